@@ -1,0 +1,3 @@
+import { agentRoles, rankImages, statImages } from "../art/name-tables";
+
+Object.assign(globalThis, { statImages, rankImages, agentRoles });

@@ -1,0 +1,3 @@
+import { tacticalArt } from "../art/tactical-art";
+
+globalThis.kivraTacticalArt = tacticalArt;
