@@ -1,13 +1,16 @@
-// Bundles the dashboard into the folder given as the argument: one served file per entry.
+// Builds the dashboard into OUT: one served file per entry, and the images under dashboard-art/.
+// Usage: node build.mjs OUT [FOLDER], where images in FOLDER replace the drawn ones of the same name.
 import { readdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { build } from "esbuild";
+import { tsImport } from "tsx/esm/api";
 
+const [out, artOverrides] = process.argv.slice(2);
 const entries = join(import.meta.dirname, "src/entries");
 
 await build({
   entryPoints: readdirSync(entries).map((name) => join(entries, name)),
-  outdir: resolve(process.argv[2]),
+  outdir: resolve(out),
   bundle: true,
   minify: true,
   format: "iife",
@@ -16,3 +19,6 @@ await build({
   loader: { ".html": "copy", ".woff2": "dataurl", ".svg": "text" },
   logLevel: "warning",
 });
+
+const { writeArt } = await tsImport("./art/write-art.ts", import.meta.url);
+await writeArt(resolve(out, "dashboard-art"), artOverrides);

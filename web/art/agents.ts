@@ -6,7 +6,9 @@ import { darken, gradient, lighten, picture, type Picture } from "./picture";
 
 /** Also shown cropped to a circle, so the monogram keeps clear of the corners. */
 export function agentIcon({ monogram, colour }: AgentLook): Picture {
-  return picture(96, 96,
+  return picture(
+    96,
+    96,
     gradient("tile", colour, darken(colour, 0.62)),
     `<clipPath id="edge"><rect width="96" height="96" rx="10"/></clipPath>`,
     `<g clip-path="url(#edge)"><rect width="96" height="96" fill="url(#tile)"/>`,
@@ -19,8 +21,14 @@ export function agentIcon({ monogram, colour }: AgentLook): Picture {
 // The left half of each role's headgear, about the axis x = 0; the right half is its mirror image in shadow.
 const headgear: Record<Role, { shell: string; visor: string }> = {
   duelist: { shell: "M0 62L-34 88-76 58-66 130-70 200-38 262 0 284Z", visor: "M0 196L-58 160-50 192 0 214Z" },
-  initiator: { shell: "M0 76L-46 86-68 124-84 140V204L-64 216-36 266 0 280Z", visor: "M0 166H-58V196L-16 202 0 190Z" },
-  controller: { shell: "M0 74L-40 80-70 112-84 186-78 246-40 284 0 292Z", visor: "M0 140L-38 148-52 184-30 212 0 218Z" },
+  initiator: {
+    shell: "M0 76L-46 86-68 124-84 140V204L-64 216-36 266 0 280Z",
+    visor: "M0 166H-58V196L-16 202 0 190Z",
+  },
+  controller: {
+    shell: "M0 74L-40 80-70 112-84 186-78 246-40 284 0 292Z",
+    visor: "M0 140L-38 148-52 184-30 212 0 218Z",
+  },
   sentinel: { shell: "M0 78H-42L-72 112V222L-44 272 0 280Z", visor: "M0 164H-56V184H-11V240H0Z" },
 };
 
@@ -30,7 +38,9 @@ function mirrored(half: string, lit: string, shaded: string): string {
 
 export function agentPortrait({ monogram, colour }: AgentLook, role: Role): Picture {
   const { shell, visor } = headgear[role];
-  return picture(520, 472,
+  return picture(
+    520,
+    472,
     gradient("slab", `${colour}00`, `${colour}90`),
     `<g fill="url(#slab)"><path d="M190 0H380L230 472H40Z"/><path d="M404 0H450L300 472H254Z"/></g>`,
     `<g transform="translate(260)">`,
@@ -49,7 +59,12 @@ export function abilityIcon({ colour }: AgentLook, name: GlyphName): Picture {
   return picture(96, 96, glyph(name, 48, 48, 72, lighten(colour, 0.72), 2.1));
 }
 
-const roleGlyphs: Record<Role, GlyphName> = { duelist: "Swords", initiator: "Radar", controller: "Cloudy", sentinel: "ShieldHalf" };
+const roleGlyphs: Record<Role, GlyphName> = {
+  duelist: "Swords",
+  initiator: "Radar",
+  controller: "Cloudy",
+  sentinel: "ShieldHalf",
+};
 
 /** In a middle tone that reads on both themes. */
 export function roleIcon(role: Role): Picture {

@@ -3,7 +3,9 @@ import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import opentype from "opentype.js";
 
-const fontFile = createRequire(import.meta.url).resolve("@fontsource/barlow/files/barlow-latin-800-normal.woff");
+const fontFile = createRequire(import.meta.url).resolve(
+  "@fontsource/barlow/files/barlow-latin-800-normal.woff",
+);
 const font = opentype.parse(Uint8Array.from(readFileSync(fontFile)).buffer);
 const capitalHeight = 0.7;
 

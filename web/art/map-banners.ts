@@ -9,7 +9,10 @@ type Random = () => number;
 
 /** Numbers from 0 to 1 that depend only on `seed`. */
 function seededRandom(seed: string): Random {
-  let state = [...seed].reduce((hash, letter) => Math.imul(hash ^ letter.charCodeAt(0), 16777619), 2166136261);
+  let state = [...seed].reduce(
+    (hash, letter) => Math.imul(hash ^ letter.charCodeAt(0), 16777619),
+    2166136261,
+  );
   return () => (state = (Math.imul(state, 1664525) + 1013904223) >>> 0) / 2 ** 32;
 }
 
@@ -17,15 +20,33 @@ function seededRandom(seed: string): Random {
 type Landmark = (x: number, span: number, top: number) => string;
 
 const block: Landmark = (x, span, top) => `<path d="M${x} ${top}h${span}V${height}H${x}Z"/>`;
-const peak: Landmark = (x, span, top) => polygon([[x - span * 3, height], [x + span / 2, top], [x + span * 4, height]]);
-const mesa: Landmark = (x, span, top) => polygon([[x - span, height], [x, top + 14], [x + span, top + 10], [x + span * 2, height]]);
-const tower: Landmark = (x, span, top) => block(x, span, top + 18) + block(x + span * 0.2, span * 0.45, top) + block(x + span * 0.4, 2, top - 22);
-const gable: Landmark = (x, span, top) => `<path d="M${x - 4} ${top + 26}l${span / 2 + 4}-26 ${span / 2 + 4} 26Z"/>` + block(x, span, top + 25);
+const peak: Landmark = (x, span, top) =>
+  polygon([
+    [x - span * 3, height],
+    [x + span / 2, top],
+    [x + span * 4, height],
+  ]);
+const mesa: Landmark = (x, span, top) =>
+  polygon([
+    [x - span, height],
+    [x, top + 14],
+    [x + span, top + 10],
+    [x + span * 2, height],
+  ]);
+const tower: Landmark = (x, span, top) =>
+  block(x, span, top + 18) + block(x + span * 0.2, span * 0.45, top) + block(x + span * 0.4, 2, top - 22);
+const gable: Landmark = (x, span, top) =>
+  `<path d="M${x - 4} ${top + 26}l${span / 2 + 4}-26 ${span / 2 + 4} 26Z"/>` + block(x, span, top + 25);
 const dome: Landmark = (x, span, top) =>
-  `<circle cx="${x + span / 2}" cy="${top + span * 0.3}" r="${span * 0.3}"/>` + block(x + span / 2 - 1, 2, top - 12) + block(x - span * 0.15, span * 1.3, top + span * 0.32);
+  `<circle cx="${x + span / 2}" cy="${top + span * 0.3}" r="${span * 0.3}"/>` +
+  block(x + span / 2 - 1, 2, top - 12) +
+  block(x - span * 0.15, span * 1.3, top + span * 0.32);
 const pagoda: Landmark = (x, span, top) =>
-  times(3, (storey) => `<path d="M${x + span / 2} ${top + storey * 18 - 8}l${span * (0.4 + storey * 0.14)} 24h-${span * (0.8 + storey * 0.28)}Z"/>`).join("") +
-  block(x + span * 0.2, span * 0.6, top + 16);
+  times(
+    3,
+    (storey) =>
+      `<path d="M${x + span / 2} ${top + storey * 18 - 8}l${span * (0.4 + storey * 0.14)} 24h-${span * (0.8 + storey * 0.28)}Z"/>`,
+  ).join("") + block(x + span * 0.2, span * 0.6, top + 16);
 
 type Scenery = [sky: string, horizon: string, distant: Landmark, near: Landmark];
 
@@ -61,7 +82,7 @@ function sceneryName(slug: string): string {
 function skyline(landmark: Landmark, depth: number, random: Random): string {
   const base = 205 + depth * 58;
   let shapes = block(0, width, base + 22);
-  for (let x = -30; x < width; ) {
+  for (let x = -30; x < width;) {
     const span = 34 + depth * 12 + random() * 44;
     shapes += landmark(x, span, base - random() * 92);
     x += span * (1 + random() * 0.8);
@@ -71,7 +92,11 @@ function skyline(landmark: Landmark, depth: number, random: Random): string {
 
 function sun(colour: string, random: Random): string {
   const centre = `cx="${400 + random() * 240}" cy="${90 + random() * 40}"`;
-  return times(4, (ring) => `<circle ${centre} r="${38 + ring * ring * 16}" fill="${colour}" opacity="${ring ? 0.1 : 0.9}"/>`).join("");
+  return times(
+    4,
+    (ring) =>
+      `<circle ${centre} r="${38 + ring * ring * 16}" fill="${colour}" opacity="${ring ? 0.1 : 0.9}"/>`,
+  ).join("");
 }
 
 export function mapBanner(slug: string): Picture {
@@ -84,6 +109,10 @@ export function mapBanner(slug: string): Picture {
     const colour = mix(mix(horizon, sky, 0.45), darken(sky, 0.78), depth / (layers - 1));
     return `<g fill="${colour}">${skyline(depth < layers / 2 ? distant : near, depth, random)}</g>`;
   });
-  const backdrop = gradient("sky", sky, horizon, horizon) + `<rect width="${width}" height="${height}" fill="url(#sky)"/>`;
-  return { ...picture(width, height, backdrop, sun(lighten(horizon, 0.55), random), ...skylines), opaque: true };
+  const backdrop =
+    gradient("sky", sky, horizon, horizon) + `<rect width="${width}" height="${height}" fill="url(#sky)"/>`;
+  return {
+    ...picture(width, height, backdrop, sun(lighten(horizon, 0.55), random), ...skylines),
+    opaque: true,
+  };
 }

@@ -62,7 +62,9 @@ export function rankEmblem(tier: number): Picture {
   const undivided = gem === gems.at(-1);
   const radius = undivided ? 45 : 35;
   const height = shortEmblemTiers.includes(tier) ? 89 : 96;
-  return picture(96, height,
+  return picture(
+    96,
+    height,
     `<g transform="translate(48 ${height / 2 - (undivided ? 0 : 6.5)})" stroke-linejoin="round">`,
     gem.wings ? wings(gem) : "",
     polygon(outline(gem, radius), `stroke="${darken(gem.colour, 0.55)}" stroke-width="3"`),

@@ -8,13 +8,20 @@ const sector = size / sectors;
 const ink = "#9fb0d6";
 
 function lines(step: number, opacity: number): string {
-  const path = times(size / step - 1, (index) => `M${(index + 1) * step} 0V${size}M0 ${(index + 1) * step}H${size}`);
+  const path = times(
+    size / step - 1,
+    (index) => `M${(index + 1) * step} 0V${size}M0 ${(index + 1) * step}H${size}`,
+  );
   return `<path d="${path.join("")}" stroke="${ink}" stroke-width="2" opacity="${opacity}"/>`;
 }
 
 function crossings(): string {
   const inner = sectors - 1;
-  const marks = times(inner * inner, (index) => `M${((index % inner) + 1) * sector - 8} ${(Math.floor(index / inner) + 1) * sector}h16m-8-8v16`);
+  const marks = times(
+    inner * inner,
+    (index) =>
+      `M${((index % inner) + 1) * sector - 8} ${(Math.floor(index / inner) + 1) * sector}h16m-8-8v16`,
+  );
   return `<path d="${marks.join("")}" stroke="${ink}" stroke-width="2" opacity=".45"/>`;
 }
 
@@ -22,13 +29,18 @@ function sectorLabels(): string {
   const style = `fill="${ink}" opacity=".55"`;
   const labels = times(sectors, (index) => {
     const middle = (index + 0.5) * sector;
-    return lettering("ABCDEFGH".charAt(index), middle, 22, 22, style) + lettering(String(index + 1), 20, middle, 22, style);
+    return (
+      lettering("ABCDEFGH".charAt(index), middle, 22, 22, style) +
+      lettering(String(index + 1), 20, middle, 22, style)
+    );
   });
   return labels.join("");
 }
 
 export function tacticalGrid(slug: string): Picture {
-  return picture(size, size,
+  return picture(
+    size,
+    size,
     `<rect width="${size}" height="${size}" rx="12" fill="#171c2b"/>`,
     lines(sector / 4, 0.05),
     lines(sector, 0.13),

@@ -12,7 +12,8 @@ const drawn = new Map<string, Buffer>();
 beforeAll(async () => {
   scratch = await mkdtemp(join(tmpdir(), "quorvine-art-"));
   await writeArt(join(scratch, "drawn"));
-  for (const name of await readdir(join(scratch, "drawn"))) drawn.set(name, await readFile(join(scratch, "drawn", name)));
+  for (const name of await readdir(join(scratch, "drawn")))
+    drawn.set(name, await readFile(join(scratch, "drawn", name)));
 }, slowMachineMs);
 
 afterAll(() => rm(scratch, { recursive: true }));
@@ -43,19 +44,23 @@ test("only the practice maps and the skirmish maps share a picture", () => {
   expect(new Set([...drawn.values()].map((bytes) => bytes.toString("base64"))).size).toBe(272);
 });
 
-test("a supplied image replaces its namesake and everything else comes out the same again", { timeout: slowMachineMs }, async () => {
-  const overrides = join(scratch, "overrides");
-  const folder = join(scratch, "mixed");
-  await Promise.all([mkdir(overrides), mkdir(folder)]);
-  await writeFile(join(overrides, "agent-jett.webp"), "supplied");
-  await writeFile(join(overrides, "agent-nobody.webp"), "unknown");
-  await writeFile(join(folder, "agent-retired.webp"), "stale");
+test(
+  "a supplied image replaces its namesake and everything else comes out the same again",
+  { timeout: slowMachineMs },
+  async () => {
+    const overrides = join(scratch, "overrides");
+    const folder = join(scratch, "mixed");
+    await Promise.all([mkdir(overrides), mkdir(folder)]);
+    await writeFile(join(overrides, "agent-jett.webp"), "supplied");
+    await writeFile(join(overrides, "agent-nobody.webp"), "unknown");
+    await writeFile(join(folder, "agent-retired.webp"), "stale");
 
-  await writeArt(folder, overrides);
+    await writeArt(folder, overrides);
 
-  expect(await readdir(folder)).toEqual([...drawn.keys()]);
-  for (const [name, bytes] of drawn) {
-    const expected = name === "agent-jett.webp" ? Buffer.from("supplied") : bytes;
-    expect(expected.equals(await readFile(join(folder, name))), name).toBe(true);
-  }
-});
+    expect(await readdir(folder)).toEqual([...drawn.keys()]);
+    for (const [name, bytes] of drawn) {
+      const expected = name === "agent-jett.webp" ? Buffer.from("supplied") : bytes;
+      expect(expected.equals(await readFile(join(folder, name))), name).toBe(true);
+    }
+  },
+);
