@@ -1,0 +1,3 @@
+import { startDashboard } from "../shell/start";
+
+startDashboard({});

@@ -1,0 +1,72 @@
+import { page } from "../state/page";
+import { startPolling } from "../state/polling";
+import { firstLoadFinished, navigated, recordingRequested, redrawRequested } from "../state/signals";
+import { isPlainClick } from "../ui/controls";
+import { closeDropdownOnOutsideClick, dismissDropdown } from "../ui/dropdown";
+import { focusMain } from "./frame";
+import { Renderer, type Screens } from "./render";
+import { modernHash, parseRecordingLink, parseRoute } from "./route";
+import { closeSideMenu, sideMenu } from "./side-menu";
+
+const OBSOLETE_STORAGE_KEYS = ["quorvine-favorites", "quorvine-season"];
+
+function removeObsoleteStorage(): void {
+  try {
+    for (const key of OBSOLETE_STORAGE_KEYS) localStorage.removeItem(key);
+  } catch {
+    // A storage that cannot be used holds nothing to remove.
+  }
+}
+
+function navigate(renderer: Renderer): void {
+  const hash = modernHash(location.hash);
+  if (hash !== location.hash) history.replaceState(null, "", hash);
+  page.route = parseRoute(hash);
+  sideMenu.open = false;
+  navigated.emit();
+  renderer.draw();
+  scrollTo(0, 0);
+  if (!renderer.land()) focusMain();
+}
+
+function handleLinkClick(event: MouseEvent): void {
+  const link = (event.target as Element).closest<HTMLElement>("a[href]");
+  const href = link?.getAttribute("href");
+  if (!link || !href) return;
+  const recording = parseRecordingLink(href, location.origin);
+  if (recording && isPlainClick(event)) {
+    event.preventDefault();
+    recordingRequested.emit({ ...recording, killsOnly: link.hasAttribute("data-kills-only"), opener: link });
+  } else if (href === location.hash) {
+    // No navigation follows that would close the menu.
+    closeSideMenu("#main");
+  }
+}
+
+function handleEscape(event: KeyboardEvent): void {
+  if (event.key === "Escape" && !dismissDropdown()) closeSideMenu();
+}
+
+/** A page opened on a recording link plays that recording once the library is known. */
+function deferOpeningRecording(): void {
+  let recording = parseRecordingLink(location.href, location.origin);
+  if (recording) history.replaceState(null, "", `/${location.hash || "#stats"}`);
+  firstLoadFinished.on(() => {
+    if (recording) recordingRequested.emit({ ...recording, killsOnly: false });
+    recording = null;
+  });
+}
+
+export function startDashboard(screens: Screens): void {
+  const renderer = new Renderer(document.getElementById("app")!, screens);
+  removeObsoleteStorage();
+  redrawRequested.on(() => renderer.draw());
+  firstLoadFinished.on(() => renderer.land());
+  document.addEventListener("click", handleLinkClick);
+  document.addEventListener("click", closeDropdownOnOutsideClick);
+  document.addEventListener("keydown", handleEscape);
+  window.addEventListener("hashchange", () => navigate(renderer));
+  deferOpeningRecording();
+  navigate(renderer);
+  startPolling();
+}

@@ -1,0 +1,79 @@
+import { html, nothing, type TemplateResult } from "lit-html";
+import { keyed } from "lit-html/directives/keyed.js";
+
+export type ArtKind = "map" | "agent" | "weapon" | "portrait" | "role";
+
+type Name = string | null | undefined;
+type NameTable<Value> = Record<string, Value> | undefined;
+
+/** Set by dashboard-art.js; the page also works without it. */
+const tables = globalThis as {
+  statImages?: Partial<Record<ArtKind, NameTable<string>>>;
+  rankImages?: NameTable<number>;
+  agentRoles?: NameTable<string>;
+};
+
+function lookUp<Value>(table: NameTable<Value>, name: Name): Value | undefined {
+  return table && name && Object.hasOwn(table, name) ? table[name] : undefined;
+}
+
+export function artUrl(kind: ArtKind, name: Name): string | null {
+  const slug = lookUp(tables.statImages?.[kind], name);
+  return slug ? `/dashboard-art/${kind}-${slug}.webp` : null;
+}
+
+export function rankUrl(rank: Name): string | null {
+  const tier = lookUp(tables.rankImages, rank);
+  return tier ? `/dashboard-art/rank-${tier}.webp` : null;
+}
+
+export function agentRole(agent: Name): string | undefined {
+  return lookUp(tables.agentRoles, agent);
+}
+
+export function badgeUrl(name: Name): string {
+  const initials = [...(name || "?")].slice(0, 2).map((character) => `&#${character.codePointAt(0)};`);
+  const svg =
+    `<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">` +
+    `<rect width="64" height="64" rx="12" fill="#2a2840"/>` +
+    `<text x="32" y="32" text-anchor="middle" dominant-baseline="central" fill="#f4f1fa" ` +
+    `font-family="Segoe UI, sans-serif" font-weight="800" font-size="24">${initials.join("")}</text></svg>`;
+  return `data:image/svg+xml,${encodeURIComponent(svg)}`;
+}
+
+/** Decorative: the name belongs beside it. A name without art gets a badge of its initials. */
+export function artImage(kind: ArtKind, name: Name, className = ""): TemplateResult {
+  return html`<img
+    class="art art-${kind} ${className}"
+    src=${artUrl(kind, name) ?? badgeUrl(name)}
+    alt=""
+  />`;
+}
+
+export function rankCrest(rank: Name, className = "") {
+  const url = rankUrl(rank);
+  return url ? html`<img class="art art-rank ${className}" src=${url} alt=${rank} title=${rank} />` : nothing;
+}
+
+/** The value of a `style` attribute that puts a map's picture into `--map-art`. */
+export function mapArtStyle(map: Name): string {
+  const url = artUrl("map", map);
+  return url ? `--map-art: url("${url}")` : "";
+}
+
+/** A poster that fails to load shows its map's picture instead, and after that nothing. */
+export function poster(url: string | null | undefined, map: Name, className = "") {
+  const fallback = artUrl("map", map);
+  const first = url || fallback;
+  if (!first) return nothing;
+  const fallBack = (event: Event) => {
+    const image = event.currentTarget as HTMLImageElement;
+    if (fallback && image.getAttribute("src") !== fallback) image.src = fallback;
+    else image.hidden = true;
+  };
+  // Keyed, because an element that has fallen back must not be reused for another poster.
+  return keyed(
+    first,
+    html`<img class="poster ${className}" loading="lazy" src=${first} alt="" @error=${fallBack} />`,
+  );
+}

@@ -1,0 +1,83 @@
+import { html, nothing, type TemplateResult } from "lit-html";
+
+export type Choice<Value> = readonly [value: Value, label: unknown];
+
+interface Choices<Value> {
+  /** The group's accessible name. */
+  label: string;
+  choices: readonly Choice<Value>[];
+  selected: Value;
+}
+
+interface Picker<Value> extends Choices<Value> {
+  pick(value: Value): void;
+}
+
+/** The entries of a table of labels, such as `STATS_TABS`, as choices. */
+export function choicesOf<Value extends string>(labels: Record<Value, string>): Choice<Value>[] {
+  return Object.entries(labels) as [Value, string][];
+}
+
+export function linkTabs<Value>(tabs: Choices<Value> & { link(value: Value): string }): TemplateResult {
+  return html`<nav class="tabs" aria-label=${tabs.label}>
+    ${tabs.choices.map(
+      ([value, label]) =>
+        html`<a href=${tabs.link(value)} aria-current=${value === tabs.selected ? "page" : nothing}
+          >${label}</a
+        >`,
+    )}
+  </nav>`;
+}
+
+export function actionTabs<Value>({ label, choices, selected, pick }: Picker<Value>): TemplateResult {
+  return html`<div class="tabs" role="tablist" aria-label=${label}>
+    ${choices.map(
+      ([value, text]) =>
+        html`<button type="button" role="tab" aria-selected=${value === selected} @click=${() => pick(value)}>
+          ${text}
+        </button>`,
+    )}
+  </div>`;
+}
+
+export function segmented<Value>({ label, choices, selected, pick }: Picker<Value>): TemplateResult {
+  return html`<div class="segmented" role="group" aria-label=${label}>
+    ${choices.map(
+      ([value, text]) =>
+        html`<button type="button" aria-pressed=${value === selected} @click=${() => pick(value)}>
+          ${text}
+        </button>`,
+    )}
+  </div>`;
+}
+
+export function toggle(options: {
+  label: unknown;
+  on: boolean;
+  disabled?: boolean;
+  flip(): void;
+}): TemplateResult {
+  const { label, on, disabled = false, flip } = options;
+  return html`<button
+    type="button"
+    class="toggle"
+    aria-pressed=${on && !disabled}
+    ?disabled=${disabled}
+    @click=${flip}
+  >
+    ${label}
+  </button>`;
+}
+
+/** A left click that leaves the browser no other meaning, such as opening a new window. */
+export function isPlainClick(event: MouseEvent): boolean {
+  return event.button === 0 && !(event.ctrlKey || event.metaKey || event.shiftKey || event.altKey);
+}
+
+/** The click handler of a `tr.clickable`: its own controls and text selection keep working. */
+export function followRow(hash: string): (event: MouseEvent) => void {
+  return (event) => {
+    const onControl = (event.target as Element).closest("a, button") !== null;
+    if (isPlainClick(event) && !onControl && !getSelection()?.toString()) location.hash = hash;
+  };
+}
