@@ -1,15 +1,16 @@
-import type { RankHistory, RankPoint, Season, Snapshot, SnapshotClip, SnapshotMatch } from "../api/snapshot";
+import type { Clip as SnapshotClip, DashboardSnapshot, Match as SnapshotMatch } from "../api/snapshot";
 import { matchDate } from "../format/dates";
 import { sideLabel } from "../format/match";
+import { groupBy } from "../stats/groups";
 
-export type Match = Omit<SnapshotMatch, "season" | "date"> & {
+export type Match = SnapshotMatch & {
   /** The act's id, or "?". */
   season: string;
   /** The start time as it is shown. */
   date: string;
 };
 
-export type Clip = Omit<SnapshotClip, "round"> & {
+export type Clip = SnapshotClip & {
   /** "R5 · 攻撃", or empty. */
   round: string;
 };
@@ -19,8 +20,8 @@ function listOf<Item>(value: Item[] | undefined): Item[] {
 }
 
 function roundLabel(clip: SnapshotClip): string {
-  if (!clip.roundNumber) return "";
-  return clip.side ? `R${clip.roundNumber} · ${sideLabel(clip.side)}` : `R${clip.roundNumber}`;
+  if (!clip.roundNum) return "";
+  return clip.side ? `R${clip.roundNum} · ${sideLabel(clip.side)}` : `R${clip.roundNum}`;
 }
 
 /** Imported clips can share one key. The first keeps it, since favourites are stored under it. */
@@ -33,21 +34,11 @@ function labelClips(clips: SnapshotClip[]): Clip[] {
   });
 }
 
-function groupByMatch(clips: Clip[]): Map<string, Clip[]> {
-  const groups = new Map<string, Clip[]>();
-  for (const clip of clips) {
-    const group = groups.get(clip.match);
-    if (group) group.push(clip);
-    else groups.set(clip.match, [clip]);
-  }
-  return groups;
-}
-
-export function indexSnapshot(snapshot: Partial<Snapshot>) {
-  const seasons: Season[] = listOf(snapshot.seasons);
-  const rankHistory: RankHistory = Array.isArray(snapshot.rank?.points)
+export function indexSnapshot(snapshot: Partial<DashboardSnapshot>) {
+  const seasons = listOf(snapshot.seasons);
+  const rankHistory = Array.isArray(snapshot.rank?.points)
     ? snapshot.rank
-    : { points: [], checkedAt: null };
+    : { points: [], checkedAt: null, triedAt: null };
   const matches = listOf(snapshot.matches).map((match): Match => ({
     ...match,
     season: match.season || "?",
@@ -60,13 +51,11 @@ export function indexSnapshot(snapshot: Partial<Snapshot>) {
     matchById: new Map(matches.map((match) => [match.id, match])),
     clips,
     clipById: new Map(clips.map((clip) => [clip.id, clip])),
-    clipsByMatch: groupByMatch(clips),
+    clipsByMatch: groupBy(clips, (clip) => clip.match),
     seasons,
     seasonById: new Map(seasons.map((season) => [season.id, season])),
     rankHistory,
-    rankPointByMatch: new Map(
-      rankHistory.points.map((point): [string | null, RankPoint] => [point.match, point]),
-    ),
+    rankPointByMatch: new Map(rankHistory.points.map((point) => [point.match, point])),
   };
 }
 

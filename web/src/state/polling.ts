@@ -1,3 +1,4 @@
+import { DATA_CHANGED_EVENT } from "../player/api";
 import { data } from "./data";
 import { discardDesktopState, readDesktopState } from "./desktop";
 import { loadData, refreshData } from "./loading";
@@ -34,7 +35,7 @@ export function startPolling(): void {
   setInterval(whileVisible(readDesktopState), DESKTOP_POLL_MS);
   setInterval(whileVisible(refreshData), DATA_POLL_MS);
   document.addEventListener("visibilitychange", whileVisible(refreshData));
-  window.addEventListener("quorvine:data-changed", () => void refreshData());
+  window.addEventListener(DATA_CHANGED_EVENT, () => void refreshData());
   window.addEventListener("pagehide", putAway);
   window.addEventListener("pageshow", bringBack);
 }

@@ -1,35 +1,9 @@
 import { html, nothing, type TemplateResult } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
-
-export type ArtKind = "map" | "agent" | "weapon" | "portrait" | "role";
+import { rankImageUrl, statImageUrl } from "../art/lookup";
+import type { ArtKind } from "../art/name-tables";
 
 type Name = string | null | undefined;
-type NameTable<Value> = Record<string, Value> | undefined;
-
-/** Set by dashboard-art.js; the page also works without it. */
-const tables = globalThis as {
-  statImages?: Partial<Record<ArtKind, NameTable<string>>>;
-  rankImages?: NameTable<number>;
-  agentRoles?: NameTable<string>;
-};
-
-function lookUp<Value>(table: NameTable<Value>, name: Name): Value | undefined {
-  return table && name && Object.hasOwn(table, name) ? table[name] : undefined;
-}
-
-export function artUrl(kind: ArtKind, name: Name): string | null {
-  const slug = lookUp(tables.statImages?.[kind], name);
-  return slug ? `/dashboard-art/${kind}-${slug}.webp` : null;
-}
-
-export function rankUrl(rank: Name): string | null {
-  const tier = lookUp(tables.rankImages, rank);
-  return tier ? `/dashboard-art/rank-${tier}.webp` : null;
-}
-
-export function agentRole(agent: Name): string | undefined {
-  return lookUp(tables.agentRoles, agent);
-}
 
 export function badgeUrl(name: Name): string {
   const initials = [...(name || "?")].slice(0, 2).map((character) => `&#${character.codePointAt(0)};`);
@@ -45,25 +19,25 @@ export function badgeUrl(name: Name): string {
 export function artImage(kind: ArtKind, name: Name, className = ""): TemplateResult {
   return html`<img
     class="art art-${kind} ${className}"
-    src=${artUrl(kind, name) ?? badgeUrl(name)}
+    src=${statImageUrl(kind, name ?? "") ?? badgeUrl(name)}
     alt=""
   />`;
 }
 
 export function rankCrest(rank: Name, className = "") {
-  const url = rankUrl(rank);
+  const url = rankImageUrl(rank ?? "");
   return url ? html`<img class="art art-rank ${className}" src=${url} alt=${rank} title=${rank} />` : nothing;
 }
 
 /** The value of a `style` attribute that puts a map's picture into `--map-art`. */
 export function mapArtStyle(map: Name): string {
-  const url = artUrl("map", map);
+  const url = statImageUrl("map", map ?? "");
   return url ? `--map-art: url("${url}")` : "";
 }
 
 /** A poster that fails to load shows its map's picture instead, and after that nothing. */
 export function poster(url: string | null | undefined, map: Name, className = "") {
-  const fallback = artUrl("map", map);
+  const fallback = statImageUrl("map", map ?? "");
   const first = url || fallback;
   if (!first) return nothing;
   const fallBack = (event: Event) => {
