@@ -19,7 +19,7 @@ export interface RecordingSettings {
 export interface StorageUi {
   limit_gb: number;
   used_bytes: number | null;
-  active_bytes: number | null;
+  active_bytes: number;
   free_bytes: number | null;
   warning: string | null;
   cleanup_problem: string | null;

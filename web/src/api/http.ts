@@ -9,8 +9,8 @@ export interface Answer<Data = unknown> {
   error?: string;
 }
 
-export function get(path: string): Promise<Response> {
-  return fetch(path, { cache: "no-store" });
+export function get(path: string, signal?: AbortSignal): Promise<Response> {
+  return fetch(path, { cache: "no-store", signal });
 }
 
 export function post(path: string, body: unknown, signal?: AbortSignal): Promise<Response> {

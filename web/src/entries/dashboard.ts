@@ -1,3 +1,8 @@
+import { adminScreen } from "../admin/screen";
+import { settingsScreen } from "../settings/screen";
 import { startDashboard } from "../shell/start";
 
-startDashboard({});
+startDashboard({
+  admin: adminScreen,
+  settings: settingsScreen,
+});

@@ -1,7 +1,14 @@
 import { page } from "../state/page";
 import { startPolling } from "../state/polling";
-import { firstLoadFinished, navigated, recordingRequested, redrawRequested } from "../state/signals";
+import {
+  firstLoadFinished,
+  navigated,
+  recordingRequested,
+  redrawRequested,
+  sessionEnded,
+} from "../state/signals";
 import { isPlainClick } from "../ui/controls";
+import { dismissQuestions } from "../ui/dialogs";
 import { closeDropdownOnOutsideClick, dismissDropdown } from "../ui/dropdown";
 import { focusMain } from "./frame";
 import { Renderer, type Screens } from "./render";
@@ -23,6 +30,7 @@ function navigate(renderer: Renderer): void {
   if (hash !== location.hash) history.replaceState(null, "", hash);
   page.route = parseRoute(hash);
   sideMenu.open = false;
+  dismissQuestions();
   navigated.emit();
   renderer.draw();
   scrollTo(0, 0);
@@ -62,6 +70,7 @@ export function startDashboard(screens: Screens): void {
   removeObsoleteStorage();
   redrawRequested.on(() => renderer.draw());
   firstLoadFinished.on(() => renderer.land());
+  sessionEnded.on(dismissQuestions);
   document.addEventListener("click", handleLinkClick);
   document.addEventListener("click", closeDropdownOnOutsideClick);
   document.addEventListener("keydown", handleEscape);

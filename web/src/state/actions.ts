@@ -1,7 +1,7 @@
 import type { CommunityAction } from "../api/community";
 import { sendDesktopAction, type DesktopAction, type DesktopState } from "../api/desktop";
 import { errorText, type Answer } from "../api/http";
-import { desktop, forgetDesktopState, readDesktopState, rereadDesktopState } from "./desktop";
+import { desktop, forgetDesktopState, rereadDesktopState } from "./desktop";
 import { watchEpoch } from "./page";
 import { redraw, refreshRequested, sessionEnded } from "./signals";
 
@@ -13,6 +13,10 @@ export function isPending(id: string): boolean {
 
 export function anyPending(prefix: string): boolean {
   return [...desktop.pending].some((id) => id.startsWith(prefix));
+}
+
+export function isCommunityBusy(): boolean {
+  return anyPending("community_");
 }
 
 export function isSessionEnding(): boolean {
@@ -51,7 +55,7 @@ export async function runAction<Data>(id: string, action: DesktopAction, apply?:
     if (SESSION_ENDING_IDS.includes(id) && !(await rereadDesktopState()) && sameAccount())
       forgetDesktopState();
   });
-  await readDesktopState();
+  await rereadDesktopState();
 }
 
 export async function runCommunityAction<Data>(

@@ -4,6 +4,8 @@ import { page, watchEpoch } from "./page";
 import { desktopChanged, redraw, refreshRequested, sessionEnded } from "./signals";
 
 const SHOWN_PRECISION_BYTES = 100_000_000;
+/** Polls share the read in flight, so one that never ends would stop them all. */
+const READ_TIMEOUT_MS = 10_000;
 const FAILED_READS_UNTIL_SILENT = 3;
 
 export const desktop = {
@@ -58,7 +60,7 @@ function noteAnswer(answered: boolean): void {
 
 async function read(): Promise<boolean> {
   const sameAccount = watchEpoch();
-  const response = await get("/api/desktop").catch(() => null);
+  const response = await get("/api/desktop", AbortSignal.timeout(READ_TIMEOUT_MS)).catch(() => null);
   const state: DesktopState | null = response?.ok ? await response.json().catch(() => null) : null;
   if (!sameAccount()) return false;
   if (response?.status === 404) {

@@ -14,7 +14,7 @@ interface Picker<Value> extends Choices<Value> {
 }
 
 /** The entries of a table of labels, such as `STATS_TABS`, as choices. */
-export function choicesOf<Value extends string>(labels: Record<Value, string>): Choice<Value>[] {
+export function choicesOf<Value extends string>(labels: Record<Value, string>): [Value, string][] {
   return Object.entries(labels) as [Value, string][];
 }
 

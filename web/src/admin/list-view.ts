@@ -1,0 +1,41 @@
+import { html, type TemplateResult } from "lit-html";
+import { repeat } from "lit-html/directives/repeat.js";
+import { textField } from "../ui/forms";
+import { emptyState, errorNote, loadingState } from "../ui/panels";
+import { isAdminBusy, type List } from "./state";
+
+export const NO_MEMO = "（メモなし）";
+
+export function listView<Row extends { id: number }>(
+  list: List<Row>,
+  row: (row: Row) => TemplateResult,
+  empty: string,
+) {
+  if (list.status === "failed") return errorNote(list.error);
+  if (list.status !== "loaded") return loadingState();
+  if (list.rows.length === 0) return emptyState(empty);
+  return html`<ul class="row-list">
+    ${repeat(list.rows, ({ id }) => id, row)}
+  </ul>`;
+}
+
+export function reloadButton(reload: () => void): TemplateResult {
+  return html`<div class="toolbar">
+    <button type="button" class="button" ?disabled=${isAdminBusy()} @click=${reload}>一覧を読み直す</button>
+  </div>`;
+}
+
+export function removeButton(label: string, remove: () => void): TemplateResult {
+  return html`<button type="button" class="button danger" ?disabled=${isAdminBusy()} @click=${remove}>
+    ${label}
+  </button>`;
+}
+
+export function memoField(entries: { memo: string }): TemplateResult {
+  return textField({
+    label: "メモ（50 文字まで）",
+    name: "memo",
+    value: entries.memo,
+    change: (memo) => (entries.memo = memo),
+  });
+}

@@ -1,0 +1,122 @@
+import { html, nothing, type TemplateResult } from "lit-html";
+import { repeat } from "lit-html/directives/repeat.js";
+import type { AccountView, RiotId } from "../api/account";
+import type { RiotIdCandidate } from "../api/community";
+import { isCommunityBusy, runCommunityAction } from "../state/actions";
+import { sessionEnded } from "../state/signals";
+import { askToConfirm } from "../ui/dialogs";
+import { checkField, form, textField } from "../ui/forms";
+import { panel, statusNote } from "../ui/panels";
+
+const search = { text: "", candidate: null as RiotIdCandidate | null, consent: false };
+
+function restartSearch(text = ""): void {
+  Object.assign(search, { text, candidate: null, consent: false });
+}
+
+sessionEnded.on(() => restartSearch());
+
+function fullName({ game_name, tag_line }: RiotId | RiotIdCandidate): string {
+  return `${game_name}#${tag_line}`;
+}
+
+function select({ rid }: RiotId): void {
+  void runCommunityAction(`community_select_${rid}`, { type: "select_riot_id", rid });
+}
+
+async function remove(riotId: RiotId): Promise<void> {
+  if (!(await askToConfirm(`${fullName(riotId)} の登録を外しますか？`, "外す"))) return;
+  await runCommunityAction(`community_remove_${riotId.rid}`, { type: "remove_riot_id", rid: riotId.rid });
+}
+
+function findCandidate({ generation }: AccountView): void {
+  restartSearch(search.text);
+  void runCommunityAction<RiotIdCandidate>(
+    "community_search",
+    { type: "search", riot_id: search.text.trim() },
+    (state, answer) => {
+      if (state.account.generation === generation) search.candidate = answer.data ?? null;
+    },
+  );
+}
+
+function register({ candidate_id }: RiotIdCandidate): void {
+  void runCommunityAction(
+    "community_confirm_riot_id",
+    { type: "confirm_riot_id", candidate_id, consent: true },
+    () => restartSearch(),
+  );
+}
+
+function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): TemplateResult {
+  const busy = isCommunityBusy();
+  return html`<li aria-current=${selected ? "true" : nothing}>
+    <div>
+      <strong>${fullName(riotId)}</strong>
+      <p class="hint">${riotId.region}${selected ? " · 選択中" : ""}</p>
+    </div>
+    <button type="button" class="button" ?hidden=${selected} ?disabled=${busy} @click=${() => select(riotId)}>
+      選ぶ
+    </button>
+    <button type="button" class="button danger" ?disabled=${busy || offline} @click=${() => remove(riotId)}>
+      外す
+    </button>
+  </li>`;
+}
+
+function candidateCard(candidate: RiotIdCandidate): TemplateResult {
+  return html`<div class="callout" role="status">
+    <div class="figure">
+      <span>登録する Riot ID</span>
+      <strong>${fullName(candidate)}</strong>
+      <small>リージョン ${candidate.region} · レベル ${candidate.account_level ?? "不明"}</small>
+    </div>
+    ${checkField({
+      label: "この Riot ID の試合データを Ostrel API から取得し、Kivra のサーバーに保存することに同意します",
+      name: "consent",
+      value: search.consent,
+      change: (consent) => (search.consent = consent),
+    })}
+    <div class="toolbar">
+      <button
+        type="button"
+        class="button primary"
+        ?disabled=${!search.consent || isCommunityBusy()}
+        @click=${() => register(candidate)}
+      >
+        登録
+      </button>
+    </div>
+  </div>`;
+}
+
+export function riotIdPanel(account: AccountView): TemplateResult {
+  const offline = account.state === "offline_grace";
+  const rows = repeat(
+    account.riot_ids,
+    ({ rid }) => rid,
+    (riotId) => registeredRow(riotId, riotId.rid === account.selected, offline),
+  );
+  return panel(
+    { title: "Riot ID" },
+    html`${
+      account.riot_ids.length > 0
+        ? html`<ul class="row-list">
+            ${rows}
+          </ul>`
+        : statusNote("info", "Riot ID を登録してください。")
+    }
+    ${form(
+      { disabled: offline || isCommunityBusy(), submit: () => findCandidate(account) },
+      html`${textField({
+          label: "名前#タグ",
+          name: "riot_id",
+          value: search.text,
+          required: true,
+          maxLength: 64,
+          change: restartSearch,
+        })} <button class="button">検索</button>`,
+    )}
+    ${search.candidate && !offline ? candidateCard(search.candidate) : nothing}`,
+  );
+}
