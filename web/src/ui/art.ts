@@ -37,7 +37,18 @@ export function mapArtStyle(map: Name): string {
 
 /** A poster that fails to load shows its map's picture instead, and after that nothing. */
 export function poster(url: string | null | undefined, map: Name, className = "") {
-  const fallback = statImageUrl("map", map ?? "");
+  return posterWithFallback(url, mapPicture(map), className);
+}
+
+export function mapPicture(map: Name): string | undefined {
+  return statImageUrl("map", map ?? "");
+}
+
+export function posterWithFallback(
+  url: string | null | undefined,
+  fallback: string | null | undefined,
+  className = "",
+) {
   const first = url || fallback;
   if (!first) return nothing;
   const fallBack = (event: Event) => {

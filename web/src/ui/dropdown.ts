@@ -13,6 +13,8 @@ interface Dropdown {
   label: unknown;
   accessibleName?: string;
   icon?: IconName;
+  /** For a filter: whether it is narrowing the list. */
+  pressed?: boolean;
   options: readonly DropdownOption[];
   selected: string | null;
   /** Where the menu grows to; "left" suits a button at the right edge. */
@@ -92,6 +94,7 @@ export function dropdown(options: Dropdown): TemplateResult {
       class="dropdown-button"
       aria-haspopup="menu"
       aria-expanded=${open}
+      aria-pressed=${options.pressed ?? nothing}
       aria-label=${options.accessibleName ?? nothing}
       @click=${() => setOpen(open ? null : options.id)}
     >

@@ -4,7 +4,7 @@ const IDENTITIES = ["data-focus-key", "id", "href"];
 /** The browser takes the focus from a control that is disabled while its request runs. */
 let suspended: HTMLElement | null = null;
 
-function twinOf(control: Element, root: Element): HTMLElement | null {
+export function twinOf(control: Element, root: Element): HTMLElement | null {
   for (const attribute of IDENTITIES) {
     const value = control.getAttribute(attribute);
     const twin = value && root.querySelector<HTMLElement>(`[${attribute}="${CSS.escape(value)}"]`);
