@@ -1,0 +1,115 @@
+import { html, nothing, render } from "lit-html";
+import { errorText, postJson } from "../api/http";
+import { focusMain } from "../shell/frame";
+import { refreshData } from "../state/loading";
+import { page } from "../state/page";
+import { accountReset } from "../state/signals";
+import { icon } from "../ui/icons";
+import { errorNote } from "../ui/panels";
+import { deletionNote, type DeletionTarget } from "./deletion-target";
+import { closePlayer } from "./open-player";
+
+interface Confirmation {
+  target: DeletionTarget;
+  /** Noted when the question was asked: the answer must not delete another account's video. */
+  generation: number;
+  running: boolean;
+  error: string;
+}
+
+const dialog = () => document.querySelector<HTMLDialogElement>("#media-delete")!;
+const close = () => dialog().close();
+const focusCancel = () => dialog().querySelector<HTMLElement>("[autofocus]")?.focus();
+
+let shown: Confirmation | null = null;
+
+export function deleteButton(target: DeletionTarget | null, { compact = false } = {}) {
+  if (!target) return nothing;
+  const label = `${target.kind === "フル録画" ? "録画" : target.kind}を削除`;
+  return html`<button
+    type="button"
+    class=${compact ? "icon-button delete-button" : "button danger"}
+    title=${compact ? label : nothing}
+    aria-label=${compact ? label : nothing}
+    @click=${() => confirmDeletion(target)}
+  >
+    ${icon("trash")}${compact ? nothing : label}
+  </button>`;
+}
+
+export function confirmDeletion(target: DeletionTarget): void {
+  if (!page.auth || dialog().open) return;
+  shown = { target, generation: page.auth.generation, running: false, error: "" };
+  announce("");
+  draw(shown);
+  dialog().showModal();
+  focusCancel();
+}
+
+export function startMediaDeletion(): void {
+  accountReset.on(close);
+  dialog().addEventListener("cancel", (event) => shown?.running && event.preventDefault());
+  // A second Escape would close the dialog even though the first was refused.
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && shown?.running) event.preventDefault();
+  });
+  dialog().addEventListener("close", () => {
+    if (dialog().open) return;
+    shown = null;
+    render(nothing, dialog());
+    recoverFocus();
+  });
+}
+
+function draw(confirmation: Confirmation): void {
+  if (confirmation !== shown) return;
+  const { target, running, error } = confirmation;
+  const submit = (event: Event) => {
+    event.preventDefault();
+    void deleteMedia(confirmation);
+  };
+  render(
+    html`<form class="stack" @submit=${submit}>
+      <h2 id="media-delete-title">${target.kind}を削除しますか？</h2>
+      <p class="deletion-target">${icon("film")}${target.title}</p>
+      <p class="muted">${deletionNote(target)}</p>
+      <div id="media-delete-error" ?hidden=${!error}>${errorNote(error)}</div>
+      <div class="dialog-actions">
+        <button type="button" class="button" autofocus ?disabled=${running} @click=${close}>
+          キャンセル
+        </button>
+        <button type="submit" class="button danger" ?disabled=${running}>削除する</button>
+      </div>
+    </form>`,
+    dialog(),
+  );
+}
+
+async function deleteMedia(confirmation: Confirmation): Promise<void> {
+  const { target, generation } = confirmation;
+  draw(Object.assign(confirmation, { running: true, error: "" }));
+  // A file that is being played cannot be deleted on Windows.
+  closePlayer({ restoreFocus: false });
+  try {
+    await postJson(
+      "/api/media/delete",
+      { ...target.request, generation },
+      { failure: "動画の削除に失敗しました。" },
+    );
+  } catch (error) {
+    draw(Object.assign(confirmation, { running: false, error: errorText(error) }));
+    return focusCancel();
+  }
+  if (confirmation === shown) close();
+  announce("削除しました。");
+  await refreshData();
+  recoverFocus();
+}
+
+function announce(text: string): void {
+  document.querySelector("#media-delete-status")!.textContent = text;
+}
+
+function recoverFocus(): void {
+  if (document.activeElement === document.body) focusMain();
+}
