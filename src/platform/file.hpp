@@ -1,0 +1,79 @@
+#pragma once
+
+#include "base/date_time.hpp"
+#include "base/path.hpp"
+#include "base/result.hpp"
+
+#include <cstdint>
+#include <span>
+
+namespace quorvine::platform {
+
+/// `Link` is a symbolic link, a junction or any other reparse point.
+enum class FileKind { File, Directory, Link, Other };
+
+/// Stays the same when a file is renamed.
+struct FileId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    bool operator==(const FileId&) const = default;
+};
+
+struct FileInfo {
+    FileKind kind = FileKind::Other;
+    std::uint64_t size = 0;
+    /// The same as `modified` on a file system that keeps no time of creation.
+    DateTime created;
+    DateTime modified;
+    FileId id;
+
+    bool is_file() const { return kind == FileKind::File; }
+    bool is_directory() const { return kind == FileKind::Directory; }
+};
+
+enum class OpenMode {
+    Read,
+    /// Creates the file or empties it.
+    Replace,
+    /// Fails with `AlreadyExists` when anything has the name, even a dangling link.
+    CreateNew,
+    /// Creates the file or keeps its content.
+    Append,
+};
+
+/// An open file. Others may still read, write, rename and delete it.
+class File {
+public:
+    static Result<File> open(const Path& path, OpenMode mode = OpenMode::Read);
+
+    File(File&& other) noexcept : handle_(std::exchange(other.handle_, closed)) {}
+    File& operator=(File&& other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    ~File();
+
+    /// Fills the buffer and gives its size, or less where the file ends.
+    Result<std::size_t> read_at(std::uint64_t offset, std::span<char> buffer) const;
+    Result<std::string> read_all() const;
+    Result<void> write(std::string_view bytes);
+    /// Returns once what was written is on the disk.
+    Result<void> sync();
+    Result<FileInfo> info() const;
+
+    /// Takes an exclusive lock that lasts until the file is closed; false when another holds it.
+    Result<bool> try_lock();
+
+    /// The descriptor or HANDLE.
+    std::intptr_t native() const { return handle_; }
+
+private:
+    static constexpr std::intptr_t closed = -1;
+
+    explicit File(std::intptr_t handle) : handle_(handle) {}
+
+    std::intptr_t handle_;
+};
+
+} // namespace quorvine::platform

@@ -1,0 +1,73 @@
+#include "platform/files.hpp"
+
+namespace quorvine::platform {
+
+Result<std::string> File::read_all() const {
+    // The size is only a hint: the file may be growing, and those in /proc report none.
+    std::string bytes(TRY(info()).size + 1, '\0');
+    std::size_t filled = 0;
+    while (true) {
+        filled += TRY(read_at(filled, std::span(bytes).subspan(filled)));
+        if (filled < bytes.size())
+            break;
+        bytes.resize(bytes.size() * 2 + 4096);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+bool path_exists(const Path& path) {
+    return file_info(path).has_value();
+}
+
+bool is_file(const Path& path) {
+    const Result<FileInfo> info = file_info(path);
+    return info && info->is_file();
+}
+
+bool is_folder(const Path& path) {
+    const Result<FileInfo> info = file_info(path);
+    return info && info->is_directory();
+}
+
+Result<std::string> read_file(const Path& path) {
+    return TRY(File::open(path)).read_all();
+}
+
+Result<void> write_file(const Path& path, std::string_view bytes, OpenMode mode) {
+    return TRY(File::open(path, mode)).write(bytes);
+}
+
+Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
+                                   OpenMode mode) {
+    {
+        File file = TRY(File::open(temporary, mode));
+        TRY(file.write(bytes));
+        TRY(file.sync());
+    }
+    return rename_path(temporary, path);
+}
+
+Result<void> remove_tree(const Path& path) {
+    const Result<FileInfo> info = link_info(path);
+    if (!info)
+        return info.error().is_not_found() ? Result<void>() : fail(info.error());
+    if (!info->is_directory())
+        return remove_file(path);
+    const std::vector<DirectoryEntry> entries = TRY(list_directory(path));
+    for (const DirectoryEntry& entry : entries)
+        TRY(remove_tree(path / to_path(entry.name)));
+    return remove_empty_folder(path);
+}
+
+Result<void> create_folders(const Path& path) {
+    if (path.empty() || is_folder(path))
+        return {};
+    if (path.has_relative_path())
+        TRY(create_folders(path.parent_path()));
+    Result<void> created = create_folder(path);
+    // Another thread may have been quicker.
+    return created || is_folder(path) ? Result<void>() : created;
+}
+
+} // namespace quorvine::platform

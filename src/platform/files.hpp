@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/file.hpp"
+
+#include <vector>
+
+namespace quorvine::platform {
+
+/// Follows links.
+Result<FileInfo> file_info(const Path& path);
+/// Looks at the name itself.
+Result<FileInfo> link_info(const Path& path);
+
+// These follow links and answer false when the path cannot be examined.
+bool path_exists(const Path& path);
+bool is_file(const Path& path);
+bool is_folder(const Path& path);
+
+struct DirectoryEntry {
+    /// UTF-8, without the folder.
+    std::string name;
+    FileKind kind;
+};
+
+/// Sorted by name. Links are not followed.
+Result<std::vector<DirectoryEntry>> list_directory(const Path& folder);
+
+Result<std::string> read_file(const Path& path);
+Result<void> write_file(const Path& path, std::string_view bytes, OpenMode mode = OpenMode::Replace);
+
+/// Writes `temporary`, flushes it to the disk and renames it over `path`, so that a crash leaves the
+/// old content or the new. After a failure `temporary` may remain.
+Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
+                                   OpenMode mode = OpenMode::Replace);
+
+/// Replaces a file at `to`. Never copies between volumes.
+Result<void> rename_path(const Path& from, const Path& to);
+Result<void> remove_file(const Path& path);
+Result<void> remove_empty_folder(const Path& path);
+/// Removes links without entering them. A missing path is success.
+Result<void> remove_tree(const Path& path);
+
+/// Fails with `AlreadyExists` when anything has the name.
+Result<void> create_folder(const Path& path);
+/// With every missing parent. An existing folder is success.
+Result<void> create_folders(const Path& path);
+
+Result<void> set_modified_time(const Path& path, const DateTime& time);
+
+/// Absolute, with links resolved. The path must exist.
+Result<Path> canonical_path(const Path& path);
+/// The bytes that this user may still write on the volume of `folder`.
+Result<std::uint64_t> free_space(const Path& folder);
+
+/// Whether two names that differ only in letter case are the same file on this system.
+extern const bool paths_ignore_case;
+
+} // namespace quorvine::platform

@@ -1,0 +1,26 @@
+// A child process that behaves as its first argument says, the same on both systems.
+#include "base/text.hpp"
+#include "platform/files.hpp"
+#include "platform/folders.hpp"
+#include "platform/process.hpp"
+
+#include <cstdio>
+#include <thread>
+
+using namespace quorvine;
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = platform::start_process(argc, argv);
+    const std::string& behaviour = arguments.at(0);
+    if (behaviour == "echo") {
+        std::fputs(join(arguments, "|").c_str(), stdout);
+        std::fputs(platform::environment_variable("PUPPET").value_or("").c_str(), stderr);
+        return platform::path_exists("marker") ? 7 : 0;
+    }
+    while (true) {
+        if (behaviour == "flood")
+            std::fputs(std::string(4096, 'x').c_str(), stderr);
+        else
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}

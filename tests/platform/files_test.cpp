@@ -1,0 +1,90 @@
+#include "platform/file_faults.hpp"
+#include "platform/files.hpp"
+#include "support/testing.hpp"
+
+namespace quorvine::platform {
+namespace {
+
+using test::must;
+using test::ScratchFolder;
+using testing::ElementsAre;
+
+TEST(Files, HandlesJapaneseNamesAndLongPaths) {
+    const ScratchFolder scratch;
+    const std::string name = std::string(150, 'a') + "/" + std::string(150, 'b') + "/録画 🎯.json";
+    const Path file = scratch.write(name, "abc");
+
+    EXPECT_THAT(scratch.files(), ElementsAre(name));
+    EXPECT_EQ(must(canonical_path(file)), file);
+    EXPECT_EQ(must(link_info(file)).size, 3u);
+    must(remove_tree(scratch / std::string(150, 'a')));
+    EXPECT_TRUE(must(list_directory(scratch.path())).empty());
+    EXPECT_GT(must(free_space(scratch.path())), 0u);
+}
+
+TEST(Files, TellsMissingFromExisting) {
+    const ScratchFolder scratch;
+    const Path file = scratch.write("file", "");
+    EXPECT_TRUE(read_file(scratch / "none").error().is_not_found());
+    EXPECT_TRUE(link_info(scratch / "none/none").error().is_not_found());
+    EXPECT_TRUE(list_directory(scratch / "none").error().is_not_found());
+    EXPECT_EQ(File::open(file, OpenMode::CreateNew).error().kind, ErrorKind::AlreadyExists);
+    EXPECT_FALSE(create_folders(file / "below"));
+    EXPECT_FALSE(remove_file(with_suffix(file, {"\0.tmp", 5})));
+    EXPECT_TRUE(is_file(file));
+}
+
+TEST(Files, AnOpenFileFollowsAppendsAndRenames) {
+    const ScratchFolder scratch;
+    const File reader = must(File::open(scratch.write("log", "one")));
+    must(write_file(scratch / "log", "two", OpenMode::Append));
+    must(rename_path(scratch / "log", scratch / "old"));
+    scratch.write("log", "new");
+
+    std::string buffer(10, '\0');
+    EXPECT_EQ(must(reader.read_at(3, buffer)), 3u);
+    EXPECT_EQ(must(reader.read_at(99, buffer)), 0u);
+    EXPECT_EQ(must(reader.read_all()), "onetwo");
+    EXPECT_EQ(must(reader.info()).id, must(file_info(scratch / "old")).id);
+    EXPECT_NE(must(reader.info()).id, must(file_info(scratch / "log")).id);
+}
+
+TEST(Files, KeepsTheModifiedTime) {
+    const ScratchFolder scratch;
+    const DateTime time{1'700'000'000, 123'456'700};
+    must(set_modified_time(scratch.write("file", ""), time));
+    EXPECT_EQ(must(file_info(scratch / "file")).modified, time);
+}
+
+TEST(Files, ALockHoldsUntilItsFileIsClosed) {
+    const ScratchFolder scratch;
+    File second = must(File::open(scratch / "lock", OpenMode::Append));
+    {
+        File first = must(File::open(scratch / "lock", OpenMode::Append));
+        EXPECT_TRUE(must(first.try_lock()));
+        EXPECT_FALSE(must(second.try_lock()));
+    }
+    EXPECT_TRUE(must(second.try_lock()));
+}
+
+TEST(Files, AnAtomicWriteCutAnywhereLeavesTheOldContent) {
+    const ScratchFolder scratch;
+    const Path file = scratch.write("record", "old");
+    int operation = 1;
+    for (;; ++operation) {
+        {
+            const FileFaults faults(operation, FileFaults::Mode::ForGood);
+            const bool written = write_file_atomically(file, scratch / "record.tmp", "new").has_value();
+            ASSERT_NE(written, faults.triggered());
+            if (written)
+                break;
+        }
+        EXPECT_EQ(scratch.read("record"), "old");
+    }
+    EXPECT_GT(operation, 4);
+    EXPECT_EQ(scratch.read("record"), "new");
+    EXPECT_THAT(scratch.files(), ElementsAre("record"));
+}
+
+} // namespace
+} // namespace quorvine::platform
