@@ -38,7 +38,8 @@ struct Codec<T> {
 
     static void read(Reader& reader, T& value) {
         if constexpr (Limits::is_signed)
-            value = static_cast<T>(reader.signed_integer(Limits::min(), Limits::max(), sizeof(T) == 8 ? "i64" : "i32"));
+            value = static_cast<T>(
+                reader.signed_integer(Limits::min(), Limits::max(), sizeof(T) == 8 ? "i64" : "i32"));
         else
             value = static_cast<T>(reader.unsigned_integer(Limits::max(), sizeof(T) == 8 ? "u64" : "u32"));
     }

@@ -196,7 +196,8 @@ void Reader::fail_type(std::string_view expected) {
         else if (kind == Kind::Boolean)
             found = fmt::format("boolean `{}`", found);
         else if (kind == Kind::Number)
-            found = fmt::format("{} `{}`", scalar.as_u64() || scalar.as_i64() ? "integer" : "floating point", found);
+            found = fmt::format("{} `{}`", scalar.as_u64() || scalar.as_i64() ? "integer" : "floating point",
+                                found);
     }
     fail(fmt::format("invalid type: {}, expected {}", found, expected));
 }
@@ -265,7 +266,8 @@ std::string_view Reader::take_text() {
     unescaped_.clear();
     std::size_t run_begin = ++at_.position;
     while (true) {
-        at_.position = std::find_if_not(input_.begin() + at_.position, input_.end(), is_plain) - input_.begin();
+        at_.position =
+            std::find_if_not(input_.begin() + at_.position, input_.end(), is_plain) - input_.begin();
         const std::string_view run = input_.substr(run_begin, at_.position - run_begin);
         if (take('"'))
             return unescaped_.empty() ? run : std::string_view(unescaped_ += run);

@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::size_t most_fields = 64;
 
-[[noreturn]] void fail_unknown(const Reader& reader, std::string_view what, std::string_view found, Names known) {
+[[noreturn]] void fail_unknown(const Reader& reader, std::string_view what, std::string_view found,
+                               Names known) {
     const std::string choices = known.empty()       ? fmt::format("there are no {}s", what)
                                 : known.size() <= 2 ? "expected `" + join(known, "` or `") + "`"
                                                     : "expected one of `" + join(known, "`, `") + "`";

@@ -63,7 +63,8 @@ constexpr Field field(std::string_view key) {
     return {
         .key = key,
         .missing = Optional<Type> ? Field::Missing::Absent : Field::Missing::Fails,
-        .read = [](Reader& reader, void* record) { With::read(reader, static_cast<Owner*>(record)->*member); },
+        .read = [](Reader& reader,
+                   void* record) { With::read(reader, static_cast<Owner*>(record)->*member); },
         .write = [](Writer& writer,
                     const void* record) { With::write(writer, static_cast<const Owner*>(record)->*member); },
         .is_empty =
@@ -80,8 +81,9 @@ constexpr Field field(std::string_view key) {
 
 /// Keeps undeclared keys in an `Object` member and writes them back after the declared ones.
 template <auto member>
-inline constexpr UndeclaredKeys keep_undeclared{
-    .kept_in = [](void* record) { return &(static_cast<typename MemberOf<decltype(member)>::Owner*>(record)->*member); }};
+inline constexpr UndeclaredKeys keep_undeclared{.kept_in = [](void* record) {
+    return &(static_cast<typename MemberOf<decltype(member)>::Owner*>(record)->*member);
+}};
 
 inline constexpr UndeclaredKeys refuse_undeclared{.refused = true};
 

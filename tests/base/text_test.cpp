@@ -22,7 +22,8 @@ TEST(Text, SplitsKeepEmptyPiecesButLinesDropTheLastEnd) {
 }
 
 TEST(Utf8, RefusesOverlongFormsSurrogatesAndCutSequences) {
-    for (const char* bytes : {"\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE3\x81", "\x80"})
+    for (const char* bytes :
+         {"\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE3\x81", "\x80"})
         EXPECT_FALSE(is_valid_utf8(bytes)) << to_hex(bytes);
     EXPECT_EQ(utf8_lossy("a\xE3\x81z\xFF"), "a\uFFFDz\uFFFD");
 }
@@ -35,7 +36,8 @@ TEST(Utf8, ConvertsToUtf16AndBack) {
 }
 
 TEST(Encoding, Base64) {
-    for (const auto& [bytes, text] : {TextPair{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foobar", "Zm9vYmFy"}}) {
+    for (const auto& [bytes, text] :
+         {TextPair{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foobar", "Zm9vYmFy"}}) {
         EXPECT_EQ(base64_encode(bytes), text);
         EXPECT_EQ(base64_decode(text), bytes);
     }

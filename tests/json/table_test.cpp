@@ -1,6 +1,6 @@
 #include "base/text.hpp"
-#include "json/table.hpp"
 #include "support/testing.hpp"
+#include "json/table.hpp"
 
 namespace quorvine {
 namespace {
@@ -46,7 +46,8 @@ void expect_errors(std::initializer_list<TextPair> cases) {
 TEST(JsonTable, ReadsObjectAndArrayFormsAndFillsInWhatIsMissing) {
     expect_rewritten<Shot>({
         {R"({"x":[{"y":1e999}],"d\u0061mage":1})", R"({"damage":1,"weapon":null,"side":"defence"})"},
-        {R"([1,"a",{"attack":null},[[1,2]]])", R"({"damage":1,"weapon":"a","side":"attack","path":[[1.0,2.0]]})"},
+        {R"([1,"a",{"attack":null},[[1,2]]])",
+         R"({"damage":1,"weapon":"a","side":"attack","path":[[1.0,2.0]]})"},
         {R"([1,null])", R"({"damage":1,"weapon":null,"side":"defence"})"},
     });
 }

@@ -1,6 +1,6 @@
 #include "base/text.hpp"
-#include "json/json.hpp"
 #include "support/testing.hpp"
+#include "json/json.hpp"
 
 namespace quorvine::json {
 namespace {

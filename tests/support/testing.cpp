@@ -1,11 +1,11 @@
 #include "support/testing.hpp"
 
 #include "base/encoding.hpp"
-#include "json/json.hpp"
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/random.hpp"
 #include "platform/run.hpp"
+#include "json/json.hpp"
 
 #include <algorithm>
 #include <thread>

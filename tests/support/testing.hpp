@@ -25,8 +25,8 @@ namespace test {
 template <class T, class E>
 T must(Result<T, E> result, std::source_location where = std::source_location::current()) {
     if (!result)
-        throw std::runtime_error(
-            fmt::format("{}:{}: {}", where.file_name(), where.line(), testing::PrintToString(result.error())));
+        throw std::runtime_error(fmt::format("{}:{}: {}", where.file_name(), where.line(),
+                                             testing::PrintToString(result.error())));
     return std::move(result).take();
 }
 

@@ -156,7 +156,8 @@ std::optional<int> Child::wait_for(std::chrono::milliseconds timeout, const Outp
         if (!state_->exit_code)
             state_->reap(WNOHANG);
         state_->forward_output(sink);
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (state_->exit_code || left <= 0ms)
             return state_->exit_code;
         pollfd pipes[] = {{state_->pipes[0].ours.get(), POLLIN, 0}, {state_->pipes[1].ours.get(), POLLIN, 0}};

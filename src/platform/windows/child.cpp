@@ -61,7 +61,8 @@ Handle open_null_device() {
 Handle duplicate_standard(DWORD which) {
     HANDLE copy = nullptr;
     const HANDLE self = ::GetCurrentProcess();
-    const bool copied = ::DuplicateHandle(self, ::GetStdHandle(which), self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    const bool copied =
+        ::DuplicateHandle(self, ::GetStdHandle(which), self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
     return copied ? Handle(copy) : open_null_device();
 }
 
@@ -91,9 +92,10 @@ Result<Handle> spawn(const Command& command, const Streams& streams) {
     std::wstring environment = environment_of(command);
     const wchar_t* folder = command.working_folder.empty() ? nullptr : command.working_folder.c_str();
     PROCESS_INFORMATION process{};
-    TRY(check_win32(::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE,
-                                     CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
-                                     environment.data(), folder, &startup.StartupInfo, &process)));
+    TRY(check_win32(
+        ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE,
+                         CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                         environment.data(), folder, &startup.StartupInfo, &process)));
     ::CloseHandle(process.hThread);
     return Handle(process.hProcess);
 }

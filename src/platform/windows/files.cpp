@@ -124,8 +124,8 @@ Result<void> File::write(std::string_view bytes) {
     TRY(admit_file_operation());
     while (!bytes.empty()) {
         DWORD count = 0;
-        TRY(check_win32(::WriteFile(as_handle(handle_), bytes.data(), std::min(bytes.size(), largest_transfer),
-                                    &count, nullptr)));
+        TRY(check_win32(::WriteFile(as_handle(handle_), bytes.data(),
+                                    std::min(bytes.size(), largest_transfer), &count, nullptr)));
         bytes.remove_prefix(count);
     }
     return {};
@@ -144,7 +144,8 @@ Result<FileInfo> File::info() const {
 Result<bool> File::try_lock() {
     // Windows enforces its locks, so ours covers a byte that lies beyond any content.
     OVERLAPPED position = at_offset(std::uint64_t{1} << 62);
-    if (::LockFileEx(as_handle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &position))
+    if (::LockFileEx(as_handle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &position))
         return true;
     if (::GetLastError() == ERROR_LOCK_VIOLATION)
         return false;
@@ -187,7 +188,8 @@ Result<void> rename_path(const Path& from, const Path& to) {
     TRY(admit(from.native() + to.native()));
     const std::wstring source = long_path(from);
     const std::wstring target = long_path(to);
-    Result<void> moved = check_win32(::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
+    Result<void> moved =
+        check_win32(::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
     if (!moved && moved.error().kind == ErrorKind::PermissionDenied && rename_over_open_file(from, target))
         return {};
     return moved;
@@ -199,7 +201,8 @@ Result<void> remove_file(const Path& path) {
     // A link to a folder is removed like a folder.
     constexpr DWORD folder_link = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    const bool is_folder_link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & folder_link) == folder_link;
+    const bool is_folder_link =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & folder_link) == folder_link;
     return check_win32(is_folder_link ? ::RemoveDirectoryW(name.c_str()) : ::DeleteFileW(name.c_str()));
 }
 

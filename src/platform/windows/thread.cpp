@@ -6,7 +6,8 @@ namespace quorvine::platform {
 
 void name_current_thread(const std::string& name) {
     using SetDescription = HRESULT WINAPI(HANDLE, PCWSTR);
-    if (auto* describe = find_export<SetDescription>(::GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription"))
+    if (auto* describe =
+            find_export<SetDescription>(::GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription"))
         describe(::GetCurrentThread(), widen(name).c_str());
 }
 
