@@ -5,7 +5,7 @@ export interface TacticalMatch {
   id: string;
   /** The map's display name. */
   map?: string | null;
-  recording?: unknown;
+  recording?: string | null;
   recordingId?: string | null;
   tacticalRecording?: TacticalRecording | null;
 }

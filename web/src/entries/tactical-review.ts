@@ -1,0 +1,3 @@
+import { tacticalReview } from "../tactical/mounting";
+
+globalThis.kivraTactical = tacticalReview;
