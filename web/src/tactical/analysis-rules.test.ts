@@ -1,5 +1,11 @@
 import { expect, test } from "vitest";
-import { analysisObstacle, comparisonCentre, isWidescreen, roundStretch, sampleTimes } from "./analysis-rules";
+import {
+  analysisObstacle,
+  comparisonCentre,
+  isWidescreen,
+  roundStretch,
+  sampleTimes,
+} from "./analysis-rules";
 import { readPlans } from "./plan";
 import { event, sync, timelineOf } from "./sample-timeline";
 import { frameTimeText } from "./wording";
@@ -21,12 +27,23 @@ test.each([
 
 test("a scene off the match clock cannot be cut, nor a 4:3 recording", () => {
   expect(analysisObstacle(sync, events[1]!, true)).toContain("10秒の映像がありません");
-  expect([isWidescreen(1366, 768), isWidescreen(1440, 1080), isWidescreen(0, 0)]).toEqual([true, false, false]);
+  expect([isWidescreen(1366, 768), isWidescreen(1440, 1080), isWidescreen(0, 0)]).toEqual([
+    true,
+    false,
+    false,
+  ]);
 });
 
 test("frames are compared around the playhead, else the plan's evidence, else the scene", () => {
-  const [plan, blind] = readPlans([{ scene: "a", decision: "go", video_second: 1.5 }, { scene: "b", insufficient_video: true, video_second: 1.5 }]);
-  const centres = [comparisonCentre(12, plan, 0), comparisonCentre(12, plan, undefined), comparisonCentre(12, blind, undefined)];
+  const [plan, blind] = readPlans([
+    { scene: "a", decision: "go", video_second: 1.5 },
+    { scene: "b", insufficient_video: true, video_second: 1.5 },
+  ]);
+  const centres = [
+    comparisonCentre(12, plan, 0),
+    comparisonCentre(12, plan, undefined),
+    comparisonCentre(12, blind, undefined),
+  ];
   expect(centres.map((centre) => centre.time)).toEqual([0, 9.5, 12]);
 });
 

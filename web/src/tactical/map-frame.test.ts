@@ -12,10 +12,18 @@ const shapeKinds = (frame: MapFrame) => frame.shapes.map((shape) => shape.kind);
 
 function stateAt(timeline: Timeline, cursor: number, members: Partial<MapState> = {}): MapState {
   const round = timeline.rounds.get(1)!;
-  return { round, cursor, event: latestEvent(round, cursor), enemiesShown: false, hasVideo: true, ...members };
+  return {
+    round,
+    cursor,
+    event: latestEvent(round, cursor),
+    enemiesShown: false,
+    hasVideo: true,
+    ...members,
+  };
 }
 
-const frameAt = (timeline: Timeline, cursor: number, members?: Partial<MapState>) => composeFrame(timeline, stateAt(timeline, cursor, members));
+const frameAt = (timeline: Timeline, cursor: number, members?: Partial<MapState>) =>
+  composeFrame(timeline, stateAt(timeline, cursor, members));
 
 test.each([
   ["ascent", 0, 0, 813.9, 573.2],
@@ -40,14 +48,32 @@ describe("a recorded scene", () => {
     { player: "mate", x: 0, y: 90_000 },
     { player: "stranger", x: 0, y: 0 },
   ];
-  const move = { actor: "me", via: [{ x: 0, y: -1000 }], to: { x: 1000, y: -1000, name: "A" }, look: { x: 0, y: 0 }, trigger: "合図で", ability: "C", ability_target: { x: 0, y: 0 }, ability_condition: "直前に" };
+  const move = {
+    actor: "me",
+    via: [{ x: 0, y: -1000 }],
+    to: { x: 1000, y: -1000, name: "A" },
+    look: { x: 0, y: 0 },
+    trigger: "合図で",
+    ability: "C",
+    ability_target: { x: 0, y: 0 },
+    ability_condition: "直前に",
+  };
   const tactical = [{ scene: "1@1000", moves: [move], enemies: [{ place: { x: 0, y: 0 }, reason: "足音" }] }];
-  const timeline = timelineOf([event(1, 1000, { positions }), event(1, 2000, { positions, victim: "mate", at: null })], undefined, { tactical });
+  const timeline = timelineOf(
+    [event(1, 1000, { positions }), event(1, 2000, { positions, victim: "mate", at: null })],
+    undefined,
+    { tactical },
+  );
 
   test("with enemies hidden, shows only where one fell", () => {
     const frame = frameAt(timeline, 1500);
-    expect(frame.pins).toMatchObject([{ kind: "self actor", at: near(813.9, 573.2), title: "自分 · ジェット" }, { kind: "elimination", at: near(813.9, 503.2) }]);
-    expect(frame.shapes).toMatchObject([{ kind: "sector", radius: 108, from: expect.closeTo(-0.75 * Math.PI) }]);
+    expect(frame.pins).toMatchObject([
+      { kind: "self actor", at: near(813.9, 573.2), title: "自分 · ジェット" },
+      { kind: "elimination", at: near(813.9, 503.2) },
+    ]);
+    expect(frame.shapes).toMatchObject([
+      { kind: "sector", radius: 108, from: expect.closeTo(-0.75 * Math.PI) },
+    ]);
     expect(frame.timeLine).toBe("1.0秒の交戦 · 自分 ジェット → 敵 オーメン　この時点の配置");
   });
 
@@ -55,7 +81,9 @@ describe("a recorded scene", () => {
     const frame = frameAt(timeline, 1500, { enemiesShown: true });
     expect(pinKinds(frame)).toEqual(["self actor", "enemy victim", "enemy", "elimination"]);
     expect(shapeKinds(frame)).toEqual(["sector", "line", "line"]);
-    expect(frame.shapes[2]).toMatchObject({ points: [near(821.1, 516.4), near(813.9, 503.2), near(806.7, 516.4)] });
+    expect(frame.shapes[2]).toMatchObject({
+      points: [near(821.1, 516.4), near(813.9, 503.2), near(806.7, 516.4)],
+    });
   });
 
   test("a kill within the team has its line even with enemies hidden", () => {
@@ -65,19 +93,31 @@ describe("a recorded scene", () => {
   });
 
   test("before the first event there is nothing to show", () => {
-    expect(frameAt(timeline, 0)).toEqual({ shapes: [], pins: [], timeLine: "この再生位置にラウンド 1 の配置記録はありません。" });
+    expect(frameAt(timeline, 0)).toEqual({
+      shapes: [],
+      pins: [],
+      timeLine: "この再生位置にラウンド 1 の配置記録はありません。",
+    });
   });
 
   test("the plan view routes each move from where the player stood", () => {
     const frame = frameAt(timeline, 1000, { plan: timeline.plans.get("1@1000") });
-    expect(frame.pins.slice(1)).toMatchObject([{ kind: "inferred", title: "足音" }, { kind: "proposed", step: 1, title: "1 · A · 合図で" }, { kind: "ability", title: "クラウドバースト · 直前に" }]);
-    expect(frame.shapes[1]).toMatchObject({ points: [near(813.9, 573.2), near(743.9, 573.2), near(743.9, 503.2)] });
+    expect(frame.pins.slice(1)).toMatchObject([
+      { kind: "inferred", title: "足音" },
+      { kind: "proposed", step: 1, title: "1 · A · 合図で" },
+      { kind: "ability", title: "クラウドバースト · 直前に" },
+    ]);
+    expect(frame.shapes[1]).toMatchObject({
+      points: [near(813.9, 573.2), near(743.9, 573.2), near(743.9, 503.2)],
+    });
   });
 
   test("is not redrawn between events", () => {
     expect(looksTheSame(stateAt(timeline, 1000), stateAt(timeline, 1999))).toBe(true);
     expect(looksTheSame(stateAt(timeline, 1999), stateAt(timeline, 2000))).toBe(false);
-    expect(looksTheSame(stateAt(timeline, 1000), stateAt(timeline, 1000, { enemiesShown: true }))).toBe(false);
+    expect(looksTheSame(stateAt(timeline, 1000), stateAt(timeline, 1000, { enemiesShown: true }))).toBe(
+      false,
+    );
   });
 });
 
@@ -89,9 +129,23 @@ describe("a replayed round", () => {
     event(1, 3000, { victim: "lurker" }),
     event(1, 4000, { kind: "defuse", victim: null, target }),
   ];
-  const tracks = { me: [[60_000, 0, 0, 0], [60_500, 500, 0, 0]], foe: [[60_000, 0, -1000, 0]] };
-  const replayed = (...abilities: object[]) => timelineOf(events, { rounds: { 1: [61_000, 63_000] }, ends: [66_000], tracks, abilities });
-  const cast = (members: object) => ({ player: "me", kind: "JettCloudburst", ms: 60_000, x: 0, y: 0, ...members });
+  const tracks = {
+    me: [
+      [60_000, 0, 0, 0],
+      [60_500, 500, 0, 0],
+    ],
+    foe: [[60_000, 0, -1000, 0]],
+  };
+  const replayed = (...abilities: object[]) =>
+    timelineOf(events, { rounds: { 1: [61_000, 63_000] }, ends: [66_000], tracks, abilities });
+  const cast = (members: object) => ({
+    player: "me",
+    kind: "JettCloudburst",
+    ms: 60_000,
+    x: 0,
+    y: 0,
+    ...members,
+  });
 
   test.each([
     [250, false, ["self"]],
@@ -113,9 +167,15 @@ describe("a replayed round", () => {
   });
 
   test("a cast is announced once, drawn while it lasts, and hidden with its enemy caster", () => {
-    const timeline = replayed(cast({}), cast({ end_ms: 61_201 }), cast({ player: "foe", kind: "OmenParanoia" }));
+    const timeline = replayed(
+      cast({}),
+      cast({ end_ms: 61_201 }),
+      cast({ player: "foe", kind: "OmenParanoia" }),
+    );
     const castCount = (frame: MapFrame) => pinKinds(frame).filter((kind) => kind === "ability").length;
-    expect(frameAt(timeline, 899).timeLine).toBe("0.9秒 · ダウンロード済みリプレイ　選手の位置・向き · クラウドバースト 発動");
+    expect(frameAt(timeline, 899).timeLine).toBe(
+      "0.9秒 · ダウンロード済みリプレイ　選手の位置・向き · クラウドバースト 発動",
+    );
     expect(frameAt(timeline, 900).timeLine).not.toContain("発動");
     expect([1199, 1200, 1201].map((cursor) => castCount(frameAt(timeline, cursor)))).toEqual([2, 1, 0]);
     expect(castCount(frameAt(timeline, 0, { enemiesShown: true }))).toBe(3);
@@ -125,11 +185,30 @@ describe("a replayed round", () => {
   test.each([
     [{ shape: "circle", radius: 1000 }, [{ radius: expect.closeTo(70), fill: "#b8a8ff48" }], origin],
     [{ shape: "device", radius: 1 }, [{ radius: 9 }], origin],
-    [{ shape: "wall", x2: 1000, y2: 0 }, [{ stroke: { width: expect.closeTo(10.78) } }, { points: [origin, end] }], halfway],
+    [
+      { shape: "wall", x2: 1000, y2: 0 },
+      [{ stroke: { width: expect.closeTo(10.78) } }, { points: [origin, end] }],
+      halfway,
+    ],
     [{ shape: "wire" }, [], origin],
-    [{ shape: "beam", length: 1000 }, [{ points: [near(834.9, 573.2), near(834.9, 503.2), near(792.9, 503.2), near(792.9, 573.2)] }], origin],
+    [
+      { shape: "beam", length: 1000 },
+      [{ points: [near(834.9, 573.2), near(834.9, 503.2), near(792.9, 503.2), near(792.9, 573.2)] }],
+      origin,
+    ],
     [{ shape: "box", x2: 0, y2: 0 }, [], origin],
-    [{ x2: 1000, y2: 0, path: [[0, 0], [1000, 0]] }, [{ points: [origin, end] }, { centre: end }], end],
+    [
+      {
+        x2: 1000,
+        y2: 0,
+        path: [
+          [0, 0],
+          [1000, 0],
+        ],
+      },
+      [{ points: [origin, end] }, { centre: end }],
+      end,
+    ],
     [{ shape: "constructor" }, [], origin],
   ])("the footprint of %j", (members, shapes, iconAt) => {
     const frame = frameAt(replayed(cast(members)), 0);

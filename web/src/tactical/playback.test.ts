@@ -76,7 +76,12 @@ describe("the map follows the recording", () => {
       playback.advance();
       return position();
     });
-    expect(positions).toEqual([[1, 3500, "1@2000", "1@2000"], [1, 6000, "1@2000", "1@6000"], [2, 1000, "2@3000", undefined], [2, 8000, "2@3000", "2@8000"]]);
+    expect(positions).toEqual([
+      [1, 3500, "1@2000", "1@2000"],
+      [1, 6000, "1@2000", "1@6000"],
+      [2, 1000, "2@3000", undefined],
+      [2, 8000, "2@3000", "2@8000"],
+    ]);
     expect(recording.playing).toBe(true);
   });
 

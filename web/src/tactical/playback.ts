@@ -1,4 +1,5 @@
 import type { TacticalRecording } from "../api/snapshot";
+import { clamp } from "../format/numbers";
 import type { MatchEvent } from "./events";
 import { cursorFileTime, eventFileTime, matchPosition, type MatchPosition } from "./recording-time";
 import { latestEvent, type Round } from "./rounds";
@@ -184,7 +185,7 @@ export class Playback {
   }
 
   private moveTo(ms: number, snapshot: MatchEvent | undefined): void {
-    this.cursor = Math.max(0, Math.min(ms, this.round.length));
+    this.cursor = clamp(ms, 0, this.round.length);
     this.snapshot = snapshot;
   }
 

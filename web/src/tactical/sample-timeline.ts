@@ -18,7 +18,16 @@ const players = [
 /** Its id is "round@relative". */
 export function event(round: number, relative: number, members: object = {}) {
   const at = (round - 1) * ROUND_MS + relative;
-  return { id: `${round}@${relative}`, round, kind: "kill", relative, at, actor: "me", victim: "foe", ...members };
+  return {
+    id: `${round}@${relative}`,
+    round,
+    kind: "kill",
+    relative,
+    at,
+    actor: "me",
+    victim: "foe",
+    ...members,
+  };
 }
 
 export function timelineOf(events: unknown[], replay?: object, members: object = {}): Timeline {

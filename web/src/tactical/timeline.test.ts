@@ -24,9 +24,14 @@ describe("reading", () => {
     ["an unknown map", { map: "constructor", events: twoKills }],
     ["a map without a transform", { map: "District", events: twoKills }],
     ["no events", { map: "Ascent", events: [] }],
-    ["only malformed events", { map: "Ascent", events: [null, 7, { id: "x" }, event(1, 0, { kind: "toString" })] }],
+    [
+      "only malformed events",
+      { map: "Ascent", events: [null, 7, { id: "x" }, event(1, 0, { kind: "toString" })] },
+    ],
   ])("refuses %s", (_, answer) => {
-    expect(() => readTimeline(answer, "", tacticalArt)).toThrow("この試合では2Dマップを表示できる記録がありません。");
+    expect(() => readTimeline(answer, "", tacticalArt)).toThrow(
+      "この試合では2Dマップを表示できる記録がありません。",
+    );
   });
 
   test.each(['{"rounds":', "null", "[1]"])("falls back to the recorded events for the replay %s", (json) => {
@@ -37,8 +42,14 @@ describe("reading", () => {
   test("keeps what is sound in a plan and drops plans that say nothing", () => {
     const place = { x: 1, y: 2, name: "A" };
     const moves = [{ to: place, look: place, via: [place, "x"], ability: "Q" }, { to: { x: "1" } }, null];
-    const plans = readPlans({ a: { scene: "s", decision: "go", moves, enemies: 3 }, b: { scene: "t" }, c: null });
-    expect(plans).toMatchObject([{ scene: "s", moves: [{ via: [{ x: 1, y: 2 }], ability: undefined }], enemies: [] }]);
+    const plans = readPlans({
+      a: { scene: "s", decision: "go", moves, enemies: 3 },
+      b: { scene: "t" },
+      c: null,
+    });
+    expect(plans).toMatchObject([
+      { scene: "s", moves: [{ via: [{ x: 1, y: 2 }], ability: undefined }], enemies: [] },
+    ]);
   });
 
   test("mentions the patch only when it is known to differ from the art's", () => {
@@ -49,7 +60,11 @@ describe("reading", () => {
 
   test("ability counts are whole numbers or unknown", () => {
     const timeline = timelineOf(twoKills, undefined, { ability_counts: { 1: { me: { Q: 0, E: 1.5 } } } });
-    expect(["Q", "E", "C"].map((slot) => abilityCount(timeline, 1, "me", slot))).toEqual([0, undefined, undefined]);
+    expect(["Q", "E", "C"].map((slot) => abilityCount(timeline, 1, "me", slot))).toEqual([
+      0,
+      undefined,
+      undefined,
+    ]);
     expect(abilityCount(timeline, 2, "me", "Q")).toBeUndefined();
   });
 });
@@ -69,7 +84,9 @@ describe("matching the replay's clock", () => {
   });
 
   test("a single kill could match any death", () => {
-    expect(timelineOf([event(1, 1000)], { rounds: { 1: [61_000] } }).rounds.get(1)!.replayOffset).toBeUndefined();
+    expect(
+      timelineOf([event(1, 1000)], { rounds: { 1: [61_000] } }).rounds.get(1)!.replayOffset,
+    ).toBeUndefined();
   });
 
   test.each([
@@ -83,7 +100,14 @@ describe("matching the replay's clock", () => {
 });
 
 test("the event list tells of enemy casts only when enemies are shown", () => {
-  const cast = (player: string, kind: string, ms: number, members = {}) => ({ player, kind, ms, x: 0, y: 0, ...members });
+  const cast = (player: string, kind: string, ms: number, members = {}) => ({
+    player,
+    kind,
+    ms,
+    x: 0,
+    y: 0,
+    ...members,
+  });
   const abilities = [
     cast("mate", "KayoZeroPoint", 63_000, { hits: ["foe", "lurker"] }),
     cast("foe", "OmenParanoia", 60_500),
@@ -93,10 +117,19 @@ test("the event list tells of enemy casts only when enemies are shown", () => {
     cast("me", "JettUnknown", 62_000),
   ];
   const plant = event(1, 4000, { kind: "plant", actor: "stranger", site: "A" });
-  const { players, rounds } = timelineOf([twoKills[0], plant, twoKills[1]], { rounds: { 1: [61_000, 65_000] }, abilities });
-  const rows = (enemiesShown: boolean) => eventRows(players, rounds.get(1)!, enemiesShown).map((row) => `${row.ms} ${row.title}`);
+  const { players, rounds } = timelineOf([twoKills[0], plant, twoKills[1]], {
+    rounds: { 1: [61_000, 65_000] },
+    abilities,
+  });
+  const rows = (enemiesShown: boolean) =>
+    eventRows(players, rounds.get(1)!, enemiesShown).map((row) => `${row.ms} ${row.title}`);
 
-  expect(rows(false)).toEqual(["1000 自分 ジェット → 敵 オーメン", "3000 ゼロ/ポイント 発動 (2人ヒット)", "4000 不明 · A 設置", "5000 敵 Newcomer → 自分 ジェット"]);
+  expect(rows(false)).toEqual([
+    "1000 自分 ジェット → 敵 オーメン",
+    "3000 ゼロ/ポイント 発動 (2人ヒット)",
+    "4000 不明 · A 設置",
+    "5000 敵 Newcomer → 自分 ジェット",
+  ]);
   expect(rows(true)).toEqual(["500 パラノイア 発動", ...rows(false)]);
 });
 

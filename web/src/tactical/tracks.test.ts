@@ -30,7 +30,10 @@ test.each([
   [10, 350, 0],
   [730, 30, 740],
 ])("the view turns the short way from %i to %i degrees", (from, to, halfway) => {
-  const turn: Sample[] = [[0, 0, 0, from], [100, 0, 0, to]];
+  const turn: Sample[] = [
+    [0, 0, 0, from],
+    [100, 0, 0, to],
+  ];
   expect(poseAt(turn, 50)?.angle).toBeCloseTo(toRadians(halfway));
 });
 
