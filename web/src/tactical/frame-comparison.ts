@@ -138,7 +138,8 @@ export class FrameComparison {
       const frames: Frame[] = [];
       for (const time of sampleTimes(roundStretch(sync, video.duration, timeline.events, scene), centre)) {
         frames.push(await takeFrame(video, time, job));
-        if (this.obstacle) this.surroundings.refresh();
+        // A refresh cancels this job when a game has started meanwhile.
+        this.surroundings.refresh();
       }
       return frames;
     });
