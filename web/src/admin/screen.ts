@@ -12,7 +12,7 @@ import { admin, clearAdmin } from "./state";
 function body() {
   if (page.putAway) return nothing;
   if (mayManageCommunity())
-    return html`<div class="admin panel-columns">${invitePanel()} ${emailPanel()}</div>`;
+    return html`<div class="admin form-screen panel-columns">${invitePanel()} ${emailPanel()}</div>`;
   return isAccountSettled() || desktop.unavailable
     ? emptyState("管理を開くには、管理者としてログインし、サーバーに接続してください。", "shield")
     : loadingState("管理者権限を確認しています…");

@@ -85,13 +85,12 @@ function leavePanel(account: AccountView): TemplateResult {
   >
     退会
   </button>`;
-  return panel({ title: "退会", actions: button }, nothing);
+  return panel({ title: "退会" }, html`<div class="toolbar">${button}</div>`);
 }
 
 export function accountPanels(account: AccountView): TemplateResult {
   if (!isSignedIn(account)) return accountPanel(account);
-  return html`<div class="panel-columns">
-    <div class="stack">${accountPanel(account)} ${riotIdPanel(account)}</div>
-    <div class="stack">${agePanel(account)} ${leavePanel(account)}</div>
+  return html`<div class="account-panels panel-columns">
+    ${accountPanel(account)} ${riotIdPanel(account)} ${agePanel(account)} ${leavePanel(account)}
   </div>`;
 }

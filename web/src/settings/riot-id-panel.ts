@@ -98,7 +98,7 @@ export function riotIdPanel(account: AccountView): TemplateResult {
     (riotId) => registeredRow(riotId, riotId.rid === account.selected, offline),
   );
   return panel(
-    { title: "Riot ID" },
+    { title: "Riot ID", className: "riot-ids" },
     html`${
       account.riot_ids.length > 0
         ? html`<ul class="row-list">

@@ -19,7 +19,7 @@ accountReset.on(() => (scrollBeforeReset ??= scrollY));
 navigated.on(() => (scrollBeforeReset = null));
 
 function settings(state: DesktopState): TemplateResult {
-  return html`<div class="settings stack">
+  return html`<div class="settings form-screen stack">
     ${errorNote(desktop.message)}
     <div class="panel-columns">
       ${recordingPanel(state)}

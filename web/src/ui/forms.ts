@@ -79,6 +79,7 @@ export function selectField<Value extends string>(
           </option>`,
       )}
     </select>
+    ${icon("chevron-down")}
   </label>`;
 }
 
