@@ -11,7 +11,9 @@ const LOADING = "試合の配置を読み込み中… ダウンロード済み�
 
 /** The tactical review of one match for one account: a button at first, a `Review` once the timeline is loaded. */
 export class Workspace {
-  readonly element = Object.assign(document.createElement("section"), { className: "tactical-workspace" });
+  readonly element = Object.assign(document.createElement("section"), {
+    className: "tactical-workspace panel",
+  });
 
   private readonly lifetime = new AbortController();
   private reviewLifetime = new AbortController();
