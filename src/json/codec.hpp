@@ -7,6 +7,7 @@
 
 #include <array>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace quorvine::json {
@@ -116,6 +117,15 @@ struct Codec<std::array<T, length>> : Codec<std::vector<T>> {
             json::read(reader, items[i]);
         }
         reader.end_array();
+    }
+};
+
+template <class T>
+struct Codec<std::set<T>> : Codec<std::vector<T>> {
+    static void read(Reader& reader, std::set<T>& items) {
+        std::vector<T> listed;
+        json::read(reader, listed);
+        items = {listed.begin(), listed.end()};
     }
 };
 

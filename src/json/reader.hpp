@@ -55,6 +55,10 @@ public:
     /// Only white space may be left.
     void finish();
 
+    void enter_union() { ++open_unions_; }
+    void leave_union() { --open_unions_; }
+    bool is_inside_union() const { return open_unions_ > 0; }
+
     Mark mark() const { return at_; }
     void rewind(const Mark& mark) { at_ = mark; }
 
@@ -82,6 +86,7 @@ private:
 
     std::string_view input_;
     Mark at_;
+    int open_unions_ = 0;
     std::string unescaped_;
 };
 

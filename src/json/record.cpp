@@ -87,6 +87,16 @@ void read_array_form(Reader& reader, std::span<const Field> fields, std::string_
         reader.end_array();
 }
 
+void read_unit(Reader& reader) {
+    if (reader.take_null())
+        return;
+    if (!reader.is_inside_union() || reader.peek() != Reader::Kind::Object)
+        reader.fail_type("unit");
+    reader.begin_object();
+    if (reader.next_key())
+        reader.fail("invalid type: map, expected unit");
+}
+
 /// "PovCheck" and "insufficient_evidence" give "variant PovCheck::InsufficientEvidence".
 std::string alternative_name(const UnionForm& form, std::size_t index) {
     std::string name = fmt::format("variant {}::", form.name);
@@ -136,8 +146,7 @@ std::size_t read_enumerator(Reader& reader, Names names) {
     if (!key)
         reader.fail(std::string(not_one_key));
     const std::size_t index = index_of(reader, names, *key);
-    if (!reader.take_null())
-        reader.fail_type("unit");
+    read_unit(reader);
     if (reader.next_key())
         reader.fail(std::string(not_one_key));
     return index;
@@ -172,12 +181,16 @@ std::size_t peek_alternative(Reader& reader, const UnionForm& form) {
 void read_alternative(Reader& reader, const UnionForm& form, std::size_t index, const RecordForm* fields,
                       void* record) {
     const RecordForm table = fields ? *fields : RecordForm{};
-    if (reader.peek() == Reader::Kind::Object)
-        return read_object_form(reader, table, record, form.tag_key);
-    reader.begin_array();
-    reader.next_element();
-    reader.skip();
-    read_array_form(reader, table.fields, alternative_name(form, index), record);
+    reader.enter_union();
+    if (reader.peek() == Reader::Kind::Object) {
+        read_object_form(reader, table, record, form.tag_key);
+    } else {
+        reader.begin_array();
+        reader.next_element();
+        reader.skip();
+        read_array_form(reader, table.fields, alternative_name(form, index), record);
+    }
+    reader.leave_union();
 }
 
 } // namespace quorvine::json

@@ -21,9 +21,18 @@ struct Field {
     bool (*is_empty)(const void* record) = nullptr;
 
     /// A missing key, or a missing last element of the array form, leaves the member's initial value.
-    constexpr Field or_default() const { return {key, Missing::Default, omits_empty, read, write, is_empty}; }
-    /// The key is left out when the member is an absent optional or an empty list, map or text.
-    constexpr Field omit_empty() const { return {key, missing, true, read, write, is_empty}; }
+    constexpr Field or_default() const {
+        Field row = *this;
+        row.missing = Missing::Default;
+        return row;
+    }
+    /// The key is left out when the member is an absent optional or an empty list, map or text, or
+    /// else when the row's codec has an `is_empty` and that says so.
+    constexpr Field omit_empty() const {
+        Field row = *this;
+        row.omits_empty = true;
+        return row;
+    }
 };
 
 /// What becomes of the keys that a table does not have. By default they are skipped.
@@ -50,7 +59,7 @@ void read_record(Reader& reader, const RecordForm& form, void* record);
 /// Writes the members into an object that the caller has opened.
 void write_members(Writer& writer, const RecordForm& form, const void* record);
 
-/// Takes the name as a text, or as the only key of an object whose value is null.
+/// Takes the name as a text, or as the only key of an object whose value is null (inside a union also {}).
 std::size_t read_enumerator(Reader& reader, Names names);
 /// Takes a text that is one of the names.
 std::size_t read_name(Reader& reader, Names names, std::string_view expected);

@@ -69,7 +69,9 @@ constexpr Field field(std::string_view key) {
                     const void* record) { With::write(writer, static_cast<const Owner*>(record)->*member); },
         .is_empty =
             []([[maybe_unused]] const void* record) {
-                if constexpr (Optional<Type>)
+                if constexpr (requires { &With::is_empty; })
+                    return With::is_empty(static_cast<const Owner*>(record)->*member);
+                else if constexpr (Optional<Type>)
                     return !(static_cast<const Owner*>(record)->*member).has_value();
                 else if constexpr (requires(const Type& value) { value.empty(); })
                     return (static_cast<const Owner*>(record)->*member).empty();
@@ -78,6 +80,17 @@ constexpr Field field(std::string_view key) {
             },
     };
 }
+
+/// A codec for an enumeration or union whose first value `omit_empty` is to leave out.
+template <class T>
+struct FirstIsEmpty : Codec<T> {
+    static bool is_empty(const T& value) {
+        if constexpr (Enum<T>)
+            return value == T{};
+        else
+            return value.index() == 0;
+    }
+};
 
 /// Keeps undeclared keys in an `Object` member and writes them back after the declared ones.
 template <auto member>

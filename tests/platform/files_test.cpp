@@ -13,11 +13,13 @@ TEST(Files, HandlesJapaneseNamesAndLongPaths) {
     const ScratchFolder scratch;
     const std::string name = std::string(150, 'a') + "/" + std::string(150, 'b') + "/録画 🎯.json";
     const Path file = scratch.write(name, "abc");
+    must(create_folder(scratch / "x"));
 
     EXPECT_THAT(scratch.files(), ElementsAre(name));
-    EXPECT_EQ(must(canonical_path(file)), file);
+    EXPECT_EQ(must(canonical_path(scratch / "x/..")), scratch.path());
     EXPECT_EQ(must(link_info(file)).size, 3u);
     must(remove_tree(scratch / std::string(150, 'a')));
+    must(remove_empty_folder(scratch / "x"));
     EXPECT_TRUE(must(list_directory(scratch.path())).empty());
     EXPECT_GT(must(free_space(scratch.path())), 0u);
 }

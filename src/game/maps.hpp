@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorvine::game {
+
+/// The game's log names a map by its asset path, online match data by its English name.
+struct Map {
+    std::string_view asset_path;
+    std::string_view english_name;
+    std::string_view display_name;
+};
+
+std::span<const Map> maps();
+
+/// Empty for a path that is not listed.
+std::string_view map_path_display_name(std::string_view asset_path);
+/// "Bonsai" gives "/Game/Maps/Bonsai/Bonsai".
+std::optional<std::string_view> map_path_of_short_name(std::string_view short_name);
+
+/// One comparable text for all names of a map, in any letter case: its display name or, for an
+/// unknown map, the last segment of the name in lower case.
+std::string normalize_map_name(std::string_view name);
+
+} // namespace quorvine::game
