@@ -28,12 +28,6 @@ Division divide_down(std::int64_t value, std::int64_t divisor) {
                          : Division{value / divisor, remainder};
 }
 
-/// In a pattern "9" stands for any digit.
-bool starts_like(std::string_view text, std::string_view pattern) {
-    return std::ranges::equal(text.substr(0, pattern.size()), pattern,
-                              [](char c, char wanted) { return wanted == '9' ? is_digit(c) : c == wanted; });
-}
-
 int number_at(std::string_view text, std::size_t position, std::size_t digits = 2) {
     return parse_integer<int>(text.substr(position, digits)).value_or(0);
 }

@@ -37,6 +37,11 @@ bool is_all_digits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, is_digit);
 }
 
+bool starts_like(std::string_view text, std::string_view pattern) {
+    return std::ranges::equal(text.substr(0, pattern.size()), pattern,
+                              [](char c, char wanted) { return wanted == '9' ? is_digit(c) : c == wanted; });
+}
+
 std::string_view trim(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = 0;

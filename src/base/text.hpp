@@ -35,6 +35,9 @@ bool equals_ignoring_case(std::string_view a, std::string_view b);
 /// False for the empty text.
 bool is_all_digits(std::string_view text);
 
+/// In the pattern "9" stands for any digit, and every other character for itself.
+bool starts_like(std::string_view text, std::string_view pattern);
+
 inline bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/recording_meta.hpp"
+#include "platform/file.hpp"
+
+#include <limits>
+
+namespace quorvine::core {
+
+/// The files of one recording. The first pair becomes the second when it is finalised.
+struct RecordingPaths {
+    Path recording_mp4;
+    Path recording_json;
+    Path final_mp4;
+    Path final_json;
+};
+
+RecordingPaths recording_paths_for_stem(const Path& folder, std::string_view stem);
+/// Under a stem that no file uses yet, such as "quorvine_2025-03-14_21-05-09_2".
+RecordingPaths new_recording_paths(const Path& folder, const DateTime& now);
+
+/// The recording's start, when the stem is one that we would have given to this very record.
+std::optional<DateTime> recording_start_from_name(const RecordingMeta& record, std::string_view stem);
+
+std::optional<MediaStamp> media_stamp_of(const platform::FileInfo& video);
+
+Result<void> write_recording_meta(const Path& path, const RecordingMeta& record);
+
+/// Gives the files their final names and fills in the record's `file` and `media_stamp`.
+Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record);
+
+/// Closes the recordings that were running when the application died, and gives their records.
+std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder);
+
+/// The finished records that can be read, newest first.
+std::vector<RecordingMeta>
+load_recent_recordings(const Path& folder, std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+} // namespace quorvine::core
