@@ -40,3 +40,8 @@ export function outcomeText(result: MatchResult): string {
 export function matchLabel(match: { map: string; mode: string; date: string }): string {
   return `${match.map} · ${match.mode} · ${match.date}`;
 }
+
+/** Joins the facts that are known. */
+export function factLine(...facts: (string | false | null | undefined)[]): string {
+  return facts.filter(Boolean).join(" · ");
+}

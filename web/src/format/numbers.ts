@@ -51,3 +51,19 @@ export function gainClass(value: MaybeNumber): "positive" | "negative" | "" {
 export function gigabytes(bytes: number): string {
   return `${(bytes / BYTES_PER_GB).toLocaleString("ja-JP", { maximumFractionDigits: 1 })} GB`;
 }
+
+/** Like `gainClass`, for figures where reaching `par` already counts as a gain. */
+export function parClass(value: MaybeNumber, par = 0): "positive" | "negative" | "" {
+  if (!isKnown(value)) return "";
+  return value >= par ? "positive" : "negative";
+}
+
+/** "12.5%" for a value of 12.46 and the unit "%"; a missing value has no unit. */
+export function withUnit(value: MaybeNumber, unit: string, decimals = 0): string {
+  return isKnown(value) ? `${value.toFixed(decimals)}${unit}` : MISSING;
+}
+
+/** "3,900" */
+export function thousands(value: MaybeNumber): string {
+  return isKnown(value) ? value.toLocaleString("ja-JP") : MISSING;
+}

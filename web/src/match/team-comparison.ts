@@ -1,5 +1,6 @@
 import type { BoardRow } from "../api/snapshot";
-import { isKnown, knownValues, ratio, total } from "../stats/measures";
+import { isKnown, MISSING } from "../format/numbers";
+import { knownValues, ratio, total } from "../stats/measures";
 
 const TEAM_SIZE = 5;
 
@@ -54,8 +55,8 @@ export function compareTeams(board: BoardRow[], roundBased: boolean): TeamCompar
     const share = ally && enemy && ratio(ally.value, ally.value + enemy.value);
     return {
       label: measure.label,
-      ally: ally?.text ?? "—",
-      enemy: enemy?.text ?? "—",
+      ally: ally?.text ?? MISSING,
+      enemy: enemy?.text ?? MISSING,
       allyPercent: 100 * (share ?? 0.5),
     };
   });

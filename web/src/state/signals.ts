@@ -2,7 +2,7 @@ import type { DesktopState } from "../api/desktop";
 import type { RecordingLink } from "../shell/route";
 
 /** Lets the shared state tell the screens of a change without importing them. */
-class Signal<Value = void> {
+export class Signal<Value = void> {
   private readonly listeners: ((value: Value) => void)[] = [];
 
   on(listener: (value: Value) => void): void {

@@ -1,7 +1,8 @@
 // What the kills of a list of matches say about weapons, hit zones and opponents.
 import type { Match, Shots, WeaponUse } from "../api/snapshot";
+import { isKnown } from "../format/numbers";
 import { groupBy, isNamedAgent } from "./groups";
-import { hitCount, isKnown, ratio, total } from "./measures";
+import { hitCount, ratio, total } from "./measures";
 
 const NOT_A_WEAPON = "アビリティなど";
 

@@ -1,9 +1,8 @@
 // The figures that every screen derives from a list of matches. What is not known is null and
 // takes no part in a sum or an average.
 import type { Match, Shots, Side } from "../api/snapshot";
+import { isKnown, type MaybeNumber } from "../format/numbers";
 import { isRoundBased } from "./modes";
-
-export type Figure = number | null | undefined;
 
 export interface Results {
   wins: number;
@@ -11,11 +10,7 @@ export interface Results {
   draws: number;
 }
 
-export function isKnown(value: Figure): value is number {
-  return Number.isFinite(value);
-}
-
-export function knownValues<T>(items: readonly T[], figure: (item: T) => Figure): number[] {
+export function knownValues<T>(items: readonly T[], figure: (item: T) => MaybeNumber): number[] {
   return items.map(figure).filter(isKnown);
 }
 
@@ -23,12 +18,12 @@ export function total(values: readonly number[]): number {
   return values.reduce((sum, value) => sum + value, 0);
 }
 
-export function sumOf<T>(items: readonly T[], figure: (item: T) => Figure): number | null {
+export function sumOf<T>(items: readonly T[], figure: (item: T) => MaybeNumber): number | null {
   const values = knownValues(items, figure);
   return values.length > 0 ? total(values) : null;
 }
 
-export function averageOf<T>(items: readonly T[], figure: (item: T) => Figure): number | null {
+export function averageOf<T>(items: readonly T[], figure: (item: T) => MaybeNumber): number | null {
   const values = knownValues(items, figure);
   return ratio(total(values), values.length);
 }
@@ -38,12 +33,12 @@ export function ratio(part: number, whole: number): number | null {
 }
 
 /** For sorting: unknown figures go last in either direction. */
-export function compareFigures(a: Figure, b: Figure, direction: "ascending" | "descending"): number {
+export function compareFigures(a: MaybeNumber, b: MaybeNumber, direction: "ascending" | "descending"): number {
   if (!isKnown(a) || !isKnown(b)) return Number(isKnown(b)) - Number(isKnown(a));
   return direction === "ascending" ? a - b : b - a;
 }
 
-export function killRatio(kills: Figure, deaths: Figure): number | null {
+export function killRatio(kills: MaybeNumber, deaths: MaybeNumber): number | null {
   return isKnown(kills) && isKnown(deaths) ? kills / Math.max(1, deaths) : null;
 }
 

@@ -1,6 +1,6 @@
 // The ways in which the round charts slice the rounds of a selection.
 import type { Match, Round, Side } from "../api/snapshot";
-import { isKnown } from "./measures";
+import { isKnown } from "../format/numbers";
 import { ALL, COMPETITIVE, isRoundBased } from "./modes";
 
 export const SIDES: Record<Side, string> = { attack: "攻め", defense: "守り" };

@@ -1,5 +1,6 @@
 import type { Match } from "../api/snapshot";
-import { isKnown, total } from "./measures";
+import { isKnown } from "../format/numbers";
+import { total } from "./measures";
 import type { Metric } from "./metrics";
 
 export const TREND_CANVAS = { width: 1000, height: 208, left: 46, right: 984, top: 16, bottom: 180 };

@@ -1,0 +1,19 @@
+// Small templates for weapons and hit zones.
+import { html, type TemplateResult } from "lit-html";
+import type { Shots } from "../api/snapshot";
+import { statImageUrl } from "../art/lookup";
+import { artImage } from "../ui/art";
+import { bar } from "../ui/charts";
+import { icon } from "../ui/icons";
+import type { HitZone } from "./combat";
+import { ACCENT_COLOR, NEUTRAL_COLOR, WIN_COLOR } from "./figures";
+
+export const ZONE_COLORS: Record<keyof Shots, string> = { head: WIN_COLOR, body: ACCENT_COLOR, leg: NEUTRAL_COLOR };
+
+export function weaponArt(name: string): TemplateResult {
+  return html`<span class="weapon-art">${statImageUrl("weapon", name) ? artImage("weapon", name) : icon("target")}</span>`;
+}
+
+export function hitBar(zones: HitZone[]): TemplateResult {
+  return bar(zones.map(({ zone, percent }) => ({ percent, color: ZONE_COLORS[zone] })));
+}
