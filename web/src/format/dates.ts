@@ -31,6 +31,10 @@ const CLOCK = { hour: "2-digit", minute: "2-digit" } as const;
 
 /** "08/09 21:05" */
 export const matchDate = tokyoText({ month: "2-digit", day: "2-digit", ...CLOCK });
+/** "08/09" */
+export const monthDay = tokyoText({ month: "2-digit", day: "2-digit" });
+/** "21:05" */
+export const clockTime = tokyoText(CLOCK);
 /** "8/9 21:05" */
 export const rankDate = tokyoText({ month: "numeric", day: "numeric", ...CLOCK });
 /** "8/9" */

@@ -15,7 +15,7 @@ export const NEUTRAL_COLOR = "var(--subtle)";
 /** Where a total turns from the loss colour to the gain colour. */
 const PARS: Partial<Record<TotalKey, number>> = { win: 0.5, attack: 0.5, defense: 0.5, kd: 1, dd: 0 };
 
-export function figure(label: string, value: unknown, subLine?: unknown): TemplateResult {
+export function figure(label: unknown, value: unknown, subLine?: unknown): TemplateResult {
   return html`<div class="figure"><span>${label}</span><strong>${value}</strong>${subLine ? html`<small>${subLine}</small>` : nothing}</div>`;
 }
 

@@ -1,5 +1,5 @@
 import { html, nothing, type TemplateResult } from "lit-html";
-import { clipsOfMatch } from "../clips/clip-rules";
+import { byId, byNewest, clipsOfMatch, type ClipQueue } from "../clips/clip-rules";
 import { playClip, playContinuously } from "../clips/playback-dialog";
 import { outcomeClass, outcomeText, scoreText } from "../format/match";
 import { rounded } from "../format/numbers";
@@ -15,13 +15,12 @@ import { compareFigures } from "./measures";
 import { SIDES } from "./round-groups";
 
 type Result = LookupEntry & { clips: Clip[] };
-type Queue = () => Clip[];
 
 function clipsOf({ match, round }: LookupEntry): Clip[] {
   if (round) return clipsOfRound(match.id, round.n);
   return clipsOfMatch(match.id)
     .filter((clip) => clip.video)
-    .sort((a, b) => compareFigures(a.roundNum, b.roundNum, "ascending"));
+    .sort((a, b) => compareFigures(a.roundNum, b.roundNum, "ascending") || byNewest(a, b) || byId(a, b));
 }
 
 function matchHeading(match: Match): TemplateResult {
@@ -40,29 +39,29 @@ function rowHead({ match, round }: Result): TemplateResult {
     <span>${rounded(round.k)} キル</span>`;
 }
 
-function playButton({ match, round, clips }: Result, queue: Queue): TemplateResult {
+function playButton({ match, round, clips }: Result, queue: ClipQueue): TemplateResult {
   const [first] = clips;
   if (!first) return html`<small class="muted">映像なし</small>`;
   return html`<button
     type="button"
     class="button mini"
     aria-label="${match.map}${round ? ` ラウンド ${round.n}` : ""}のクリップを再生"
-    @click=${(event: Event) => playClip(first, event.currentTarget as HTMLElement, queue)}
+    @click=${(click: Event) => playClip(first, queue, click)}
   >${icon("play")}再生 ${clips.length}本</button>`;
 }
 
-function resultList(results: Result[], queue: Queue, className: string): TemplateResult {
+function resultList(results: Result[], queue: ClipQueue, className: string): TemplateResult {
   return html`<ul class=${className}>
     ${results.map((result) => html`<li class="lookup-row">${rowHead(result)}<span class="lookup-note">${result.note}</span>${playButton(result, queue)}</li>`)}
   </ul>`;
 }
 
-function matchResults(results: Result[], queue: Queue): TemplateResult {
+function matchResults(results: Result[], queue: ClipQueue): TemplateResult {
   const { shown, end } = lookupList.take(results);
   return html`${resultList(shown, queue, "lookup-matches")}${end}`;
 }
 
-function roundResults(results: Result[], queue: Queue): TemplateResult {
+function roundResults(results: Result[], queue: ClipQueue): TemplateResult {
   const { shown, end } = lookupList.take(groupBy(results, (result) => result.match));
   return html`${shown.map(([match, rounds]) => html`<h3 class="lookup-row">${matchHeading(match)}</h3>${resultList(rounds, queue, "lookup-rounds")}`)}${end}`;
 }
@@ -73,7 +72,7 @@ export function lookupResults(filter: Filter | undefined): TemplateResult {
   const queue = () => filter.entries().flatMap(clipsOf);
   const withVideo = results.filter((result) => result.clips.length > 0).length;
   const [unit, list] = filter.lists === "rounds" ? ["ラウンド", roundResults] : ["試合", matchResults];
-  const playAll = html`<button type="button" class="button primary" @click=${(event: Event) => playContinuously(queue, event.currentTarget as HTMLElement)}>${icon("play")}続けて再生</button>`;
+  const playAll = html`<button type="button" class="button primary" @click=${(click: Event) => playContinuously(queue, click)}>${icon("play")}続けて再生</button>`;
   return html`<section id="lookup" class="panel" aria-labelledby="lookup-title">
     ${sectionHeading({
       title: html`<span id="lookup-title" tabindex="-1">${filter.title}</span>`,

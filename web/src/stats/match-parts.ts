@@ -53,12 +53,16 @@ export function mvpBadge({ matchPlace, teamPlace }: Match) {
   return teamPlace === 1 ? html`<span class="chip accent">チーム MVP</span>` : nothing;
 }
 
-export function playMatchClips(match: Match): (event: Event) => void {
+export function playMatchClips(match: Match): (click: Event) => void {
   const queue = () => clipsOfMatch(match.id);
-  return (event) => {
+  return (click) => {
     const [first] = queue();
-    if (first) playClip(first, event.currentTarget as HTMLElement, queue);
+    if (first) playClip(first, queue, click);
   };
+}
+
+export function recordingButton({ recording }: Match, className = "") {
+  return recording ? html`<a class="button ${className}" href=${recording}>${icon("film")}まるごと録画</a>` : nothing;
 }
 
 /** Opens the recording or, without one, the clips. */

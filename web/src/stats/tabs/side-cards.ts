@@ -79,7 +79,7 @@ function mapRows({ counted }: Selection): TemplateResult[] {
   return mapGroups(counted).slice(0, GROUPS_SHOWN).map(({ name, matches }) => {
     const [attack, defense] = [TOTALS.attack.of(matches), TOTALS.defense.of(matches)];
     const sides = attack === null && defense === null ? nothing : ` · 攻 ${percent(attack)} / 守 ${percent(defense)}`;
-    return html`<a class="map-row map-backdrop dark-island" href=${statsLink("maps")} style=${mapArtStyle(name)}>
+    return html`<a class="map-row dark-island" href=${statsLink("maps")} style=${mapArtStyle(name)}>
       ${twoLines(name, html`${colouredResults(matches)}${sides}`)}<strong>${colouredTotal("win", matches)}</strong>
     </a>`;
   });
