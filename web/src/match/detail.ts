@@ -47,17 +47,21 @@ function switcher(open: Match, tab: DetailTab): TemplateResult {
 function knownMatch(match: Match, route: Route): TemplateResult {
   const tab = route.detailTab;
   return html`${pageHeading(
-      TITLE,
-      `${match.mode} · ${match.date} · ${actName(data.seasons, match.season)}`,
-      html`${switcher(match, tab)}<a class="button primary" href=${reviewLink(match.id)}>${icon("target")}試合レビュー</a>`,
-    )}
-    ${summaryBand(match, tab)}
-    ${linkTabs({ label: "試合詳細のタブ", choices: choicesOf(DETAIL_TABS), selected: tab, link: (target) => matchLink(match.id, target) })}
-    ${TABS[tab](match, route)}`;
+    TITLE,
+    `${match.mode} · ${match.date} · ${actName(data.seasons, match.season)}`,
+    html`${switcher(match, tab)}<a class="button primary" href=${reviewLink(match.id)}
+        >${icon("target")}試合レビュー</a
+      >`,
+  )}
+  ${summaryBand(match, tab)}
+  ${linkTabs({ label: "試合詳細のタブ", choices: choicesOf(DETAIL_TABS), selected: tab, link: (target) => matchLink(match.id, target) })}
+  ${TABS[tab](match, route)}`;
 }
 
 export function matchDetail(matchId: string, route: Route): TemplateResult {
   const match = data.matchById.get(matchId);
-  return html`<a class="text-link back-link" href=${statsLink("history")}>${icon("chevron-left")}戦歴に戻る</a>
+  return html`<a class="text-link back-link" href=${statsLink("history")}
+      >${icon("chevron-left")}戦歴に戻る</a
+    >
     ${match ? knownMatch(match, route) : [pageHeading(TITLE), emptyState("指定の試合が見つかりません。", "info")]}`;
 }

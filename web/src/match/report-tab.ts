@@ -22,7 +22,11 @@ function multiKillFigure({ mk, clutches = [] }: Match): TemplateResult {
   if (!mk) return figure("マルチキル", MISSING);
   const counts = (["5", "4", "3", "2"] as const).map((kills) => `${kills}K ${mk[kills]}`);
   const clutchesWon = clutches.filter((clutch) => clutch.won).length;
-  return figure("マルチキル", `${total(Object.values(mk))}回`, factLine(...counts, `クラッチ勝 ${clutchesWon}`));
+  return figure(
+    "マルチキル",
+    `${total(Object.values(mk))}回`,
+    factLine(...counts, `クラッチ勝 ${clutchesWon}`),
+  );
 }
 
 function perRoundFigures(match: Match): TemplateResult[] {
@@ -62,7 +66,14 @@ export function reportTab(match: Match): TemplateResult {
   const { duels = [] } = match;
   return html`<div class="report">
       ${measuresPanel(match)}
-      ${panel({ title: "対戦相手ごとのキル・デス" }, duels.length > 0 ? html`<ul class="duels">${duels.map(duelRow)}</ul>` : emptyState("対戦表のデータがありません。"))}
+      ${panel(
+        { title: "対戦相手ごとのキル・デス" },
+        duels.length > 0
+          ? html`<ul class="duels">
+              ${duels.map(duelRow)}
+            </ul>`
+          : emptyState("対戦表のデータがありません。"),
+      )}
     </div>
     <p>${moreLink(reviewLink(match.id), "この試合の試合レビュー")}</p>`;
 }

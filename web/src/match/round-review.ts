@@ -20,7 +20,10 @@ function summary({ map, roundList = [] }: Match, round: Round): TemplateResult {
   return html`<header id="round-summary" tabindex="-1">
     <div>
       <p class="hint">${map} · ラウンド ${round.n} · ${sideLabel(round.side)}</p>
-      <h2><span class=${outcomeClass(round)}>${outcomeText(round)}</span> · ${ownEntry(END_LABELS, round.end) ?? "その他"}</h2>
+      <h2>
+        <span class=${outcomeClass(round)}>${outcomeText(round)}</span> ·
+        ${ownEntry(END_LABELS, round.end) ?? "その他"}
+      </h2>
     </div>
     <strong>${roundScore(roundList.filter(({ n }) => n <= round.n))}</strong>
   </header>`;
@@ -30,10 +33,12 @@ function ownRecord({ fk, fd, clutch, k, died, dmg, loadout, weapon }: Round): Te
   const note = (tone: string, text: string) => html`<span class="chip ${tone}">${text}</span>`;
   const opening = fk ? note("win", "ファーストキル") : fd ? note("loss", "ファーストデス") : nothing;
   return panel(
-    { title: "自分の記録", actions: html`${opening}${clutch ? note("accent", `1対${clutch}クラッチ`) : nothing}` },
+    {
+      title: "自分の記録",
+      actions: html`${opening}${clutch ? note("accent", `1対${clutch}クラッチ`) : nothing}`,
+    },
     html`<div class="fact-tiles round-facts">
-      ${figure("キル / デス", `${rounded(k)} / ${Number(died)}`)}
-      ${figure("ダメージ", rounded(dmg))}
+      ${figure("キル / デス", `${rounded(k)} / ${Number(died)}`)} ${figure("ダメージ", rounded(dmg))}
       ${figure("装備額", isKnown(loadout) ? html`${thousands(loadout)}<small> クレジット</small>` : MISSING)}
       ${figure("武器", weapon ? html`<span class="named">${weaponArt(weapon)}${weapon}</span>` : MISSING)}
     </div>`,

@@ -54,13 +54,22 @@ function roundChoice(match: Match, round: Round, chosen: boolean): TemplateResul
     tabindex=${chosen ? 0 : -1}
     @click=${() => chooseRound(match, round)}
     @keydown=${moveByKey}
-  ><span>${round.n}${hasVideo ? icon("film") : nothing}</span></button>`;
+  >
+    <span>${round.n}${hasVideo ? icon("film") : nothing}</span>
+  </button>`;
 }
 
 function stepper(match: Match, rounds: Round[], chosen: Round): TemplateResult {
   const stepButton = (step: number, content: TemplateResult) => {
     const target = neighbourRound(rounds, chosen.n, step);
-    return html`<button type="button" class="button mini" ?disabled=${!target} @click=${() => target && chooseRound(match, target)}>${content}</button>`;
+    return html`<button
+      type="button"
+      class="button mini"
+      ?disabled=${!target}
+      @click=${() => target && chooseRound(match, target)}
+    >
+      ${content}
+    </button>`;
   };
   return html`<div class="toolbar round-stepper trailing" role="group" aria-label="前後のラウンド">
     ${stepButton(-1, html`${icon("chevron-left")}前へ`)}<b>R${chosen.n}</b>${stepButton(1, html`次へ${icon("chevron-right")}`)}
@@ -69,18 +78,25 @@ function stepper(match: Match, rounds: Round[], chosen: Round): TemplateResult {
 
 function timeline(match: Match, rounds: Round[], chosen: Round): TemplateResult {
   const halves = splitHalves(rounds).map(
-    (half) => html`<div class="round-half" style="--round-count: ${half.rounds.length}">
-      <h3><span>${half.title}</span><b>${roundScore(half.rounds)}</b></h3>
-      ${half.rounds.map((round) => roundChoice(match, round, round === chosen))}
-    </div>`,
+    (half) =>
+      html`<div class="round-half" style="--round-count: ${half.rounds.length}">
+        <h3><span>${half.title}</span><b>${roundScore(half.rounds)}</b></h3>
+        ${half.rounds.map((round) => roundChoice(match, round, round === chosen))}
+      </div>`,
   );
   return panel(
     { title: "ラウンドタイムライン", note: `${rounds.length} ラウンド` },
     html`<div class="round-timeline">
-        <div class="round-lanes" aria-hidden="true"><span class="win">勝利</span><span class="loss">敗北</span></div>
-        <div class="round-plot" role="group" aria-label="ラウンドを選ぶ（左右の矢印キーで移動）">${halves}</div>
+        <div class="round-lanes" aria-hidden="true">
+          <span class="win">勝利</span><span class="loss">敗北</span>
+        </div>
+        <div class="round-plot" role="group" aria-label="ラウンドを選ぶ（左右の矢印キーで移動）">
+          ${halves}
+        </div>
       </div>
-      <footer class="panel-foot"><span>${icon("film")} 映像あり（クリップか録画）</span>${stepper(match, rounds, chosen)}</footer>`,
+      <footer class="panel-foot">
+        <span>${icon("film")} 映像あり（クリップか録画）</span>${stepper(match, rounds, chosen)}
+      </footer>`,
   );
 }
 
@@ -88,7 +104,8 @@ export function roundsTab(match: Match, route: Route): TemplateResult {
   if (!isRoundBased(match.mode)) return noDataPanel(`${match.mode}にはラウンドがありません。`);
   const rounds = match.roundList ?? [];
   const chosen = pickRound(rounds, [route.round, chosenRounds.get(match.id)]);
-  if (!chosen) return noDataPanel(match.stored ? notStored("ラウンドの記録") : "この試合のラウンドの記録はありません。");
+  if (!chosen)
+    return noDataPanel(match.stored ? notStored("ラウンドの記録") : "この試合のラウンドの記録はありません。");
   chosenRounds.set(match.id, chosen.n);
   return html`${timeline(match, rounds, chosen)}${roundReview(match, chosen)}`;
 }

@@ -17,7 +17,10 @@ import { splitTeams } from "./team-comparison";
 type Order = "acs" | "team";
 type Column = [heading: string, cell: (row: BoardRow) => unknown];
 
-const KILL_COLUMNS: Column[] = [["K / D / A", kdaCell], ["+/−", balanceCell]];
+const KILL_COLUMNS: Column[] = [
+  ["K / D / A", kdaCell],
+  ["+/−", balanceCell],
+];
 const HEAD_HITS: Column = ["HS%", (row) => withUnit(row.hs, "%")];
 
 const ROUND_COLUMNS: Column[] = [
@@ -32,7 +35,11 @@ const ROUND_COLUMNS: Column[] = [
   ["3K+", (row) => rounded(row.mk)],
 ];
 
-const ROUNDLESS_COLUMNS: Column[] = [["スコア", (row) => html`<b>${rounded(row.score)}</b>`], ...KILL_COLUMNS, HEAD_HITS];
+const ROUNDLESS_COLUMNS: Column[] = [
+  ["スコア", (row) => html`<b>${rounded(row.score)}</b>`],
+  ...KILL_COLUMNS,
+  HEAD_HITS,
+];
 
 let order: Order = "acs";
 
@@ -54,32 +61,51 @@ function playerRow(row: BoardRow, columns: Column[]): TemplateResult {
   const badge = (text: string) => html` <span class="chip accent">${text}</span>`;
   const name = html`${row.agent || "不明"}${row.me ? badge("自分") : nothing}${row.party ? badge("PT") : nothing}`;
   return html`<tr class="${row.ally ? "ally" : "enemy"} ${row.me ? "own" : ""}">
-    <th scope="row"><span class="named">${artImage("agent", row.agent)}${twoLines(name, row.ally ? "味方" : "敵")}</span></th>
+    <th scope="row">
+      <span class="named">${artImage("agent", row.agent)}${twoLines(name, row.ally ? "味方" : "敵")}</span>
+    </th>
     ${columns.map(([, cell]) => html`<td class="number">${cell(row)}</td>`)}
   </tr>`;
 }
 
 function boardTable(subject: string, rows: BoardRow[], columns: Column[]): TemplateResult {
-  return scrollingTable(`${subject}のスコアボード`, html`<table class="table">
-    <thead><tr><th>エージェント</th>${columns.map(([heading]) => html`<th class="number">${heading}</th>`)}</tr></thead>
-    <tbody>${rows.map((row) => playerRow(row, columns))}</tbody>
-  </table>`);
+  return scrollingTable(
+    `${subject}のスコアボード`,
+    html`<table class="table">
+      <thead>
+        <tr>
+          <th>エージェント</th>
+          ${columns.map(([heading]) => html`<th class="number">${heading}</th>`)}
+        </tr>
+      </thead>
+      <tbody>
+        ${rows.map((row) => playerRow(row, columns))}
+      </tbody>
+    </table>`,
+  );
 }
 
 function teamTables(rows: BoardRow[], columns: Column[]): TemplateResult {
   const { allies, enemies } = splitTeams(rows);
-  return html`<h3 class="ally">味方</h3>${boardTable("味方", allies, columns)}<h3 class="enemy">敵</h3>${boardTable("敵", enemies, columns)}`;
+  return html`<h3 class="ally">味方</h3>
+    ${boardTable("味方", allies, columns)}
+    <h3 class="enemy">敵</h3>
+    ${boardTable("敵", enemies, columns)}`;
 }
 
 export function scoreboard({ board = [], mode, stored }: Match): TemplateResult {
-  if (board.length === 0) return noDataPanel(stored ? notStored("スコアボード") : "この試合のスコアボードは保存されていません。");
+  if (board.length === 0)
+    return noDataPanel(stored ? notStored("スコアボード") : "この試合のスコアボードは保存されていません。");
   const roundBased = isRoundBased(mode);
   const columns = roundBased ? ROUND_COLUMNS : ROUNDLESS_COLUMNS;
   const merit = roundBased ? "acs" : "score";
   const rows = board.toSorted((a, b) => compareFigures(a[merit], b[merit], "descending"));
   const orderSwitch = segmented<Order>({
     label: "スコアボードの並べ方",
-    choices: [["acs", roundBased ? "全員 ACS 順" : "全員 スコア順"], ["team", "チーム別"]],
+    choices: [
+      ["acs", roundBased ? "全員 ACS 順" : "全員 スコア順"],
+      ["team", "チーム別"],
+    ],
     selected: order,
     pick: pickOrder,
   });

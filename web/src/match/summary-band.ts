@@ -25,10 +25,16 @@ function result(match: Match, tab: DetailTab): TemplateResult {
 
 function player(match: Match): TemplateResult {
   const { agent, mode, kda, matchPlace, teamPlace, rank } = match;
-  const places = factLine(isKnown(matchPlace) ? `全体 ${matchPlace}位` : `順位 ${MISSING}`, isKnown(teamPlace) && `チーム ${teamPlace}位`);
+  const places = factLine(
+    isKnown(matchPlace) ? `全体 ${matchPlace}位` : `順位 ${MISSING}`,
+    isKnown(teamPlace) && `チーム ${teamPlace}位`,
+  );
   return html`<div class="match-summary-player">
     ${artImage("agent", agent)}
-    <div><p class="hint">${agent} · ${mode}</p><strong>${kdaText(kda)}</strong></div>
+    <div>
+      <p class="hint">${agent} · ${mode}</p>
+      <strong>${kdaText(kda)}</strong>
+    </div>
     <div class="match-summary-standing">
       <p>${places} ${mvpBadge(match)}</p>
       ${rank ? rankName(rank) : nothing}
@@ -51,18 +57,29 @@ function measures(match: Match): TemplateResult {
 function roster(label: string, team: string, players: BoardRow[]): TemplateResult {
   return html`<div class="roster ${team}">
     <span class="eyebrow">${label}</span>
-    <ul>${players.map(({ agent }) => html`<li title=${agent}>${artImage("agent", agent)}</li>`)}</ul>
+    <ul>
+      ${players.map(({ agent }) => html`<li title=${agent}>${artImage("agent", agent)}</li>`)}
+    </ul>
   </div>`;
 }
 
 function rosters({ board = [] }: Match) {
   if (board.length === 0) return nothing;
   const { allies, enemies } = splitTeams(board);
-  return html`<div class="match-summary-rosters">${roster("味方", "ally", allies)}${roster("敵", "enemy", enemies)}</div>`;
+  return html`<div class="match-summary-rosters">
+    ${roster("味方", "ally", allies)}${roster("敵", "enemy", enemies)}
+  </div>`;
 }
 
 export function summaryBand(match: Match, tab: DetailTab): TemplateResult {
-  return html`<section class="match-summary dark-island" aria-label="試合の要約" data-outcome=${outcomeClass(match)} style=${mapArtStyle(match.map)}>
-    ${result(match, tab)}<div class="match-summary-own">${player(match)}${measures(match)}</div>${rosters(match)}
+  return html`<section
+    class="match-summary dark-island"
+    aria-label="試合の要約"
+    data-outcome=${outcomeClass(match)}
+    style=${mapArtStyle(match.map)}
+  >
+    ${result(match, tab)}
+    <div class="match-summary-own">${player(match)}${measures(match)}</div>
+    ${rosters(match)}
   </section>`;
 }

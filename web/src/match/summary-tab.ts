@@ -22,7 +22,12 @@ function makeReel(recordingId: string): void {
 function reelControls({ recordingId }: Match, clips: Clip[]) {
   if (!recordingId || !clips.some((clip) => clip.kind === "auto")) return nothing;
   const job = window.quorvinePlayer.reelJob();
-  return html`<button type="button" class="button" ?disabled=${job?.making} @click=${() => makeReel(recordingId)}>
+  return html`<button
+      type="button"
+      class="button"
+      ?disabled=${job?.making}
+      @click=${() => makeReel(recordingId)}
+    >
       ${clips.some((clip) => clip.kind === "reel") ? "キル集を作り直す" : "キル集を作る"}
     </button>
     <span class="hint" role="status">${job?.matchId === recordingId ? job.msg : ""}</span>`;
@@ -41,9 +46,14 @@ function recordingPanel(match: Match, clips: Clip[]) {
 }
 
 function clipsPanel(match: Match, clips: Clip[]): TemplateResult {
-  const list = html`<div class="match-clips" role="region" tabindex="0" aria-label="この試合のクリップ一覧">${clipGrid(clips, () => clipsOfMatch(match.id))}</div>`;
+  const list = html`<div class="match-clips" role="region" tabindex="0" aria-label="この試合のクリップ一覧">
+    ${clipGrid(clips, () => clipsOfMatch(match.id))}
+  </div>`;
   return panel(
-    { title: html`この試合のクリップ <span class="muted">${clips.length}本</span>`, className: "match-clips-panel" },
+    {
+      title: html`この試合のクリップ <span class="muted">${clips.length}本</span>`,
+      className: "match-clips-panel",
+    },
     // Keyed, so that another match's list starts at its top.
     clips.length > 0 ? keyed(match.id, list) : emptyState("この試合のクリップはありません。"),
   );

@@ -14,10 +14,13 @@ function hitCard(match: Match): TemplateResult {
   const hits = hitCount(shots);
   if (hits === 0) return panel(heading, emptyState("命中部位の記録がありません。"));
   const zones = hitZones(shots);
-  const tiles = zones.map(({ zone, label, count }) => figure(legendKey(ZONE_COLORS[zone], label), percentOf(count, hits), `${thousands(count)} ヒット`));
+  const tiles = zones.map(({ zone, label, count }) =>
+    figure(legendKey(ZONE_COLORS[zone], label), percentOf(count, hits), `${thousands(count)} ヒット`),
+  );
   return panel(
     { ...heading, actions: html`<span class="pill">${thousands(hits)} ヒット</span>`, className: "hit-card" },
-    html`${hitBar(zones)}<div class="fact-tiles">${tiles}</div>`,
+    html`${hitBar(zones)}
+      <div class="fact-tiles">${tiles}</div>`,
   );
 }
 
@@ -33,7 +36,9 @@ function leadingWeapon({ name, kills, share }: WeaponTotal): TemplateResult {
 
 function weaponRow({ name, kills, share, uses: [only] }: WeaponTotal): TemplateResult {
   return html`<tr>
-    <th scope="row"><span class="named">${weaponArt(name)}<b>${name}</b></span></th>
+    <th scope="row">
+      <span class="named">${weaponArt(name)}<b>${name}</b></span>
+    </th>
     <td class="number"><b>${kills}</b></td>
     <td class="number">${shareCell(share)}</td>
     <td class="number">${withUnit(only?.use.dist, "m", 1)}</td>
@@ -42,10 +47,25 @@ function weaponRow({ name, kills, share, uses: [only] }: WeaponTotal): TemplateR
 
 function weaponTable(weapons: WeaponTotal[]): TemplateResult {
   const title = "武器別のキルと交戦距離";
-  return panel({ title, note: "この試合のキルの記録から" }, scrollingTable(title, html`<table class="table group-table">
-    <thead><tr><th>武器</th><th class="number">キル</th><th class="number">キルの割合</th><th class="number">平均の交戦距離</th></tr></thead>
-    <tbody>${weapons.map(weaponRow)}</tbody>
-  </table>`));
+  return panel(
+    { title, note: "この試合のキルの記録から" },
+    scrollingTable(
+      title,
+      html`<table class="table group-table">
+        <thead>
+          <tr>
+            <th>武器</th>
+            <th class="number">キル</th>
+            <th class="number">キルの割合</th>
+            <th class="number">平均の交戦距離</th>
+          </tr>
+        </thead>
+        <tbody>
+          ${weapons.map(weaponRow)}
+        </tbody>
+      </table>`,
+    ),
+  );
 }
 
 export function weaponsTab(match: Match): TemplateResult {

@@ -12,7 +12,10 @@ import { icon } from "../ui/icons";
 import { featuredClip, shelf } from "./last-play";
 
 function heroFrame(backdrop: unknown, content: TemplateResult): TemplateResult {
-  return html`<section class="hero dark-island"><div class="hero-backdrop" aria-hidden="true">${backdrop}</div>${content}</section>`;
+  return html`<section class="hero dark-island">
+    <div class="hero-backdrop" aria-hidden="true">${backdrop}</div>
+    ${content}
+  </section>`;
 }
 
 function rrGain(match: Match): TemplateResult | null {
@@ -26,9 +29,13 @@ function clipHero(clip: Clip, match: Match): TemplateResult {
     poster(clipPosterUrl(clip), match.map),
     html`<p class="eyebrow">前回のプレイから</p>
       <h2>${match.map}<em>${clip.kills ? `${clip.kills}キル` : clip.title}</em></h2>
-      <p class="hero-context">${factLine(clip.round, clip.clutch && `${clip.clutch}クラッチ`, clip.weapon)}</p>
+      <p class="hero-context">
+        ${factLine(clip.round, clip.clutch && `${clip.clutch}クラッチ`, clip.weapon)}
+      </p>
       <p class="hint">
-        ${match.agent} · ${match.date} · <span class=${outcomeClass(match)}>${outcomeText(match)} ${scoreText(match.score)}</span>${gain ? html` · ${gain}` : nothing}
+        ${match.agent} · ${match.date} ·
+        <span class=${outcomeClass(match)}>${outcomeText(match)} ${scoreText(match.score)}</span
+        >${gain ? html` · ${gain}` : nothing}
       </p>
       <div class="toolbar">
         <button type="button" class="button primary" @click=${(click: Event) => playClip(clip, shelf, click)}>
@@ -42,13 +49,16 @@ function clipHero(clip: Clip, match: Match): TemplateResult {
 
 function matchHero(match: Match): TemplateResult {
   const portrait = statImageUrl("portrait", match.agent) ? artImage("portrait", match.agent) : nothing;
-  const clipsButton = html`<button type="button" class="button" @click=${playMatchClips(match)}>${icon("play")}クリップ</button>`;
+  const clipsButton = html`<button type="button" class="button" @click=${playMatchClips(match)}>
+    ${icon("play")}クリップ
+  </button>`;
   return heroFrame(
     html`${poster(null, match.map)}<span class="hero-word">${match.agent}</span>${portrait}`,
     html`<p class="eyebrow">最新の試合</p>
       <h2>${match.map}</h2>
       <p class="hero-score">
-        <strong>${scoreText(match.score)}</strong><span class=${outcomeClass(match)}>${outcomeText(match)}</span>${rrGain(match)}
+        <strong>${scoreText(match.score)}</strong
+        ><span class=${outcomeClass(match)}>${outcomeText(match)}</span>${rrGain(match)}
       </p>
       <p class="hint">${match.agent} · ${match.date} · ${match.mode}</p>
       <div class="toolbar">
@@ -64,5 +74,10 @@ export function hero(highlights: Clip[]): TemplateResult {
   if (clip && clipMatch) return clipHero(clip, clipMatch);
   const [newest] = data.matches;
   if (newest) return matchHero(newest);
-  return heroFrame(nothing, html`<p class="eyebrow">最新の試合</p><h2>${MISSING}</h2><p class="muted">取得済みの試合がありません。</p>`);
+  return heroFrame(
+    nothing,
+    html`<p class="eyebrow">最新の試合</p>
+      <h2>${MISSING}</h2>
+      <p class="muted">取得済みの試合がありません。</p>`,
+  );
 }

@@ -31,7 +31,8 @@ function heading({ actName, mode }: Selection): TemplateResult {
   return pageHeading(
     PAGES.overview,
     DESCRIPTIONS.overview,
-    html`<span class="pill" ?hidden=${!riotId}>Riot ID <b class="riot-id">${riotId}</b></span><span class="pill">${actName} · ${modeLabel(mode)}</span>`,
+    html`<span class="pill" ?hidden=${!riotId}>Riot ID <b class="riot-id">${riotId}</b></span
+      ><span class="pill">${actName} · ${modeLabel(mode)}</span>`,
   );
 }
 
@@ -40,12 +41,15 @@ function measureCards({ counted, roundBased }: Selection): TemplateResult {
   const damageDelta = TOTALS.dd.of(counted);
   const perRound = [
     figure("ACS", totalText("acs", counted), `ADR ${totalText("adr", counted)}`),
-    figure("KAST", totalText("kast", counted), damageDelta === null ? "ラウンド貢献" : `DDΔ ${TOTALS.dd.format(damageDelta)}`),
+    figure(
+      "KAST",
+      totalText("kast", counted),
+      damageDelta === null ? "ラウンド貢献" : `DDΔ ${TOTALS.dd.format(damageDelta)}`,
+    ),
   ];
   return html`<div class="measure-cards">
     ${figure("勝率", totalText("win", counted), resultsText({ ...countResults(counted), draws: 0 }))}
-    ${figure("K/D", totalText("kd", counted), matchCount)}
-    ${roundBased ? perRound : nothing}
+    ${figure("K/D", totalText("kd", counted), matchCount)} ${roundBased ? perRound : nothing}
     ${figure("ヘッドショット率", totalText("hs", counted), matchCount)}
   </div>`;
 }
@@ -60,21 +64,34 @@ function reviewHint(recent: Match[]) {
       <p class="eyebrow">振り返り候補</p>
       <b>${match.map} · ラウンド ${scene.round} · ${REVIEW_SCENES[scene.kind]}</b>
     </div>
-    <a class="button" href=${reviewLink(match.id)} @click=${() => (review.mode = "micro")}>${icon("target")}試合レビュー</a>
+    <a class="button" href=${reviewLink(match.id)} @click=${() => (review.mode = "micro")}
+      >${icon("target")}試合レビュー</a
+    >
   </section>`;
 }
 
 function dayLine(matches: Match[]): TemplateResult {
-  const figures = factLine(`K/D ${totalText("kd", matches)}`, `ACS ${totalText("acs", matches)}`, `HS ${withUnit(headHitShare(matches), "%")}`);
+  const figures = factLine(
+    `K/D ${totalText("kd", matches)}`,
+    `ACS ${totalText("acs", matches)}`,
+    `HS ${withUnit(headHitShare(matches), "%")}`,
+  );
   return html`${colouredResults(matches)} · ${figures}`;
 }
 
 function lastPlay(highlights: Clip[]): TemplateResult {
   const day = lastPlayDay();
-  const playAll = html`<button type="button" class="button" @click=${(click: Event) => playContinuously(shelf, click)}>${icon("play")}この日の見どころを続けて再生</button>`;
+  const playAll = html`<button
+    type="button"
+    class="button"
+    @click=${(click: Event) => playContinuously(shelf, click)}
+  >
+    ${icon("play")}この日の見どころを続けて再生
+  </button>`;
   return html`<section class="last-play">
     ${sectionHeading({
-      title: html`前回のプレイ <span class="muted">${day && day.key !== UNKNOWN_DAY_KEY ? day.label : nothing}</span>`,
+      title: html`前回のプレイ
+        <span class="muted">${day && day.key !== UNKNOWN_DAY_KEY ? day.label : nothing}</span>`,
       note: day ? dayLine(day.matches) : "録画した試合がまだありません",
       actions: html`${highlights.length > 0 ? playAll : nothing}${moreLink("#clips", "クリップ一覧")}`,
     })}
@@ -85,9 +102,20 @@ function lastPlay(highlights: Clip[]): TemplateResult {
 function recentMatches(recent: Match[]): TemplateResult {
   const title = "最近の試合";
   return panel(
-    { title, note: "すべてのモード · 行を押すと試合詳細", actions: moreLink(statsLink("history"), "戦歴を見る") },
+    {
+      title,
+      note: "すべてのモード · 行を押すと試合詳細",
+      actions: moreLink(statsLink("history"), "戦歴を見る"),
+    },
     recent.length > 0
-      ? scrollingTable(title, historyTable(html`<tbody>${historyRows(recent, { showMode: true })}</tbody>`))
+      ? scrollingTable(
+          title,
+          historyTable(
+            html`<tbody>
+              ${historyRows(recent, { showMode: true })}
+            </tbody>`,
+          ),
+        )
       : emptyState("表示できる試合がありません。"),
   );
 }

@@ -7,7 +7,12 @@ import { pickAct, pickMode, pickPeriod, runningAct, WHOLE_PERIOD, type Selection
 import { ALL, countModes, modeLabel } from "./modes";
 
 const ACTS_AS_BUTTONS = 2;
-const PERIODS: Choice<number>[] = [[WHOLE_PERIOD, "全試合"], [20, "20戦"], [10, "10戦"], [5, "5戦"]];
+const PERIODS: Choice<number>[] = [
+  [WHOLE_PERIOD, "全試合"],
+  [20, "20戦"],
+  [10, "10戦"],
+  [5, "5戦"],
+];
 
 const withCount = (name: string, count: number) => html`${name} <small>${count}</small>`;
 const actLabel = ({ name, count }: ActOption) => `${name}（${count}試合）`;

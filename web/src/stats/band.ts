@@ -48,7 +48,8 @@ export function runningAct(): string {
 /** `rr` is known only for the rank that the user holds now. */
 export function selectedRank({ act, mode, counted }: Selection): { name: string; rr: number | null } | null {
   const newest = data.rankHistory.points[0];
-  if (newest?.rank && act === runningAct() && includesCompetitive(mode)) return { name: newest.rank, rr: newest.rr };
+  if (newest?.rank && act === runningAct() && includesCompetitive(mode))
+    return { name: newest.rank, rr: newest.rr };
   const name = lastRank(counted);
   return name ? { name, rr: null } : null;
 }

@@ -8,10 +8,16 @@ import { icon } from "../ui/icons";
 import type { HitZone } from "./combat";
 import { ACCENT_COLOR, NEUTRAL_COLOR, WIN_COLOR } from "./figures";
 
-export const ZONE_COLORS: Record<keyof Shots, string> = { head: WIN_COLOR, body: ACCENT_COLOR, leg: NEUTRAL_COLOR };
+export const ZONE_COLORS: Record<keyof Shots, string> = {
+  head: WIN_COLOR,
+  body: ACCENT_COLOR,
+  leg: NEUTRAL_COLOR,
+};
 
 export function weaponArt(name: string): TemplateResult {
-  return html`<span class="weapon-art">${statImageUrl("weapon", name) ? artImage("weapon", name) : icon("target")}</span>`;
+  return html`<span class="weapon-art"
+    >${statImageUrl("weapon", name) ? artImage("weapon", name) : icon("target")}</span
+  >`;
 }
 
 export function hitBar(zones: HitZone[]): TemplateResult {

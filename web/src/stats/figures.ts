@@ -16,7 +16,9 @@ export const NEUTRAL_COLOR = "var(--subtle)";
 const PARS: Partial<Record<TotalKey, number>> = { win: 0.5, attack: 0.5, defense: 0.5, kd: 1, dd: 0 };
 
 export function figure(label: unknown, value: unknown, subLine?: unknown): TemplateResult {
-  return html`<div class="figure"><span>${label}</span><strong>${value}</strong>${subLine ? html`<small>${subLine}</small>` : nothing}</div>`;
+  return html`<div class="figure">
+    <span>${label}</span><strong>${value}</strong>${subLine ? html`<small>${subLine}</small>` : nothing}
+  </div>`;
 }
 
 /** A value over a smaller line. */
@@ -26,7 +28,8 @@ export function twoLines(value: unknown, subLine: unknown, className = ""): Temp
 
 export function colouredResults(matches: Match[]): TemplateResult {
   const { wins, losses, draws } = countResults(matches);
-  return html`<span class="positive">${wins}勝</span> <span class="negative">${losses}敗</span>${draws > 0 ? ` ${draws}分` : ""}`;
+  return html`<span class="positive">${wins}勝</span>
+    <span class="negative">${losses}敗</span>${draws > 0 ? ` ${draws}分` : ""}`;
 }
 
 export function colouredTotal(key: TotalKey, matches: Match[]): TemplateResult {

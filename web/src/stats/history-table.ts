@@ -9,7 +9,16 @@ import { artImage } from "../ui/art";
 import { followRow } from "../ui/controls";
 import { icon } from "../ui/icons";
 import { twoLines } from "./figures";
-import { agentName, clipCount, crestOrName, mvpBadge, playControl, resultBlock, rrChange, videoLabel } from "./match-parts";
+import {
+  agentName,
+  clipCount,
+  crestOrName,
+  mvpBadge,
+  playControl,
+  resultBlock,
+  rrChange,
+  videoLabel,
+} from "./match-parts";
 import { adrOf, kdOf } from "./measures";
 import { metricText } from "./metrics";
 import { isRoundBased } from "./modes";
@@ -39,7 +48,11 @@ export function historyTable(body: unknown): TemplateResult {
 }
 
 export function historyRows(matches: Match[], { showMode }: { showMode: boolean }) {
-  return repeat(matches, (match) => match.id, (match) => historyRow(match, showMode));
+  return repeat(
+    matches,
+    (match) => match.id,
+    (match) => historyRow(match, showMode),
+  );
 }
 
 export function kdaBlock(match: Match, withoutKd: string): TemplateResult {
@@ -54,7 +67,9 @@ export function acsBlock(match: Match, withoutAdr: string): TemplateResult {
 
 function roundStrip({ mode, roundList = [] }: Match) {
   if (!isRoundBased(mode) || roundList.length === 0) return nothing;
-  return html`<span class="round-strip" aria-hidden="true">${roundList.map(({ won }) => html`<i class=${won ? "win" : "loss"}></i>`)}</span>`;
+  return html`<span class="round-strip" aria-hidden="true"
+    >${roundList.map(({ won }) => html`<i class=${won ? "win" : "loss"}></i>`)}</span
+  >`;
 }
 
 function historyRow(match: Match, showMode: boolean): TemplateResult {
@@ -78,7 +93,8 @@ function historyRow(match: Match, showMode: boolean): TemplateResult {
     <td>${twoLines(withUnit(match.matchPlace, "位"), mvpBadge(match))}</td>
     <td>
       <span class="match-media">
-        <small>${clips > 0 ? `${clips}本` : videoLabel(match)}</small>${playControl(match)}${icon("chevron-right")}
+        <small>${clips > 0 ? `${clips}本` : videoLabel(match)}</small
+        >${playControl(match)}${icon("chevron-right")}
       </span>
     </td>
   </tr>`;

@@ -47,7 +47,9 @@ function playButton({ match, round, clips }: Result, queue: ClipQueue): Template
     class="button mini"
     aria-label="${match.map}${round ? ` ラウンド ${round.n}` : ""}のクリップを再生"
     @click=${(click: Event) => playClip(first, queue, click)}
-  >${icon("play")}再生 ${clips.length}本</button>`;
+  >
+    ${icon("play")}再生 ${clips.length}本
+  </button>`;
 }
 
 function resultList(results: Result[], queue: ClipQueue, className: string): TemplateResult {
@@ -63,7 +65,11 @@ function matchResults(results: Result[], queue: ClipQueue): TemplateResult {
 
 function roundResults(results: Result[], queue: ClipQueue): TemplateResult {
   const { shown, end } = lookupList.take(groupBy(results, (result) => result.match));
-  return html`${shown.map(([match, rounds]) => html`<h3 class="lookup-row">${matchHeading(match)}</h3>${resultList(rounds, queue, "lookup-rounds")}`)}${end}`;
+  return html`${shown.map(
+    ([match, rounds]) =>
+      html`<h3 class="lookup-row">${matchHeading(match)}</h3>
+        ${resultList(rounds, queue, "lookup-rounds")}`,
+  )}${end}`;
 }
 
 export function lookupResults(filter: Filter | undefined): TemplateResult {
@@ -72,12 +78,24 @@ export function lookupResults(filter: Filter | undefined): TemplateResult {
   const queue = () => filter.entries().flatMap(clipsOf);
   const withVideo = results.filter((result) => result.clips.length > 0).length;
   const [unit, list] = filter.lists === "rounds" ? ["ラウンド", roundResults] : ["試合", matchResults];
-  const playAll = html`<button type="button" class="button primary" @click=${(click: Event) => playContinuously(queue, click)}>${icon("play")}続けて再生</button>`;
+  const playAll = html`<button
+    type="button"
+    class="button primary"
+    @click=${(click: Event) => playContinuously(queue, click)}
+  >
+    ${icon("play")}続けて再生
+  </button>`;
   return html`<section id="lookup" class="panel" aria-labelledby="lookup-title">
     ${sectionHeading({
       title: html`<span id="lookup-title" tabindex="-1">${filter.title}</span>`,
       note: `該当 ${results.length} ${unit}（映像あり ${withVideo}）`,
-      actions: html`${withVideo > 0 ? playAll : nothing}<button type="button" class="button" @click=${() => closeLookup(filter)}>解除</button>`,
+      actions: html`${withVideo > 0 ? playAll : nothing}<button
+          type="button"
+          class="button"
+          @click=${() => closeLookup(filter)}
+        >
+          解除
+        </button>`,
     })}
     ${filter.detail ? html`<p class="lookup-detail">${filter.detail()}</p>` : nothing}
     ${results.length > 0 ? list(results, queue) : emptyState("該当する記録がありません。")}

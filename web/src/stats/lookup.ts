@@ -68,7 +68,9 @@ export class FilterRegistry {
       aria-label=${label || nothing}
       aria-pressed=${filter.key === chosenKey}
       @click=${this.action(filter).run}
-    >${content}</button>`;
+    >
+      ${content}
+    </button>`;
   }
 
   /** Call once the tab is built: a choice that it no longer offers is dropped. */

@@ -62,7 +62,9 @@ export function playMatchClips(match: Match): (click: Event) => void {
 }
 
 export function recordingButton({ recording }: Match, className = "") {
-  return recording ? html`<a class="button ${className}" href=${recording}>${icon("film")}まるごと録画</a>` : nothing;
+  return recording
+    ? html`<a class="button ${className}" href=${recording}>${icon("film")}まるごと録画</a>`
+    : nothing;
 }
 
 /** Opens the recording or, without one, the clips. */
@@ -70,8 +72,17 @@ export function playControl(match: Match, { withText = false } = {}) {
   const className = withText ? "button mini" : "icon-button play-control";
   const content = (text: string) => html`${icon("play")}${withText ? text : nothing}`;
   if (match.recording) {
-    return html`<a class=${className} href=${match.recording} aria-label="${match.map}のまるごと録画を再生">${content("録画を再生")}</a>`;
+    return html`<a class=${className} href=${match.recording} aria-label="${match.map}のまるごと録画を再生"
+      >${content("録画を再生")}</a
+    >`;
   }
   if (clipCount(match) === 0) return nothing;
-  return html`<button type="button" class=${className} aria-label="${match.map}のクリップを再生" @click=${playMatchClips(match)}>${content("クリップを再生")}</button>`;
+  return html`<button
+    type="button"
+    class=${className}
+    aria-label="${match.map}のクリップを再生"
+    @click=${playMatchClips(match)}
+  >
+    ${content("クリップを再生")}
+  </button>`;
 }

@@ -33,7 +33,11 @@ export function ratio(part: number, whole: number): number | null {
 }
 
 /** For sorting: unknown figures go last in either direction. */
-export function compareFigures(a: MaybeNumber, b: MaybeNumber, direction: "ascending" | "descending"): number {
+export function compareFigures(
+  a: MaybeNumber,
+  b: MaybeNumber,
+  direction: "ascending" | "descending",
+): number {
   if (!isKnown(a) || !isKnown(b)) return Number(isKnown(b)) - Number(isKnown(a));
   return direction === "ascending" ? a - b : b - a;
 }

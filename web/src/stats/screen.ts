@@ -44,6 +44,7 @@ function statistics(tab: StatsTab): TemplateResult {
 }
 
 export const statsScreen: Screen = {
-  render: (route) => (route.matchId === null ? statistics(route.statsTab) : matchDetail(route.matchId, route)),
+  render: (route) =>
+    route.matchId === null ? statistics(route.statsTab) : matchDetail(route.matchId, route),
   land: landOnRound,
 };

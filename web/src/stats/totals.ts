@@ -2,7 +2,18 @@ import type { Match, Side } from "../api/snapshot";
 import { factLine } from "../format/match";
 import { percent, rounded, signed, twoDecimals, withUnit } from "../format/numbers";
 import type { MatchGroup } from "./groups";
-import { averageOf, compareFigures, countResults, damageDeltaOf, headHitShare, sideResults, sumOf, totalKd, winRate, type Results } from "./measures";
+import {
+  averageOf,
+  compareFigures,
+  countResults,
+  damageDeltaOf,
+  headHitShare,
+  sideResults,
+  sumOf,
+  totalKd,
+  winRate,
+  type Results,
+} from "./measures";
 import { METRICS, type Metric } from "./metrics";
 import { SIDES } from "./round-groups";
 
@@ -18,7 +29,11 @@ function averaged({ label, of, format }: Metric): Total {
 }
 
 function sideRate(side: Side): Total {
-  return { label: `${SIDES[side]}勝率`, of: (matches) => winRate(sideResults(matches, side)), format: percent };
+  return {
+    label: `${SIDES[side]}勝率`,
+    of: (matches) => winRate(sideResults(matches, side)),
+    format: percent,
+  };
 }
 
 export const TOTALS = {
@@ -27,7 +42,11 @@ export const TOTALS = {
   kd: { label: "K/D", of: totalKd, format: twoDecimals },
   acs: averaged(METRICS.acs),
   adr: averaged(METRICS.adr),
-  dd: { label: "DDΔ", of: (matches) => averageOf(matches, damageDeltaOf), format: (value) => signed(value && Math.round(value)) },
+  dd: {
+    label: "DDΔ",
+    of: (matches) => averageOf(matches, damageDeltaOf),
+    format: (value) => signed(value && Math.round(value)),
+  },
   hs: { label: "HS率", of: headHitShare, format: (value) => withUnit(value, "%", 1) },
   kast: averaged(METRICS.kast),
   attack: sideRate("attack"),
@@ -58,7 +77,9 @@ export function groupSummary(matches: Match[]): string {
     resultsText(countResults(matches)),
     `勝率 ${totalText("win", matches)}`,
     `K/D ${totalText("kd", matches)}`,
-    ...[METRICS.acs, METRICS.adr, METRICS.hs, METRICS.kast].map((metric) => `${metric.label} ${averageText(metric, matches)}`),
+    ...[METRICS.acs, METRICS.adr, METRICS.hs, METRICS.kast].map(
+      (metric) => `${metric.label} ${averageText(metric, matches)}`,
+    ),
     `FK / FD ${rounded(kills)} / ${rounded(deaths)}`,
   );
 }
@@ -86,6 +107,9 @@ export function sortAfterPress(sort: Sort, key: TotalKey): Sort {
 export function sortGroups<Group extends MatchGroup>(groups: Group[], { key, direction }: Sort): Group[] {
   return groups
     .map((group) => ({ group, value: TOTALS[key].of(group.matches) }))
-    .sort((a, b) => compareFigures(a.value, b.value, direction) || b.group.matches.length - a.group.matches.length)
+    .sort(
+      (a, b) =>
+        compareFigures(a.value, b.value, direction) || b.group.matches.length - a.group.matches.length,
+    )
     .map(({ group }) => group);
 }

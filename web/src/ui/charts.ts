@@ -1,8 +1,14 @@
 import { html, nothing, svg, type TemplateResult } from "lit-html";
 import { ringArcs, tooltipPercent, type Point } from "./chart-geometry";
 
+interface PartAction {
+  label: string;
+  run(): void;
+}
+
+/** A part's action serves the pointer only; the keyboard needs a button beside the ring. */
 export function ring(
-  parts: readonly { count: number; color: string }[],
+  parts: readonly { count: number; color: string; action?: PartAction }[],
   value: string,
   label: string,
 ): TemplateResult {
@@ -13,7 +19,8 @@ export function ring(
       ${ringArcs(parts).map(
         ({ part, start, length }) =>
           svg`<circle cx="50" cy="50" r="43" pathLength="100" style="stroke: ${part.color}"
-            stroke-dasharray="${length} ${100 - length}" stroke-dashoffset=${-start} />`,
+            stroke-dasharray="${length} ${100 - length}" stroke-dashoffset=${-start}
+            class=${part.action ? "ring-action" : nothing} @click=${part.action?.run} />`,
       )}
     </svg>
     <strong>${value.replace(/%$/, "")}${unit}</strong>
@@ -25,7 +32,7 @@ export interface BarPart {
   percent: number;
   color: string;
   /** Makes the part a button. */
-  action?: { label: string; run(): void };
+  action?: PartAction;
 }
 
 export function bar(parts: readonly BarPart[]): TemplateResult {

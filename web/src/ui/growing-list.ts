@@ -22,7 +22,8 @@ export class GrowingList {
     const shown: Item[] = [];
     for (const item of items) {
       // Keyed, so that an end which is still near after growing is reported again.
-      if (shown.length === this.limit) return { shown, end: keyed(this.limit, html`<div ${ref(this.watch)}></div>`) };
+      if (shown.length === this.limit)
+        return { shown, end: keyed(this.limit, html`<div ${ref(this.watch)}></div>`) };
       shown.push(item);
     }
     return { shown, end: nothing };

@@ -29,7 +29,9 @@ function nameCell({ name, matches }: MatchGroup<Match>, filters: FilterRegistry)
   const role = agentRole(name);
   const subLine = factLine(role && ROLES[role], matches.length <= SMALL_GROUP && "少数");
   const content = html`${artImage("agent", name)}${twoLines(name, subLine)}`;
-  return html`<th scope="row">${filters.button(filter, content, { className: "named", label: `${name} の試合を一覧する` })}</th>`;
+  return html`<th scope="row">
+    ${filters.button(filter, content, { className: "named", label: `${name} の試合を一覧する` })}
+  </th>`;
 }
 
 function usageNote({ key, direction }: Sort): string {
@@ -45,10 +47,18 @@ function agentsPanel({ counted, roundBased }: Selection, filters: FilterRegistry
   const groups = agentGroups(role ? matchesOfRole(counted, role) : counted);
   const columns = roundBased ? AGENT_COLUMNS : ROUNDLESS_COLUMNS;
   const leadingCells = (group: MatchGroup<Match>) => nameCell(group, filters);
-  const body = groups.length > 0 && html`${table.render({ label: TITLE, leadingHeadings: ["エージェント"], leadingCells, columns, groups })}<p class="panel-foot">${usageNote(table.sort(columns))}</p>`;
+  const body =
+    groups.length > 0 &&
+    html`${table.render({ label: TITLE, leadingHeadings: ["エージェント"], leadingCells, columns, groups })}
+      <p class="panel-foot">${usageNote(table.sort(columns))}</p>`;
   if (!role) return chartPanel({ title: TITLE }, body);
-  const clear = html`<button type="button" class="button mini" @click=${() => pickRole(null)}>ロール絞り込みを解除</button>`;
-  return panel({ title: `${TITLE}（${ROLES[role]}）`, actions: clear }, body || emptyState("このロールの試合はありません。"));
+  const clear = html`<button type="button" class="button mini" @click=${() => pickRole(null)}>
+    ロール絞り込みを解除
+  </button>`;
+  return panel(
+    { title: `${TITLE}（${ROLES[role]}）`, actions: clear },
+    body || emptyState("このロールの試合はありません。"),
+  );
 }
 
 export function agentsTab(selected: Selection, filters: FilterRegistry): TemplateResult {

@@ -4,7 +4,16 @@ import type { Match } from "../../state/data";
 import { redraw } from "../../state/signals";
 import { colouredTotal, scrollingTable, shareCell } from "../figures";
 import type { MatchGroup } from "../groups";
-import { LARGEST_FIRST, sortAfterPress, sortGroups, sortInForce, TOTALS, totalText, type Sort, type TotalKey } from "../totals";
+import {
+  LARGEST_FIRST,
+  sortAfterPress,
+  sortGroups,
+  sortInForce,
+  TOTALS,
+  totalText,
+  type Sort,
+  type TotalKey,
+} from "../totals";
 
 export const ROUNDLESS_COLUMNS: TotalKey[] = ["matches", "win", "kd", "hs"];
 
@@ -38,14 +47,24 @@ export class GroupTable {
 
   render({ label, leadingHeadings, leadingCells, columns, groups }: Content): TemplateResult {
     const sort = this.sort(columns);
-    const row = (group: MatchGroup<Match>) => html`<tr>
-      ${leadingCells(group)}
-      ${columns.map((key) => html`<td class="number ${key === sort.key ? "sorted" : ""}">${cellContent(key, group.matches)}</td>`)}
-    </tr>`;
-    return scrollingTable(label, html`<table class="table group-table">
-      <thead><tr>${leadingHeadings.map((heading) => html`<th>${heading}</th>`)}${columns.map((key) => this.heading(key, sort))}</tr></thead>
-      <tbody>${repeat(sortGroups(groups, sort), (group) => group.name, row)}</tbody>
-    </table>`);
+    const row = (group: MatchGroup<Match>) =>
+      html`<tr>
+        ${leadingCells(group)}
+        ${columns.map((key) => html`<td class="number ${key === sort.key ? "sorted" : ""}">${cellContent(key, group.matches)}</td>`)}
+      </tr>`;
+    return scrollingTable(
+      label,
+      html`<table class="table group-table">
+        <thead>
+          <tr>
+            ${leadingHeadings.map((heading) => html`<th>${heading}</th>`)}${columns.map((key) => this.heading(key, sort))}
+          </tr>
+        </thead>
+        <tbody>
+          ${repeat(sortGroups(groups, sort), (group) => group.name, row)}
+        </tbody>
+      </table>`,
+    );
   }
 
   private heading(key: TotalKey, sort: Sort): TemplateResult {
@@ -56,7 +75,9 @@ export class GroupTable {
       redraw();
     };
     return html`<th class="number" aria-sort=${direction ?? nothing}>
-      <button type="button" title="${label}で並べ替え" @click=${press}>${label}<span aria-hidden="true">${direction ? SORT_MARKS[direction] : "↕"}</span></button>
+      <button type="button" title="${label}で並べ替え" @click=${press}>
+        ${label}<span aria-hidden="true">${direction ? SORT_MARKS[direction] : "↕"}</span>
+      </button>
     </th>`;
   }
 }

@@ -19,7 +19,8 @@ function dayRows({ label, matches }: PlayedDay<Match>, showMode: boolean): Templ
   return html`<tbody>
     <tr class="history-day">
       <th colspan=${HISTORY_COLUMNS} scope="rowgroup">
-        <b>${label}</b><span class="muted">${matches.length}試合</span><span>${colouredResults(matches)}</span>
+        <b>${label}</b><span class="muted">${matches.length}試合</span
+        ><span>${colouredResults(matches)}</span>
       </th>
     </tr>
     ${historyRows(matches, { showMode })}
@@ -29,10 +30,19 @@ function dayRows({ label, matches }: PlayedDay<Match>, showMode: boolean): Templ
 export function historyTab(selected: Selection): TemplateResult {
   const { counted, act, mode } = selected;
   if (counted.length === 0) {
-    return emptyState(act === ALL ? "表示できる試合がありません。" : "この条件の取得済みの試合はありません。", "calendar");
+    return emptyState(
+      act === ALL ? "表示できる試合がありません。" : "この条件の取得済みの試合はありません。",
+      "calendar",
+    );
   }
   const { shown, end } = dayList.take(playedDays(counted));
-  const days = repeat(shown, (day) => day.key, (day) => dayRows(day, mode === ALL));
+  const days = repeat(
+    shown,
+    (day) => day.key,
+    (day) => dayRows(day, mode === ALL),
+  );
   return html`${summaryBar(selected)}
-    <section class="panel history-panel">${scrollingTable("日付別の戦歴", historyTable(days))}${end}</section>`;
+    <section class="panel history-panel">
+      ${scrollingTable("日付別の戦歴", historyTable(days))}${end}
+    </section>`;
 }

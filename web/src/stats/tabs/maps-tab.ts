@@ -22,7 +22,8 @@ function leadingCells({ name, matches }: MatchGroup<Match>, filters: FilterRegis
     title: name,
     lists: "matches",
     entries: () => matches.map((match) => ({ match })),
-    detail: () => factLine(groupSummary(matches), sideSummary(matches, "attack"), sideSummary(matches, "defense")),
+    detail: () =>
+      factLine(groupSummary(matches), sideSummary(matches, "attack"), sideSummary(matches, "defense")),
   };
   const content = html`${artImage("map", name, "map-thumb")}<b>${name}</b>`;
   const label = `${name}の${matches.length}試合を一覧する`;

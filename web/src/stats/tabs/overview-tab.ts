@@ -18,14 +18,21 @@ import { trendChart } from "./trend-chart";
 const RECENT_MATCHES = 6;
 
 function keyFigure({ label, value, aside }: KeyMeasure): TemplateResult {
-  return figure(label, value, aside && html`<span class=${aside.tone ?? ""} title=${aside.title ?? nothing}>${aside.text}</span>`);
+  return figure(
+    label,
+    value,
+    aside && html`<span class=${aside.tone ?? ""} title=${aside.title ?? nothing}>${aside.text}</span>`,
+  );
 }
 
 function keyMeasurePanel({ counted, modeMatches, roundBased }: Selection): TemplateResult {
   const compared = counted.length !== modeMatches.length;
   const measures = keyMeasures(counted, compared ? modeMatches : null, roundBased);
   return panel(
-    { title: "主要な成績", actions: compared && html`<small class="muted">緑・赤の数値は同じモードの全期間比</small>` },
+    {
+      title: "主要な成績",
+      actions: compared && html`<small class="muted">緑・赤の数値は同じモードの全期間比</small>`,
+    },
     html`<div class="key-measures">${measures.map(keyFigure)}</div>`,
   );
 }
@@ -47,7 +54,11 @@ function recentMatches({ counted, mode }: Selection): TemplateResult {
   const rows = counted.slice(0, RECENT_MATCHES).map((match) => recentMatch(match, mode === ALL));
   return panel(
     { title: "直近の試合", actions: moreLink(statsLink("history"), "戦歴をすべて見る") },
-    rows.length > 0 ? html`<ul class="recent-matches">${rows}</ul>` : emptyState("この条件の試合がありません。"),
+    rows.length > 0
+      ? html`<ul class="recent-matches">
+          ${rows}
+        </ul>`
+      : emptyState("この条件の試合がありません。"),
   );
 }
 

@@ -28,13 +28,20 @@ function roleFigures(name: string, matches: Match[], withAcs: boolean): Template
   return html`<span class="named">${artImage("role", name)}${twoLines(name, `${matches.length}試合`)}</span>
     ${twoLines(colouredTotal("win", matches), matches.length > 0 ? colouredResults(matches) : "記録なし")}
     ${twoLines(colouredTotal("kd", matches), "K/D")}
-    ${withAcs ? twoLines(totalText("acs", matches), "ACS") : nothing}
-    ${shareBar(TOTALS.win.of(matches))}`;
+    ${withAcs ? twoLines(totalText("acs", matches), "ACS") : nothing} ${shareBar(TOTALS.win.of(matches))}`;
 }
 
 export function roleTiles({ counted }: Selection): TemplateResult[] {
   return roleGroups(counted).map(
-    ({ role, name, matches }) => html`<button type="button" class="role-tile" ?disabled=${matches.length === 0} @click=${() => openRole(role)}>${roleFigures(name, matches, false)}</button>`,
+    ({ role, name, matches }) =>
+      html`<button
+        type="button"
+        class="role-tile"
+        ?disabled=${matches.length === 0}
+        @click=${() => openRole(role)}
+      >
+        ${roleFigures(name, matches, false)}
+      </button>`,
   );
 }
 
@@ -42,7 +49,15 @@ export function roleStrip({ counted, roundBased }: Selection): TemplateResult {
   return html`<div class="role-strip" role="group" aria-label="ロール別の成績（押すと絞り込み）">
     ${roleGroups(counted).map(({ role, name, matches }) => {
       const chosen = role === roleFilter.role;
-      return html`<button type="button" class="panel role-card" aria-pressed=${chosen} ?disabled=${matches.length === 0 && !chosen} @click=${() => pickRole(chosen ? null : role)}>${roleFigures(name, matches, roundBased)}</button>`;
+      return html`<button
+        type="button"
+        class="panel role-card"
+        aria-pressed=${chosen}
+        ?disabled=${matches.length === 0 && !chosen}
+        @click=${() => pickRole(chosen ? null : role)}
+      >
+        ${roleFigures(name, matches, roundBased)}
+      </button>`;
     })}
   </div>`;
 }

@@ -24,13 +24,16 @@ function partRow(part: RoundPart<Match>, group: RoundGroup, filters: FilterRegis
   const { key, label, rounds, wins } = part;
   const losses = rounds.length - wins;
   const [won, lost] = [outcomeFilter(part, true), outcomeFilter(part, false)];
-  const share = (count: number, color: string, filter: Filter) => ({ percent: (100 * count) / rounds.length, color, action: filters.action(filter) });
+  const share = (count: number, color: string, filter: Filter) => ({
+    percent: (100 * count) / rounds.length,
+    color,
+    action: filters.action(filter),
+  });
   const shares = [share(wins, WIN_COLOR, won)];
   if (GROUPS_WITH_LOSS_BAR.includes(group.key)) shares.push(share(losses, LOSS_COLOR, lost));
   return html`<div class="round-part">
     ${filters.button({ key, title: label, lists: "rounds", entries: () => rounds }, html`<span>${label}</span><strong>${percentOf(wins, rounds.length)}</strong>`, { className: "round-part-rate" })}
-    ${bar(shares)}
-    ${filters.button(won, `${wins} 勝`, { className: "positive" })}
+    ${bar(shares)} ${filters.button(won, `${wins} 勝`, { className: "positive" })}
     ${filters.button(lost, `${losses} 敗`, { className: "negative" })}
   </div>`;
 }
@@ -38,11 +41,15 @@ function partRow(part: RoundPart<Match>, group: RoundGroup, filters: FilterRegis
 export function roundCharts({ counted, mode, roundBased }: Selection, filters: FilterRegistry) {
   const detailed = detailedMatches(counted, mode);
   if (!roundBased || detailed.length === 0) return nothing;
-  const note = detailed.length < counted.length && `詳細のある${mode === ALL ? `${COMPETITIVE} ` : ""}${detailed.length} 試合`;
+  const note =
+    detailed.length < counted.length &&
+    `詳細のある${mode === ALL ? `${COMPETITIVE} ` : ""}${detailed.length} 試合`;
   const chart = (group: RoundGroup) => {
     const parts = splitRounds(detailed, group);
     const foot = group.note ? html`<p class="panel-foot">${group.note}</p>` : nothing;
-    const body = parts.some(({ rounds }) => rounds.length > 0) && html`${parts.map((part) => partRow(part, group, filters))}${foot}`;
+    const body =
+      parts.some(({ rounds }) => rounds.length > 0) &&
+      html`${parts.map((part) => partRow(part, group, filters))}${foot}`;
     return chartPanel({ title: group.title, note }, body);
   };
   return html`<div class="chart-pairs">${ROUND_GROUPS.map(chart)}</div>`;

@@ -20,7 +20,9 @@ function openAct(act: string): void {
 
 function mostPlayedAgent(matches: Match[]): unknown {
   const [group] = agentGroups(matches);
-  return group ? agentName(group.name, html`<small class="muted">${group.matches.length}試合</small>`) : MISSING;
+  return group
+    ? agentName(group.name, html`<small class="muted">${group.matches.length}試合</small>`)
+    : MISSING;
 }
 
 function actRow(act: string, selected: Selection): TemplateResult {
@@ -28,7 +30,9 @@ function actRow(act: string, selected: Selection): TemplateResult {
   const rank = lastRank(matches);
   return html`<tr>
     <th scope="row">
-      <button type="button" class="filter" aria-pressed=${act === selected.act} @click=${() => openAct(act)}><b>${actName(data.seasons, act)}</b></button>
+      <button type="button" class="filter" aria-pressed=${act === selected.act} @click=${() => openAct(act)}>
+        <b>${actName(data.seasons, act)}</b>
+      </button>
     </th>
     <td class="number">${matches.length}</td>
     <td>${colouredResults(matches)}</td>
@@ -44,12 +48,27 @@ export function seasonTab(selected: Selection): TemplateResult {
   const { mode, modeMatches } = selected;
   if (modeMatches.length === 0) return emptyState("取得済みの試合がありません。", "calendar");
   const acts = [ALL, ...actOptions(data.seasons, modeMatches, []).map(({ id }) => id)];
-  return panel({ title: TITLE }, scrollingTable(TITLE, html`<table class="table group-table">
-    <thead><tr>
-      <th>アクト</th><th class="number">試合</th><th>勝敗</th><th class="number">勝率</th><th class="number">K/D</th><th class="number">HS率</th>
-      ${includesCompetitive(mode) ? html`<th>最終ランク</th>` : nothing}
-      <th>最多使用</th>
-    </tr></thead>
-    <tbody>${acts.map((act) => actRow(act, selected))}</tbody>
-  </table>`));
+  return panel(
+    { title: TITLE },
+    scrollingTable(
+      TITLE,
+      html`<table class="table group-table">
+        <thead>
+          <tr>
+            <th>アクト</th>
+            <th class="number">試合</th>
+            <th>勝敗</th>
+            <th class="number">勝率</th>
+            <th class="number">K/D</th>
+            <th class="number">HS率</th>
+            ${includesCompetitive(mode) ? html`<th>最終ランク</th>` : nothing}
+            <th>最多使用</th>
+          </tr>
+        </thead>
+        <tbody>
+          ${acts.map((act) => actRow(act, selected))}
+        </tbody>
+      </table>`,
+    ),
+  );
 }

@@ -9,7 +9,16 @@ import { emptyState, sectionHeading } from "../../ui/panels";
 import { selectedRank, WHOLE_PERIOD, type Selection } from "../band";
 import { hitZones, weaponTotals } from "../combat";
 import { hitBar, weaponArt, ZONE_COLORS } from "../combat-parts";
-import { colouredResults, colouredTotal, legendKey, LOSS_COLOR, moreLink, NEUTRAL_COLOR, twoLines, WIN_COLOR } from "../figures";
+import {
+  colouredResults,
+  colouredTotal,
+  legendKey,
+  LOSS_COLOR,
+  moreLink,
+  NEUTRAL_COLOR,
+  twoLines,
+  WIN_COLOR,
+} from "../figures";
 import { agentGroups, mapGroups } from "../groups";
 import { countResults, totalShots } from "../measures";
 import { METRICS } from "../metrics";
@@ -28,7 +37,11 @@ interface Card {
   linkText?: string;
 }
 
-function card({ title, label = title, tab, linkText = "すべて見る" }: Card, rows: unknown[], emptyText = NO_MATCHES): TemplateResult {
+function card(
+  { title, label = title, tab, linkText = "すべて見る" }: Card,
+  rows: unknown[],
+  emptyText = NO_MATCHES,
+): TemplateResult {
   return html`<section class="panel side-card" aria-label=${label}>
     ${sectionHeading({ title, actions: moreLink(statsLink(tab), linkText) })}
     ${rows.length > 0 ? html`<div class="side-rows">${rows}</div>` : emptyState(emptyText)}
@@ -67,42 +80,71 @@ function rankCard(selected: Selection): TemplateResult {
 
 function agentRows({ counted, roundBased }: Selection): TemplateResult[] {
   const metric = roundBased ? METRICS.acs : METRICS.hs;
-  return agentGroups(counted).slice(0, GROUPS_SHOWN).map(
-    ({ name, matches }) => html`<a class="side-row" href=${statsLink("agents")}>
-      <span class="named">${artImage("agent", name)}${twoLines(name, html`${matches.length}試合 · ${colouredTotal("win", matches)}`)}</span>
-      ${twoLines(totalText("kd", matches), "K/D")}${twoLines(averageText(metric, matches), metric.label)}
-    </a>`,
-  );
+  return agentGroups(counted)
+    .slice(0, GROUPS_SHOWN)
+    .map(
+      ({ name, matches }) =>
+        html`<a class="side-row" href=${statsLink("agents")}>
+          <span class="named"
+            >${artImage("agent", name)}${twoLines(name, html`${matches.length}試合 · ${colouredTotal("win", matches)}`)}</span
+          >
+          ${twoLines(totalText("kd", matches), "K/D")}${twoLines(averageText(metric, matches), metric.label)}
+        </a>`,
+    );
 }
 
 function mapRows({ counted }: Selection): TemplateResult[] {
-  return mapGroups(counted).slice(0, GROUPS_SHOWN).map(({ name, matches }) => {
-    const [attack, defense] = [TOTALS.attack.of(matches), TOTALS.defense.of(matches)];
-    const sides = attack === null && defense === null ? nothing : ` · 攻 ${percent(attack)} / 守 ${percent(defense)}`;
-    return html`<a class="map-row dark-island" href=${statsLink("maps")} style=${mapArtStyle(name)}>
-      ${twoLines(name, html`${colouredResults(matches)}${sides}`)}<strong>${colouredTotal("win", matches)}</strong>
-    </a>`;
-  });
+  return mapGroups(counted)
+    .slice(0, GROUPS_SHOWN)
+    .map(({ name, matches }) => {
+      const [attack, defense] = [TOTALS.attack.of(matches), TOTALS.defense.of(matches)];
+      const sides =
+        attack === null && defense === null ? nothing : ` · 攻 ${percent(attack)} / 守 ${percent(defense)}`;
+      return html`<a class="map-row dark-island" href=${statsLink("maps")} style=${mapArtStyle(name)}>
+        ${twoLines(name, html`${colouredResults(matches)}${sides}`)}<strong
+          >${colouredTotal("win", matches)}</strong
+        >
+      </a>`;
+    });
 }
 
 function combatRows({ counted }: Selection): TemplateResult[] {
   const zones = hitZones(totalShots(counted));
-  const weapons = weaponTotals(counted).slice(0, WEAPONS_SHOWN).map(
-    ({ name, kills, share }) => html`<div class="side-row">
-      <span class="named">${weaponArt(name)}${twoLines(name, percent(share))}</span>${twoLines(kills, "キル")}
-    </div>`,
-  );
+  const weapons = weaponTotals(counted)
+    .slice(0, WEAPONS_SHOWN)
+    .map(
+      ({ name, kills, share }) =>
+        html`<div class="side-row">
+          <span class="named">${weaponArt(name)}${twoLines(name, percent(share))}</span
+          >${twoLines(kills, "キル")}
+        </div>`,
+    );
   if (zones.length === 0) return weapons;
-  const legend = zones.map(({ zone, label, percent }) => legendKey(ZONE_COLORS[zone], `${label} ${percent}%`));
-  return [html`<div class="hit-summary">${hitBar(zones)}<p class="legend">${legend}</p></div>`, ...weapons];
+  const legend = zones.map(({ zone, label, percent }) =>
+    legendKey(ZONE_COLORS[zone], `${label} ${percent}%`),
+  );
+  return [
+    html`<div class="hit-summary">
+      ${hitBar(zones)}
+      <p class="legend">${legend}</p>
+    </div>`,
+    ...weapons,
+  ];
 }
 
 export function sideCards(selected: Selection): TemplateResult[] {
   return [
     rankCard(selected),
-    card({ title: "ロール", label: "ロール別の成績", tab: "agents", linkText: "エージェント別へ" }, roleTiles(selected)),
+    card(
+      { title: "ロール", label: "ロール別の成績", tab: "agents", linkText: "エージェント別へ" },
+      roleTiles(selected),
+    ),
     card({ title: "よく使うエージェント", tab: "agents" }, agentRows(selected)),
     card({ title: "マップ", label: "マップ別の勝率", tab: "maps" }, mapRows(selected)),
-    card({ title: "武器・命中", label: "武器と命中部位", tab: "weapons" }, combatRows(selected), "武器・命中の記録がありません。"),
+    card(
+      { title: "武器・命中", label: "武器と命中部位", tab: "weapons" },
+      combatRows(selected),
+      "武器・命中の記録がありません。",
+    ),
   ];
 }

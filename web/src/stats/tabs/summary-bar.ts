@@ -8,7 +8,9 @@ import { openingDuels, TOTALS, totalText, type TotalKey } from "../totals";
 function rankBlock(selected: Selection) {
   const rank = selectedRank(selected);
   if (!rank) return nothing;
-  return html`<div class="named">${rankCrest(rank.name)}${twoLines(rank.name, rank.rr === null ? "" : `${rank.rr} RR`)}</div>`;
+  return html`<div class="named">
+    ${rankCrest(rank.name)}${twoLines(rank.name, rank.rr === null ? "" : `${rank.rr} RR`)}
+  </div>`;
 }
 
 export function summaryBar(selected: Selection) {

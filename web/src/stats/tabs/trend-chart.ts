@@ -29,10 +29,17 @@ function averagePill(y: number, text: string): TemplateResult {
   </g>`;
 }
 
-function drawing({ levels, ticks, points, average }: TrendPlot, { format }: Metric, dotRadius: number): unknown[] {
+function drawing(
+  { levels, ticks, points, average }: TrendPlot,
+  { format }: Metric,
+  dotRadius: number,
+): unknown[] {
   const { left, height } = TREND_CANVAS;
   return [
-    levels.map(({ y, value }) => svg`${levelLine(TREND_CANVAS, y)}<text class="chart-level" x=${left - 10} y=${y}>${format(value)}</text>`),
+    levels.map(
+      ({ y, value }) =>
+        svg`${levelLine(TREND_CANVAS, y)}<text class="chart-level" x=${left - 10} y=${y}>${format(value)}</text>`,
+    ),
     ticks.map(({ x, label }) => svg`<text class="chart-tick" x=${x} y=${height - 5}>${label}</text>`),
     levelLine(TREND_CANVAS, average.y, "chart-average"),
     filledLine("trend-fill", points, TREND_CANVAS),
@@ -64,24 +71,34 @@ function trend(plot: TrendPlot<Match>, metric: Metric): TemplateResult {
       hitRadius: crowded ? 8 : 14,
     })}
     <p class="panel-foot">
-      <span>直近${recent.count}試合の平均 <b class=${parClass(recent.value, average.value)}>${metric.format(recent.value)}</b></span>
+      <span
+        >直近${recent.count}試合の平均
+        <b class=${parClass(recent.value, average.value)}>${metric.format(recent.value)}</b></span
+      >
       <span>対象${points.length}試合の平均 <b>${metric.format(average.value)}</b></span>
       <span class="trailing">点にカーソルを合わせると詳細 · クリックで試合詳細</span>
     </p>`;
 }
 
 export function trendChart(matches: Match[]): TemplateResult {
-  const offered = (Object.keys(METRICS) as MetricKey[]).filter((key) => matches.some((match) => METRICS[key].of(match) !== null));
+  const offered = (Object.keys(METRICS) as MetricKey[]).filter((key) =>
+    matches.some((match) => METRICS[key].of(match) !== null),
+  );
   const selected = offered.includes(chosenMetric) ? chosenMetric : (offered[0] ?? "acs");
   const metric = METRICS[selected];
-  const plot = plotTrend(matches, metric, ({ fullDate }) => (timeOf(fullDate) === null ? MISSING : monthDay(fullDate)));
+  const plot = plotTrend(matches, metric, ({ fullDate }) =>
+    timeOf(fullDate) === null ? MISSING : monthDay(fullDate),
+  );
   const [newest] = knownValues(matches, metric.of);
   const choices = offered.map((key) => [key, METRICS[key].label] as const);
   return panel(
     {
       title: "試合ごとの推移",
       note: html`<strong>${metric.format(newest)}</strong> 最新の${metric.label}`,
-      actions: offered.length > 0 ? segmented({ label: "推移の指標", choices, selected, pick: pickMetric }) : nothing,
+      actions:
+        offered.length > 0
+          ? segmented({ label: "推移の指標", choices, selected, pick: pickMetric })
+          : nothing,
       className: "trend-panel",
     },
     plot ? trend(plot, metric) : emptyState("推移を描ける試合が足りません。"),

@@ -16,17 +16,26 @@ import { summaryBar } from "./summary-bar";
 
 const metres = (distance: number | null) => withUnit(distance, " m", 1);
 
-function weaponRow({ name, kills, share, distance, uses }: WeaponTotal<Match>, filters: FilterRegistry): TemplateResult {
+function weaponRow(
+  { name, kills, share, distance, uses }: WeaponTotal<Match>,
+  filters: FilterRegistry,
+): TemplateResult {
   const filter: Filter = {
     key: `weapon:${name}`,
     title: name,
     lists: "matches",
-    entries: () => uses.map(({ match, use }) => ({ match, note: factLine(`${use.kills} キル`, isKnown(use.dist) && `平均 ${metres(use.dist)}`) })),
+    entries: () =>
+      uses.map(({ match, use }) => ({
+        match,
+        note: factLine(`${use.kills} キル`, isKnown(use.dist) && `平均 ${metres(use.dist)}`),
+      })),
     detail: () => `${kills} キル · 割合 ${percent(share)} · 平均距離 ${metres(distance)}`,
   };
   const label = `${name}のキルを記録した試合を一覧する`;
   return html`<tr>
-    <th scope="row">${filters.button(filter, html`${weaponArt(name)}<b>${name}</b>`, { className: "named", label })}</th>
+    <th scope="row">
+      ${filters.button(filter, html`${weaponArt(name)}<b>${name}</b>`, { className: "named", label })}
+    </th>
     <td class="number"><b>${kills}</b></td>
     <td class="number">${shareCell(share)}</td>
     <td class="number">${metres(distance)}</td>
@@ -40,10 +49,22 @@ function weaponTable(matches: Match[], filters: FilterRegistry): TemplateResult 
   const armedMatches = new Set(weapons.flatMap(({ uses }) => uses.map(({ match }) => match)));
   return panel(
     { title, note: `${armedMatches.size}試合 · ${total(weapons.map(({ kills }) => kills))}キル` },
-    scrollingTable(title, html`<table class="table group-table">
-      <thead><tr><th>武器</th><th class="number">キル</th><th class="number">割合</th><th class="number">平均距離</th></tr></thead>
-      <tbody>${weapons.map((weapon) => weaponRow(weapon, filters))}</tbody>
-    </table>`),
+    scrollingTable(
+      title,
+      html`<table class="table group-table">
+        <thead>
+          <tr>
+            <th>武器</th>
+            <th class="number">キル</th>
+            <th class="number">割合</th>
+            <th class="number">平均距離</th>
+          </tr>
+        </thead>
+        <tbody>
+          ${weapons.map((weapon) => weaponRow(weapon, filters))}
+        </tbody>
+      </table>`,
+    ),
   );
 }
 
@@ -52,34 +73,53 @@ function zoneFilter({ zone, label }: HitZone, matches: Match[]): Filter {
     key: `hit:${zone}`,
     title: `命中部位 · ${label}`,
     lists: "matches",
-    entries: () => matches.flatMap((match) => (match.shots?.[zone] ? [{ match, note: `${match.shots[zone]} 発` }] : [])),
+    entries: () =>
+      matches.flatMap((match) => (match.shots?.[zone] ? [{ match, note: `${match.shots[zone]} 発` }] : [])),
   };
 }
 
 function hitChart(matches: Match[], filters: FilterRegistry): TemplateResult {
   const title = "命中部位";
   const shots = totalShots(matches);
-  const zones = hitZones(shots).map((zone) => ({ ...zone, color: ZONE_COLORS[zone.zone], filter: zoneFilter(zone, matches) }));
+  const zones = hitZones(shots).map((zone) => ({
+    ...zone,
+    color: ZONE_COLORS[zone.zone],
+    filter: zoneFilter(zone, matches),
+  }));
   if (zones.length === 0) return chartPanel({ title }, null);
   const parts = zones.map(({ count, color, filter }) => ({ count, color, action: filters.action(filter) }));
   const rows = zones.map(({ label, count, percent, color, filter }) =>
-    filters.button(filter, html`${legendKey(color, label)}<span class="muted">${count} 発</span><b>${percent}%</b>`, { className: "zone-row" }),
+    filters.button(
+      filter,
+      html`${legendKey(color, label)}<span class="muted">${count} 発</span><b>${percent}%</b>`,
+      { className: "zone-row" },
+    ),
   );
   return panel(
     { title, note: `命中 ${hitCount(shots)} 発` },
-    html`<div class="ring-row">${ring(parts, totalText("hs", matches), "頭部命中率")}<div>${rows}</div></div>`,
+    html`<div class="ring-row">
+      ${ring(parts, totalText("hs", matches), "頭部命中率")}
+      <div>${rows}</div>
+    </div>`,
   );
 }
 
-function foeRow({ agent, kills, deaths, meetings }: Foe<Match>, scale: number, filters: FilterRegistry): TemplateResult {
+function foeRow(
+  { agent, kills, deaths, meetings }: Foe<Match>,
+  scale: number,
+  filters: FilterRegistry,
+): TemplateResult {
   const filter: Filter = {
     key: `foe:${agent}`,
     title: `対 ${agent}`,
     lists: "matches",
-    entries: () => meetings.map(({ match, kills, deaths }) => ({ match, note: `${deaths} デス · ${kills} キル` })),
+    entries: () =>
+      meetings.map(({ match, kills, deaths }) => ({ match, note: `${deaths} デス · ${kills} キル` })),
   };
   const content = html`${agentName(agent)}<b class="negative">${deaths}</b>
-    <span class="two-sided">${shareBar(deaths / scale, LOSS_COLOR)}${shareBar(kills / scale, WIN_COLOR)}</span>
+    <span class="two-sided"
+      >${shareBar(deaths / scale, LOSS_COLOR)}${shareBar(kills / scale, WIN_COLOR)}</span
+    >
     <b class="positive">${kills}</b>`;
   return filters.button(filter, content, { className: "foe-row" });
 }
@@ -90,8 +130,11 @@ function foeChart(matches: Match[], filters: FilterRegistry): TemplateResult {
   const detailed = matches.filter((match) => match.duels?.length).length;
   return chartPanel(
     { title: "苦手な敵", note: detailed < matches.length && `詳細のある ${detailed} 試合の集計` },
-    rows.length > 0 && html`<div class="foe-row eyebrow"><span>エージェント</span><span>デス</span><span></span><span>キル</span></div>
-      <div class="foe-list">${rows.map((foe) => foeRow(foe, scale, filters))}</div>`,
+    rows.length > 0 &&
+      html`<div class="foe-row eyebrow">
+          <span>エージェント</span><span>デス</span><span></span><span>キル</span>
+        </div>
+        <div class="foe-list">${rows.map((foe) => foeRow(foe, scale, filters))}</div>`,
   );
 }
 
