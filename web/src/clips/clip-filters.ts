@@ -4,9 +4,13 @@ import { redraw } from "../state/signals";
 import { actionTabs, choicesOf, segmented, toggle } from "../ui/controls";
 import { dropdown } from "../ui/dropdown";
 import { icon } from "../ui/icons";
+import { GrowingList } from "../ui/growing-list";
 import { listRecordings, mayGroupByDay, offeredKinds, type ClipFilters, type CountedDay } from "./clip-list";
 import { isHighlight } from "./clip-rules";
-import { growingList } from "./growing-list";
+
+const CARDS_PER_STEP = 48;
+
+export const cardList = new GrowingList(CARDS_PER_STEP);
 
 const KINDS = { all: "全種類", auto: "自動クリップ", reel: "キル集", medal: "取り込み" };
 const SORTS = { newest: "新しい順", kills: "キルが多い順" };
@@ -29,7 +33,7 @@ interface Counts {
 
 function choose(change: Partial<ClipFilters>): void {
   Object.assign(filters, change);
-  growingList.reset();
+  cardList.shrink();
   redraw();
 }
 

@@ -10,7 +10,7 @@ import { groupBy } from "../stats/groups";
 import { artImage } from "../ui/art";
 import { emptyState, pageHeading } from "../ui/panels";
 import { clipGrid, recordingGrid } from "./clip-card";
-import { filterBars, filters } from "./clip-filters";
+import { cardList, filterBars, filters } from "./clip-filters";
 import {
   countDays,
   listClips,
@@ -22,7 +22,6 @@ import {
 } from "./clip-list";
 import { clipPlayDay, matchPlayDay } from "./clip-rules";
 import { NO_MATCH } from "./deletion-target";
-import { growingList } from "./growing-list";
 
 /** What differs between the clip views and the recordings. */
 interface Listing<Item> {
@@ -41,8 +40,6 @@ export const clipsScreen: Screen = {
     return html`${pageHeading(PAGES.clips, DESCRIPTIONS.clips)}
     ${filters.view === "recordings" ? filteredList(recordingListing()) : filteredList(clipListing())}`;
   },
-  afterRender: () => growingList.watchEnd(),
-  leave: () => growingList.reset(),
 };
 
 function clipListing(): Listing<Clip> {
@@ -74,11 +71,11 @@ function filteredList<Item>(listing: Listing<Item>): TemplateResult {
   const bars = filterBars({ days, onAllDays: listing.items.length, listed: items.length });
   if (!items.length) return html`${bars}${emptyState(listing.emptyText, "film")}`;
 
-  const drawn = growingList.head(items);
+  const { shown: drawn, end } = cardList.take(items);
   const grouped = filters.groupByDay && mayGroupByDay(filters);
   return html`${bars}
     <div class="clip-results">
-      ${grouped ? daySections(drawn, days, listing) : listing.grid(drawn)}${growingList.end(items)}
+      ${grouped ? daySections(drawn, days, listing) : listing.grid(drawn)}${end}
     </div>`;
 }
 
