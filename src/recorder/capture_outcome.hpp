@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvine::recorder {
+
+struct TrackOutcome {
+    std::string label;
+    /// A program's sound was captured. Stored records have false for the microphone, even a working one.
+    bool recorded = false;
+    /// Why the capture did not start.
+    std::optional<std::string> error;
+
+    bool operator==(const TrackOutcome&) const = default;
+};
+
+struct CaptureOutcome {
+    /// One per audio source; none when the recording failed before its audio was set up.
+    std::vector<TrackOutcome> tracks;
+    std::optional<std::string> encoder;
+    /// The first failure, as the name of its stage, ": " and the detail.
+    std::optional<std::string> error;
+    std::optional<std::string> finalize_error;
+    std::int64_t frames = 0;
+    double duration_sec = 0;
+    /// Frames that were made more than one frame interval after they were due.
+    std::uint64_t late_frames = 0;
+    bool finalized = false;
+    /// No frame was written, and the file was removed.
+    bool empty = false;
+};
+
+} // namespace quorvine::recorder
