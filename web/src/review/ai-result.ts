@@ -27,9 +27,15 @@ export interface Finding {
   nextTry: string;
 }
 
-export type AiResult =
-  | { form: "summary"; summary: string }
-  | { form: "findings"; rid: unknown; findings: Record<ReviewMode, Finding[]> };
+export interface AiFindings {
+  form: "findings";
+  /** The Riot ID whose play was reviewed. */
+  rid: unknown;
+  findings: Record<ReviewMode, Finding[]>;
+}
+
+/** A review stored in the older form is a single text. */
+export type AiResult = AiFindings | { form: "summary"; summary: string };
 
 type Members = Record<string, unknown>;
 
