@@ -12,8 +12,17 @@ const SMALLEST_SEEK = 0.01;
 /** Pressing play this close to the end starts over. */
 const RESTART_MARGIN = 0.1;
 const TOAST_MS = 1500;
+const PICTURE_SIZE_WAIT_MS = 1000;
 
 const ignoreRefusal = () => {};
+
+/** WebKitGTK sometimes reports the size a moment after the rest of the metadata. */
+function pictureSizeReported(video: HTMLVideoElement): Promise<unknown> {
+  return new Promise((resolve) => {
+    video.addEventListener("resize", resolve, { once: true });
+    window.setTimeout(resolve, PICTURE_SIZE_WAIT_MS);
+  });
+}
 
 export const mountMedia = (host: Element, options: MediaOptions): Media => new MediaPlayer(host, options);
 
@@ -125,7 +134,7 @@ class MediaPlayer implements Media {
     video.tabIndex = -1;
     video.setAttribute("aria-label", this.options.title ?? "");
     const listeners = {
-      loadedmetadata: () => this.onMetadata(),
+      loadedmetadata: () => void this.onMetadata(),
       loadeddata: () => this.onFirstFrame(),
       timeupdate: () => this.onTime(),
       play: () => this.update(),
@@ -156,11 +165,14 @@ class MediaPlayer implements Media {
     this.update();
   }
 
-  private onMetadata(): void {
+  private async onMetadata(): Promise<void> {
     const { video, options } = this;
+    if (!video.videoWidth) await pictureSizeReported(video);
+    if (this.lifetime.signal.aborted) return;
     const range = { start: this.state.range.start, end: Math.min(options.end ?? Infinity, video.duration) };
     if (!video.videoWidth || !(range.end > range.start)) return void this.onFailure();
     this.update({ range, ready: true });
+    if (video.readyState >= video.HAVE_CURRENT_DATA) this.onFirstFrame();
     this.seek(options.initial ?? range.start);
     if (!options.onReady?.(this)) this.play();
   }
