@@ -71,11 +71,11 @@ function filteredList<Item>(listing: Listing<Item>): TemplateResult {
   const bars = filterBars({ days, onAllDays: listing.items.length, listed: items.length });
   if (!items.length) return html`${bars}${emptyState(listing.emptyText, "film")}`;
 
-  const { shown: drawn, end } = cardList.take(items);
+  const { shown, end } = cardList.take(items);
   const grouped = filters.groupByDay && mayGroupByDay(filters);
   return html`${bars}
     <div class="clip-results">
-      ${grouped ? daySections(drawn, days, listing) : listing.grid(drawn)}${end}
+      ${grouped ? daySections(shown, days, listing) : listing.grid(shown)}${end}
     </div>`;
 }
 

@@ -23,16 +23,30 @@ export function aiPanel(match: Match) {
   const job = aiJobOf(match);
   if (typeof job?.result !== "object") return offer(match, job);
   if (job.result.form === "findings") return findingsPanel(match, account, job.result);
-  return panel({ ...HEADING, title: "保存済みの AI レビュー" }, html`<p class="ai-summary">${job.result.summary}</p>`);
+  return panel(
+    { ...HEADING, title: "保存済みの AI レビュー" },
+    html`<p class="ai-summary">${job.result.summary}</p>`,
+  );
 }
 
 function offer(match: Match, job: AiJob | null): TemplateResult {
   const note = isPlaying()
     ? "VALORANT を閉じると実行できます。"
     : "匿名化した試合データを Gemini に送り、個人とチームの講評を作ります。";
-  const label = job?.loading ? "AI が分析中…" : job?.result === "processing" ? "分析結果を確認" : "AI で試合を分析";
+  const label = job?.loading
+    ? "AI が分析中…"
+    : job?.result === "processing"
+      ? "分析結果を確認"
+      : "AI で試合を分析";
   const actions = html`${job?.loading ? html`<span class="spinner"></span>` : nothing}
-    <button type="button" class="button primary" ?disabled=${!mayStartAiReview(match)} @click=${() => runAiReview(match)}>${label}</button>`;
+    <button
+      type="button"
+      class="button primary"
+      ?disabled=${!mayStartAiReview(match)}
+      @click=${() => runAiReview(match)}
+    >
+      ${label}
+    </button>`;
   return panel({ ...HEADING, note, actions }, errorNote(job?.error));
 }
 
@@ -47,10 +61,15 @@ function findingsPanel(match: Match, account: AccountView, { rid, findings }: Ai
   );
 }
 
-function findingCard({ title, evidence, judgement, nextTry }: Finding, linkedMatch: Match | null): TemplateResult {
+function findingCard(
+  { title, evidence, judgement, nextTry }: Finding,
+  linkedMatch: Match | null,
+): TemplateResult {
   return html`<article class="ai-finding">
     <h3>${title}</h3>
-    <ul aria-label="根拠の試合記録">${evidence.map((fact) => evidenceItem(fact, linkedMatch))}</ul>
+    <ul aria-label="根拠の試合記録">
+      ${evidence.map((fact) => evidenceItem(fact, linkedMatch))}
+    </ul>
     <div>
       <p><span class="eyebrow">振り返る観点</span> ${judgement}</p>
       <p class="ai-proposal"><span class="eyebrow">AI の提案</span> ${nextTry}</p>
@@ -63,7 +82,8 @@ function evidenceItem(fact: Fact, linkedMatch: Match | null) {
   if (!evidence) return nothing;
   const { round, title, details } = evidence;
   const heading = linkedMatch?.roundList?.some(({ n }) => n === round)
-    ? html`<a class="text-link" href=${matchLink(linkedMatch.id, "rounds", round)}>${title}</a>${replayButton(linkedMatch, round)}`
+    ? html`<a class="text-link" href=${matchLink(linkedMatch.id, "rounds", round)}>${title}</a
+        >${replayButton(linkedMatch, round)}`
     : html`<b>${title}</b>`;
   return html`<li>${heading}${details ? html`<p class="hint">${details}</p>` : nothing}</li>`;
 }

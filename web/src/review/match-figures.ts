@@ -13,17 +13,23 @@ import { replayButton } from "./tactical-host";
 const noData = (text: string) => html`<section class="panel">${emptyState(text)}</section>`;
 
 const figure = (name: string, value: string, note?: string) =>
-  html`<div class="figure"><span>${name}</span><strong>${value}</strong>${note ? html`<small>${note}</small>` : nothing}</div>`;
+  html`<div class="figure">
+    <span>${name}</span><strong>${value}</strong>${note ? html`<small>${note}</small>` : nothing}
+  </div>`;
 
 export function microReview(match: Match): TemplateResult[] {
   const scenes = match.review?.micro.scenes ?? [];
-  return [duelFigures(match), sceneList(match, scenes, "自分のデスや開幕の撃ち合いを確認できる場面がありません。")];
+  return [
+    duelFigures(match),
+    sceneList(match, scenes, "自分のデスや開幕の撃ち合いを確認できる場面がありません。"),
+  ];
 }
 
 function duelFigures({ review, shots, kda }: Match): TemplateResult {
   const hits = review?.micro.hits ?? (shots && ([shots.head, shots.body, shots.leg] as const));
   const openings = review?.micro.openings;
-  if (!kda.some(isKnown) && !hits && !openings) return noData("この試合には、撃ち合いを集計できる記録がありません。");
+  if (!kda.some(isKnown) && !hits && !openings)
+    return noData("この試合には、撃ち合いを集計できる記録がありません。");
   const [head, body, leg] = hits ?? [0, 0, 0];
   return panel(
     { title: "撃ち合いの成績" },
@@ -45,19 +51,27 @@ export function macroReview(match: Match): TemplateResult[] {
   const figures = panel(
     {
       title: "チームのラウンド成績",
-      note: hasOpenings ? "勝利数 / 確認できたラウンド数" : "どちらのチームが先にキルしたか分かるラウンドがありません。",
+      note: hasOpenings
+        ? "勝利数 / 確認できたラウンド数"
+        : "どちらのチームが先にキルしたか分かるラウンドがありません。",
     },
     html`<div class="review-figures">
-      ${figure("ラウンド勝利", record(macro.rounds))} ${figure("味方が先にキルした後の勝利", record(macro.opening_kill))}
+      ${figure("ラウンド勝利", record(macro.rounds))}
+      ${figure("味方が先にキルした後の勝利", record(macro.opening_kill))}
       ${figure("敵が先にキルした後の勝利", record(macro.opening_death))}
     </div>`,
   );
   if (!hasOpenings) return [figures];
-  return [figures, sceneList(match, macro.scenes, "開幕のキルとラウンド勝敗が逆になったラウンドはありません。")];
+  return [
+    figures,
+    sceneList(match, macro.scenes, "開幕のキルとラウンド勝敗が逆になったラウンドはありません。"),
+  ];
 }
 
 function sceneList(match: Match, scenes: ReviewScene[], emptyText: string): TemplateResult {
-  const list = html`<ol class="review-scenes">${scenes.map((scene) => sceneRow(match, scene))}</ol>`;
+  const list = html`<ol class="review-scenes">
+    ${scenes.map((scene) => sceneRow(match, scene))}
+  </ol>`;
   return panel({ title: "見返すラウンド" }, scenes.length ? list : emptyState(emptyText));
 }
 

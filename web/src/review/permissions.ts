@@ -21,7 +21,9 @@ export function isPlaying(): boolean {
 }
 
 export function mayReplay(match: Match): boolean {
-  return !page.putAway && !isSessionEnding() && verifiedAccount() !== null && Boolean(match.roundList?.length);
+  return (
+    !page.putAway && !isSessionEnding() && verifiedAccount() !== null && Boolean(match.roundList?.length)
+  );
 }
 
 /** The account for which the AI review of this match is offered. */

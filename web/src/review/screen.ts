@@ -57,7 +57,9 @@ function matchBanner(match: Match): TemplateResult {
     ${artImage("agent", match.agent)}
     <div>
       <p class="eyebrow">選んだ試合 · ${match.date} · ${match.mode}</p>
-      <h2>${match.map} <span class=${outcomeClass(match)}>${scoreText(match.score)} ${outcomeText(match)}</span></h2>
+      <h2>
+        ${match.map} <span class=${outcomeClass(match)}>${scoreText(match.score)} ${outcomeText(match)}</span>
+      </h2>
       <p>${match.agent} · KDA ${kdaText(match.kda)}${isKnown(acs) ? ` · ACS ${acs}` : ""}</p>
     </div>
   </div>`;

@@ -34,5 +34,7 @@ export function unmountTactical(): void {
 export function replayButton(match: Match, round: number, sceneKind?: string) {
   if (!mayReplay(match)) return nothing;
   const open = () => void window.kivraTactical?.openRound(round, sceneKind);
-  return html`<button type="button" class="button mini" @click=${open}>${icon("target")}2Dリプレイで見る</button>`;
+  return html`<button type="button" class="button mini" @click=${open}>
+    ${icon("target")}2Dリプレイで見る
+  </button>`;
 }
