@@ -1,0 +1,63 @@
+#include "mp4/tables.hpp"
+
+#include "base/numbers.hpp"
+
+namespace quorvine::mp4 {
+
+namespace {
+
+constexpr std::uint32_t video_handler = 0x76696465; // "vide"
+constexpr std::uint32_t sound_handler = 0x736F756E; // "soun"
+constexpr std::int64_t empty_edit = -1;
+
+} // namespace
+
+std::optional<TrackKind> read_track_kind(Reader& reader, const Box& handler) {
+    Fields fields(reader, handler);
+    fields.skip(4);
+    const std::uint32_t type = fields.u32();
+    if (!fields.ok())
+        return std::nullopt;
+    if (type == video_handler)
+        return TrackKind::Video;
+    return type == sound_handler ? TrackKind::Sound : TrackKind::Other;
+}
+
+std::optional<Timing> read_timing(Reader& reader, const Box& header) {
+    Fields fields(reader, header);
+    fields.skip(fields.is_wide() ? 16 : 8);
+    const Timing timing{.timescale = fields.u32(), .duration = fields.time()};
+    return fields.ok() && timing.timescale != 0 ? std::optional(timing) : std::nullopt;
+}
+
+std::optional<EditStart> read_edit_start(Reader& reader, const Box& edit_list) {
+    Fields fields(reader, edit_list);
+    EditStart start;
+    for (std::uint32_t left = fields.u32(); left > 0 && fields.ok() && !start.media_time; --left) {
+        const std::uint64_t duration = fields.time();
+        const std::int64_t media_time = fields.signed_time();
+        fields.skip(4);
+        if (media_time == empty_edit)
+            start.empty_duration = saturating_add(start.empty_duration, duration);
+        else
+            start.media_time = media_time;
+    }
+    return fields.ok() ? std::optional(start) : std::nullopt;
+}
+
+std::optional<std::vector<std::int64_t>> read_decode_ticks(Reader& reader, const Box& time_to_sample) {
+    Fields fields(reader, time_to_sample);
+    std::vector<std::int64_t> ticks;
+    std::int64_t now = 0;
+    for (std::uint32_t left = fields.u32(); left > 0 && fields.ok(); --left) {
+        const std::uint32_t count = fields.u32();
+        const std::uint32_t delta = fields.u32();
+        if (count > max_samples - ticks.size())
+            return std::nullopt;
+        for (std::uint32_t sample = 0; sample < count; ++sample, now += delta)
+            ticks.push_back(now);
+    }
+    return fields.ok() ? std::optional(std::move(ticks)) : std::nullopt;
+}
+
+} // namespace quorvine::mp4

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "mp4/reader.hpp"
+
+// The contents of the boxes that more than one reader needs. Each gives nothing for a box that is too short.
+namespace quorvine::mp4 {
+
+/// Three days at 60 frames a second. A table that claims more is damaged, and expanding it would
+/// exhaust the memory.
+inline constexpr std::uint64_t max_samples = 1 << 24;
+
+enum class TrackKind { Video, Sound, Other };
+
+/// From an "hdlr".
+std::optional<TrackKind> read_track_kind(Reader& reader, const Box& handler);
+
+struct Timing {
+    /// Ticks per second, never 0.
+    std::uint32_t timescale = 1;
+    std::uint64_t duration = 0;
+
+    double duration_sec() const { return static_cast<double>(duration) / timescale; }
+};
+
+/// From an "mvhd" or "mdhd". Also nothing for a timescale of 0.
+std::optional<Timing> read_timing(Reader& reader, const Box& header);
+
+/// How an edit list begins.
+struct EditStart {
+    /// The leading empty edits, in the movie's timescale.
+    std::uint64_t empty_duration = 0;
+    /// Where the first real edit enters the media, in the track's timescale.
+    std::optional<std::int64_t> media_time;
+};
+
+/// From an "elst".
+std::optional<EditStart> read_edit_start(Reader& reader, const Box& edit_list);
+
+/// The decode time of every sample, from an "stts". Also nothing for more than `max_samples`.
+std::optional<std::vector<std::int64_t>> read_decode_ticks(Reader& reader, const Box& time_to_sample);
+
+} // namespace quorvine::mp4

@@ -1,0 +1,108 @@
+#include "mp4/sample_times.hpp"
+#include "support/mp4_boxes.hpp"
+#include "support/testing.hpp"
+
+namespace quorvine::mp4 {
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const std::string three_samples = box("stts", words({0, 1, 3, 100}));
+
+std::string movie(const std::string& tables, const std::string& edits = {}, const std::string& more = {}) {
+    const std::string sound =
+        track_box("soun", timing_box("mdhd", 48000), box("stts", words({0, 1, 9, 1024})));
+    return box("ftyp") + box("moov", timing_box("mvhd", 1000) + sound +
+                                         track_box("vide", timing_box("mdhd", 400), tables, edits) + more);
+}
+
+std::string fragmented(const std::string& fragments) {
+    return movie(box("stts", words({0, 0})), {}, box("mvex", box("trex", words({0, 1, 1, 100})))) + fragments;
+}
+
+std::string fragment(std::int64_t track_id, const std::string& boxes) {
+    return box("moof", box("traf", box("tfhd", words({0, track_id})) + boxes));
+}
+
+SampleTimes times_of(std::string bytes) {
+    Reader reader(std::move(bytes));
+    return read_mp4_sample_times(reader);
+}
+
+TEST(Boxes, KeepsWhatCameBeforeTheDamage) {
+    using enum BoxList::Ending;
+    const std::tuple<std::string, std::size_t, BoxList::Ending> cases[] = {
+        {"1234567", 1, Complete},
+        {words({0}) + "mdat and the rest", 2, Complete},
+        {words({1}) + "mdat" + words({0, 20, 7}), 2, Complete},
+        {words({1}) + "mdat" + words({0, 15}), 1, BadBox},
+        {words({1}) + "mdat" + words({-1, -1}), 1, BadBox},
+        {words({1}) + "mdat", 1, BadBox},
+        {words({7}) + "mdat", 1, BadBox},
+        {words({9}) + "mdat", 1, BadBox},
+    };
+    for (const auto& [tail, count, ending] : cases) {
+        const BoxList list = Reader(box("ftyp", "isom") + tail).top_level();
+        EXPECT_EQ(list.boxes.size(), count) << testing::PrintToString(tail);
+        EXPECT_EQ(list.ending, ending) << testing::PrintToString(tail);
+    }
+}
+
+TEST(SampleTimes, ReadsATableThatSpansSeveralBuffers) {
+    std::string entries = words({0, 3000});
+    for (int entry = 0; entry < 3000; ++entry)
+        entries += words({1, 100});
+    const ScratchFolder folder;
+    const auto times = read_mp4_sample_times(folder.write("a.mp4", movie(box("stts", entries))));
+    ASSERT_EQ(times.seconds.size(), 3000U);
+    EXPECT_EQ(times.seconds.back(), 749.75);
+    EXPECT_THAT(read_mp4_sample_times(folder / "missing.mp4").seconds, IsEmpty());
+}
+
+TEST(SampleTimes, AppliesEditsAndCompositionOffsets) {
+    const auto edited = times_of(movie(three_samples, words({0, 2, 1000, -1, 0, 750, 100, 0})));
+    EXPECT_EQ(edited.time_offset, 1.0);
+    EXPECT_THAT(edited.seconds, ElementsAre(0.75, 1.0, 1.25));
+
+    const auto reordered = three_samples + box("ctts", words({0, 3, 1, 200, 0, 5, 9, -100}));
+    EXPECT_THAT(times_of(movie(reordered)).seconds, ElementsAre(0, 0.25, 0.5));
+    const auto doubled = three_samples + box("ctts", words({0, 1, 1, 100}));
+    EXPECT_THAT(times_of(movie(doubled)).seconds, ElementsAre(0.25, 0.5));
+}
+
+TEST(SampleTimes, CarriesTheDecodeTimeAcrossFragments) {
+    const std::string fragments =
+        fragment(1, box("tfdt", words({1 << 24, 0, 400})) + box("trun", words({0, 2}))) +
+        fragment(2, box("trun", words({0, 5}))) +
+        fragment(1, box("trun", words({0xB01, 2, 0, 200, 9, 0, 200, 9, 100})));
+    EXPECT_THAT(times_of(fragmented(fragments)).seconds, ElementsAre(1.0, 1.25, 1.5, 2.25));
+    EXPECT_THAT(times_of(fragmented(fragments + box("moof", box("traf")))).seconds, IsEmpty());
+}
+
+TEST(SampleTimes, GivesNothingForDamagedFiles) {
+    const std::string damaged[] = {
+        "",
+        "just some text, long enough",
+        box("free") + movie(three_samples),
+        movie(three_samples) + words({100}) + "mdat",
+        movie(three_samples, words({0, 2, 1000, -1, 0})),
+        movie(box("stts", words({0, 2, 3, 100}))),
+        movie(box("stts", words({0, 2, 3, 100, -1, 100}))),
+        fragmented(fragment(1, box("trun", words({0, 2})) + box("trun", words({0, (1 << 24) - 1})))),
+    };
+    for (const std::string& bytes : damaged)
+        EXPECT_THAT(times_of(bytes).seconds, IsEmpty()) << testing::PrintToString(bytes);
+}
+
+TEST(SampleTimes, SnapsOnlyToNearbySamples) {
+    const SampleTimes times{{1.0, 1.00390625, 2.0}};
+    EXPECT_EQ(times.snap(0.997), 1.0);
+    EXPECT_EQ(times.snap(1.001953125), 1.0);
+    EXPECT_EQ(times.snap(2.003), 2.0);
+    EXPECT_EQ(times.snap(1.995), 1.995);
+}
+
+} // namespace
+} // namespace quorvine::mp4
