@@ -1,0 +1,124 @@
+#include "core/recording_engine.hpp"
+
+#include "base/text.hpp"
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+
+namespace quorvine::core {
+namespace {
+
+void apply_outcome(RecordingMeta& record, const recorder::CaptureOutcome& outcome) {
+    record.duration_sec = outcome.duration_sec;
+    record.frames = outcome.frames;
+    record.late_frames = outcome.late_frames;
+    record.encoder = outcome.encoder;
+    record.error = outcome.error;
+    record.finalize_error = outcome.finalize_error;
+    for (const recorder::TrackOutcome& track : outcome.tracks)
+        record.tracks.push_back({track.label, track.recorded, track.error});
+    record.status = outcome.empty                         ? recording_status::empty
+                    : outcome.finalized && !outcome.error ? recording_status::complete
+                                                          : recording_status::failed;
+}
+
+void collect(ActiveRecording& recording, EngineNotices& notices) {
+    RecordingMeta& record = recording.meta;
+    apply_outcome(record, recording.handle->wait());
+    if (const Result<void> finalized = finalize_recording_files(recording.paths, record); !finalized)
+        notices.emplace_back(
+            EngineWarning{fmt::format("録画を確定できない（{}）: {}", record.file, finalized.error())});
+    notices.emplace_back(RecordingFinished{std::move(record)});
+}
+
+} // namespace
+
+Result<std::uint64_t> free_space_bytes(const Path& folder) {
+    if (folder.empty() || contains(to_utf8(folder), {"\0", 1}))
+        return fail("録画の保存先が不正です");
+    return platform::free_space(folder);
+}
+
+RecordingEngine::RecordingEngine(Path save_dir, recorder::CaptureConfig capture_config, EngineHooks hooks,
+                                 std::uint64_t free_space_floor)
+    : save_dir_(std::move(save_dir)),
+      capture_config_(std::move(capture_config)),
+      hooks_(std::move(hooks)),
+      free_space_floor_(free_space_floor) {}
+
+void RecordingEngine::start_recording(const MatchMeta& match, bool mid_match, EngineNotices& notices) {
+    if (!hooks_.mode_gate(match.mode))
+        return;
+    if (const Result<void> created = platform::create_folders(save_dir_); !created) {
+        notices.emplace_back(EngineWarning{"保存先を作れないので録画しない: " + created.error().message});
+        return;
+    }
+    if (const std::optional<std::string> shortage = measure_free_space()) {
+        storage_warning_ = *shortage + "ため録画を開始できませんでした。";
+        return;
+    }
+    storage_warning_.reset();
+
+    const DateTime now = platform::local_now();
+    const RecordingPaths paths = new_recording_paths(save_dir_, now);
+    const RecordingMeta record{
+        .file = file_name_of(paths.final_mp4),
+        .status = std::string(recording_status::running),
+        .started_at = format_rfc3339(now),
+        .mid_match = mid_match,
+        .captured_by = hooks_.captured_by(),
+        .game_window_capture = capture_config_.window_process.has_value(),
+        .match = match,
+    };
+    // The match matters more than its record, so the recording starts either way.
+    if (const Result<void> written = write_recording_meta(paths.recording_json, record); !written)
+        notices.emplace_back(EngineWarning{"録画の情報を書けない: " + written.error().message});
+
+    recorder::CaptureConfig config = capture_config_;
+    config.output_path = paths.recording_mp4;
+    active_ = ActiveRecording{.meta = record, .paths = paths, .handle = hooks_.spawn(config)};
+}
+
+void RecordingEngine::stop_recording(const std::string& reason) {
+    if (!active_)
+        return;
+    active_->handle->stop(reason);
+    active_->meta.stop_reason = reason;
+    finishing_.push_back(std::move(*active_));
+    active_.reset();
+}
+
+void RecordingEngine::finalize_finished_recordings(EngineNotices& notices) {
+    for (auto recording = finishing_.begin(); recording != finishing_.end();) {
+        if (recording->handle->is_finished()) {
+            collect(*recording, notices);
+            recording = finishing_.erase(recording);
+        } else {
+            ++recording;
+        }
+    }
+}
+
+void RecordingEngine::watch_free_space() {
+    const std::optional<std::string> shortage = measure_free_space();
+    if (!shortage || !active_)
+        return;
+    stop_recording(*shortage);
+    storage_warning_ = *shortage + "ため録画を停止しました。";
+}
+
+void RecordingEngine::set_save_dir(Path save_dir) {
+    save_dir_ = std::move(save_dir);
+    storage_warning_.reset();
+    measure_free_space();
+}
+
+std::optional<std::string> RecordingEngine::measure_free_space() {
+    free_space_ = hooks_.free_space_probe(save_dir_).ok();
+    if (!free_space_)
+        return "保存先の空き容量を確認できなかった";
+    if (*free_space_ < free_space_floor_)
+        return "保存先の空き容量が 10 GB を下回った";
+    return std::nullopt;
+}
+
+} // namespace quorvine::core

@@ -1,0 +1,110 @@
+#include "core/recording_engine.hpp"
+#include "platform/files.hpp"
+#include "support/testing.hpp"
+
+#include <deque>
+
+namespace quorvine::core {
+namespace {
+
+using recorder::CaptureOutcome;
+using test::must;
+
+/// A recorder that has ended once the test has given it an outcome.
+class ScriptedHandle final : public RecordingHandle {
+public:
+    explicit ScriptedHandle(const std::optional<CaptureOutcome>& outcome) : outcome_(outcome) {}
+
+    void stop(std::string) override {}
+    bool is_finished() const override { return outcome_.has_value(); }
+    CaptureOutcome wait() override { return outcome_.value(); }
+
+private:
+    const std::optional<CaptureOutcome>& outcome_;
+};
+
+class EngineTest : public testing::Test {
+protected:
+    EngineHooks hooks() {
+        return {
+            .spawn =
+                [this](const recorder::CaptureConfig& config) {
+                    must(platform::write_file(config.output_path, "video"));
+                    return std::make_unique<ScriptedHandle>(outcomes.emplace_back());
+                },
+            .free_space_probe = [this](const Path&) { return free_space; },
+            .captured_by = [] { return CapturedByUser{"u"}; },
+            .mode_gate = [](const std::optional<std::string>& mode) { return mode != "Unwanted"; },
+        };
+    }
+
+    test::ScratchFolder folder;
+    std::deque<std::optional<CaptureOutcome>> outcomes;
+    Result<std::uint64_t> free_space = 10'000'000'000u;
+    EngineNotices notices;
+    RecordingEngine engine{folder / "videos", {.window_process = "game.exe"}, hooks()};
+};
+
+TEST_F(EngineTest, RecordingsAreCollectedAsTheirRecordersEnd) {
+    engine.start_recording({.id = "first"}, true, notices);
+    engine.stop_recording("次の試合");
+    engine.start_recording({.id = "second"}, false, notices);
+    engine.stop_recording("試合終了");
+    outcomes[1] = CaptureOutcome{.tracks = {{"ゲーム", true}}, .frames = 60, .finalized = true};
+    engine.finalize_finished_recordings(notices);
+
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(engine.finishing_count(), 1u);
+    const RecordingMeta record = load_recent_recordings(folder / "videos").at(0);
+    EXPECT_EQ(std::get<RecordingFinished>(notices[0]).record, record);
+    EXPECT_EQ(record.match.id, "second");
+    EXPECT_EQ(record.status, "完了");
+    EXPECT_EQ(record.stop_reason, "試合終了");
+    EXPECT_EQ(record.tracks.at(0).label, "ゲーム");
+    EXPECT_EQ(record.captured_by, CapturedBy(CapturedByUser{"u"}));
+
+    // The first is still live on disk, in a form that recovery accepts.
+    EXPECT_EQ(recover_interrupted_recordings(folder / "videos").at(0).match.id, "first");
+}
+
+TEST_F(EngineTest, TheOutcomeDecidesTheStatus) {
+    const std::pair<CaptureOutcome, const char*> cases[] = {
+        {{.error = "e", .empty = true}, "空"}, {{.error = "e", .finalized = true}, "失敗"}, {{}, "失敗"}};
+    for (const auto& [outcome, status] : cases) {
+        engine.start_recording({}, false, notices);
+        engine.stop_recording("");
+        outcomes.back() = outcome;
+        engine.finalize_finished_recordings(notices);
+        EXPECT_EQ(std::get<RecordingFinished>(notices.back()).record.status, status);
+    }
+}
+
+TEST_F(EngineTest, TooLittleSpaceStopsAndRefusesRecordings) {
+    engine.start_recording({}, false, notices);
+    engine.watch_free_space();
+    ASSERT_TRUE(engine.active());
+
+    free_space = 9'999'999'999u;
+    engine.watch_free_space();
+    EXPECT_EQ(engine.storage_warning(), "保存先の空き容量が 10 GB を下回ったため録画を停止しました。");
+
+    free_space = fail("gone");
+    engine.start_recording({}, false, notices);
+    EXPECT_EQ(engine.storage_warning(), "保存先の空き容量を確認できなかったため録画を開始できませんでした。");
+    EXPECT_FALSE(engine.active());
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(EngineTest, AnUnwantedModeIsSilentButAnUnusableFolderWarns) {
+    folder.write("videos", "a file in the folder's place");
+    engine.start_recording({.mode = "Unwanted"}, false, notices);
+    EXPECT_TRUE(notices.empty());
+
+    engine.start_recording({}, false, notices);
+    EXPECT_THAT(std::get<EngineWarning>(notices.at(0)).text,
+                testing::StartsWith("保存先を作れないので録画しない: "));
+    EXPECT_FALSE(engine.active());
+}
+
+} // namespace
+} // namespace quorvine::core
