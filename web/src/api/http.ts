@@ -1,7 +1,7 @@
 /** The server answered 409 to a read: the signed-in account changed meanwhile. */
 export class AccountChanged extends Error {}
 
-export const GENERIC_FAILURE = "操作を完了できませんでした。";
+const GENERIC_FAILURE = "操作を完了できませんでした。";
 
 export interface Answer<Data = unknown> {
   ok?: boolean;

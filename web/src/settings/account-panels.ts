@@ -31,7 +31,7 @@ function accountPanel(account: AccountView): TemplateResult {
   const { user_name, email, display_name, problem } = account;
   return panel(
     { title: "Kivra アカウント" },
-    html`<div class="account-identity">
+    html`<div class="account-identity icon-badge">
         ${icon("user")}
         <div>
           <strong role="status">${communityStatus(account)}</strong>

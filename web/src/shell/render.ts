@@ -8,7 +8,7 @@ import { PAGES, routeTitle, type PageName } from "./route";
 import type { Screen } from "./screen";
 import { themeInForce } from "../state/theme";
 
-export type Screens = Partial<Record<PageName, Screen>>;
+export type Screens = Record<PageName, Screen>;
 
 /** The screens that show the library, and so wait for its first load. */
 export const DESCRIPTIONS: Partial<Record<PageName, string>> = {

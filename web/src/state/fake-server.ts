@@ -50,7 +50,7 @@ export function heldAnswer() {
  * Stands in for `fetch`. An entry of `answers` is a JSON value, a `Response`, an `Error` for a broken
  * connection, or a promise of one of them.
  */
-export function fakeServer() {
+function fakeServer() {
   const answers: Record<string, unknown> = {
     "GET /api/auth/status": sampleStatus(),
     "GET /api/dashboard": {},

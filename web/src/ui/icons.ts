@@ -15,7 +15,7 @@ const ICONS = {
   close: lucide.X,
   trash: lucide.Trash2,
   trophy: lucide.Trophy,
-  cross: lucide.Swords,
+  cross: lucide.CircleX,
   pulse: lucide.Activity,
   shield: lucide.Shield,
   settings: lucide.Settings,
