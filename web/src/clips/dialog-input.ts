@@ -5,9 +5,11 @@ export function listenToPlayerDialog(): void {
   const dialog = playerDialog();
   let pressedOnBackdrop = false;
 
-  // Also sent when the application closes the dialog because its window is hidden.
-  // The event comes late, so the dialog may already be open again.
-  dialog.addEventListener("close", () => dialog.open || closePlayer({ restoreFocus: true }));
+  // The application closes the dialog from outside when it hides its window. The close event can wait
+  // for a frame that a hidden window never draws, so the attribute is watched as well.
+  const stopIfClosed = () => dialog.open || closePlayer({ restoreFocus: true });
+  dialog.addEventListener("close", stopIfClosed);
+  new MutationObserver(stopIfClosed).observe(dialog, { attributeFilter: ["open"] });
   dialog.addEventListener("cancel", leaveFullscreen);
   // A drag that begins inside and ends outside is no click on the backdrop.
   dialog.addEventListener("pointerdown", (event) => (pressedOnBackdrop = isOnBackdrop(event)));

@@ -9,6 +9,8 @@ import { errorNote } from "../ui/panels";
 import { deletionNote, type DeletionTarget } from "./deletion-target";
 import { closePlayer } from "./open-player";
 
+const BUTTON_LABELS = { クリップ: "クリップを削除", キル集: "キル集を削除", フル録画: "録画を削除" };
+
 interface Confirmation {
   target: DeletionTarget;
   /** Noted when the question was asked: the answer must not delete another account's video. */
@@ -25,7 +27,7 @@ let shown: Confirmation | null = null;
 
 export function deleteButton(target: DeletionTarget | null, { compact = false } = {}) {
   if (!target) return nothing;
-  const label = `${target.kind === "フル録画" ? "録画" : target.kind}を削除`;
+  const label = BUTTON_LABELS[target.kind];
   return html`<button
     type="button"
     class=${compact ? "icon-button delete-button" : "button danger"}

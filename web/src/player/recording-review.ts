@@ -145,7 +145,6 @@ class RecordingReview {
       title: "キル集",
       poster: this.options.poster,
       fallback: this.options.fallback,
-      onEnd: (toast) => toast("再生が終わりました"),
     };
   }
 

@@ -9,6 +9,7 @@ export interface AiJob {
   matchId: string;
   generation: number;
   loading: boolean;
+  request: AbortController;
   /** "processing" while the service is still writing it; asking again fetches it. */
   result?: AiResult | "processing";
   error?: string;
@@ -17,7 +18,10 @@ export interface AiJob {
 let job: AiJob | null = null;
 
 // Every account change ends the session, so a job that is still this one belongs to the present account.
-sessionEnded.on(() => (job = null));
+sessionEnded.on(() => {
+  job?.request.abort();
+  job = null;
+});
 
 export function aiJobOf(match: Match): AiJob | null {
   return job?.matchId === match.id && isCurrentGeneration(job.generation) ? job : null;
@@ -30,10 +34,15 @@ export function mayStartAiReview(match: Match): boolean {
 export async function runAiReview(match: Match): Promise<void> {
   if (!mayStartAiReview(match)) return;
   const { generation } = reviewingAccount(match)!;
-  const started: AiJob = (job = { matchId: match.id, generation, loading: true });
+  const request = new AbortController();
+  const started: AiJob = (job = { matchId: match.id, generation, loading: true, request });
   redraw();
   try {
-    const answer = await sendCommunityAction(generation, { type: "review_match", match_id: match.id });
+    const answer = await sendCommunityAction(
+      generation,
+      { type: "review_match", match_id: match.id },
+      request.signal,
+    );
     started.result = readAiAnswer(answer.data);
   } catch (error) {
     started.error = errorText(error);
