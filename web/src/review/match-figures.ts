@@ -1,21 +1,17 @@
-import { html, nothing, type TemplateResult } from "lit-html";
+import { html, type TemplateResult } from "lit-html";
 import type { ReviewScene, RoundResults } from "../api/snapshot";
 import { kdaText } from "../format/match";
 import { isKnown, MISSING, percentOf } from "../format/numbers";
 import { REVIEW_SCENES } from "../overview/review-scenes";
 import { matchLink } from "../shell/route";
 import type { Match } from "../state/data";
+import { figure } from "../stats/figures";
 import { isRoundBased } from "../stats/modes";
 import { icon } from "../ui/icons";
 import { emptyState, panel } from "../ui/panels";
 import { replayButton } from "./tactical-host";
 
 const noData = (text: string) => html`<section class="panel">${emptyState(text)}</section>`;
-
-const figure = (name: string, value: string, note?: string) =>
-  html`<div class="figure">
-    <span>${name}</span><strong>${value}</strong>${note ? html`<small>${note}</small>` : nothing}
-  </div>`;
 
 export function microReview(match: Match): TemplateResult[] {
   const scenes = match.review?.micro.scenes ?? [];
