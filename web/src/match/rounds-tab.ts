@@ -62,12 +62,13 @@ function roundChoice(match: Match, round: Round, chosen: boolean): TemplateResul
 function stepper(match: Match, rounds: Round[], chosen: Round): TemplateResult {
   const stepButton = (step: number, content: TemplateResult) => {
     const target = neighbourRound(rounds, chosen.n, step);
-    return html`<button
-      type="button"
-      class="button mini"
-      ?disabled=${!target}
-      @click=${() => target && chooseRound(match, target)}
-    >
+    const move = () => {
+      if (!target) return;
+      chooseRound(match, target);
+      // At either end this button has just been disabled, and would swallow the keys.
+      if (!neighbourRound(rounds, target.n, step)) chosenButton()?.focus({ preventScroll: true });
+    };
+    return html`<button type="button" class="button mini" ?disabled=${!target} @click=${move}>
       ${content}
     </button>`;
   };

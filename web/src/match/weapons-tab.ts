@@ -2,8 +2,8 @@ import { html, nothing, type TemplateResult } from "lit-html";
 import { percent, percentOf, thousands, withUnit } from "../format/numbers";
 import type { Match } from "../state/data";
 import { hitZones, weaponTotals, type WeaponTotal } from "../stats/combat";
-import { hitBar, weaponArt, ZONE_COLORS } from "../stats/combat-parts";
-import { figure, legendKey, scrollingTable, shareCell } from "../stats/figures";
+import { hitBar, weaponArt, weaponTable, ZONE_COLORS } from "../stats/combat-parts";
+import { figure, legendKey } from "../stats/figures";
 import { hitCount, totalShots } from "../stats/measures";
 import { emptyState, panel } from "../ui/panels";
 import { noDataPanel, notStored } from "./no-data";
@@ -34,37 +34,17 @@ function leadingWeapon({ name, kills, share }: WeaponTotal): TemplateResult {
   </section>`;
 }
 
-function weaponRow({ name, kills, share, uses: [only] }: WeaponTotal): TemplateResult {
-  return html`<tr>
-    <th scope="row">
-      <span class="named">${weaponArt(name)}<b>${name}</b></span>
-    </th>
-    <td class="number"><b>${kills}</b></td>
-    <td class="number">${shareCell(share)}</td>
-    <td class="number">${withUnit(only?.use.dist, "m", 1)}</td>
-  </tr>`;
-}
-
-function weaponTable(weapons: WeaponTotal[]): TemplateResult {
+function weaponPanel(weapons: WeaponTotal[]): TemplateResult {
   const title = "武器別のキルと交戦距離";
+  const rows = weapons.map(({ name, kills, share, uses: [only] }) => ({
+    name: html`<span class="named">${weaponArt(name)}<b>${name}</b></span>`,
+    kills,
+    share,
+    distance: withUnit(only?.use.dist, "m", 1),
+  }));
   return panel(
     { title, note: "この試合のキルの記録から" },
-    scrollingTable(
-      title,
-      html`<table class="table group-table">
-        <thead>
-          <tr>
-            <th>武器</th>
-            <th class="number">キル</th>
-            <th class="number">キルの割合</th>
-            <th class="number">平均の交戦距離</th>
-          </tr>
-        </thead>
-        <tbody>
-          ${weapons.map(weaponRow)}
-        </tbody>
-      </table>`,
-    ),
+    weaponTable(title, { share: "キルの割合", distance: "平均の交戦距離" }, rows),
   );
 }
 
@@ -75,5 +55,5 @@ export function weaponsTab(match: Match): TemplateResult {
       ${hitCard(match)}
       ${leading ? leadingWeapon(leading) : noDataPanel(match.stored ? notStored("武器の記録") : "武器の記録がありません。")}
     </div>
-    ${leading ? weaponTable(weapons) : nothing}`;
+    ${leading ? weaponPanel(weapons) : nothing}`;
 }

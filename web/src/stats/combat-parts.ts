@@ -6,7 +6,7 @@ import { artImage } from "../ui/art";
 import { bar } from "../ui/charts";
 import { icon } from "../ui/icons";
 import type { HitZone } from "./combat";
-import { ACCENT_COLOR, NEUTRAL_COLOR, WIN_COLOR } from "./figures";
+import { ACCENT_COLOR, NEUTRAL_COLOR, scrollingTable, shareCell, WIN_COLOR } from "./figures";
 
 export const ZONE_COLORS: Record<keyof Shots, string> = {
   head: WIN_COLOR,
@@ -22,4 +22,41 @@ export function weaponArt(name: string): TemplateResult {
 
 export function hitBar(zones: HitZone[]): TemplateResult {
   return bar(zones.map(({ zone, percent }) => ({ percent, color: ZONE_COLORS[zone] })));
+}
+
+export interface WeaponRow {
+  name: TemplateResult;
+  kills: number;
+  share: number;
+  distance: string;
+}
+
+export function weaponTable(
+  label: string,
+  headings: { share: string; distance: string },
+  rows: WeaponRow[],
+): TemplateResult {
+  const row = ({ name, kills, share, distance }: WeaponRow) =>
+    html`<tr>
+      <th scope="row">${name}</th>
+      <td class="number"><b>${kills}</b></td>
+      <td class="number">${shareCell(share)}</td>
+      <td class="number">${distance}</td>
+    </tr>`;
+  return scrollingTable(
+    label,
+    html`<table class="table group-table">
+      <thead>
+        <tr>
+          <th>武器</th>
+          <th class="number">キル</th>
+          <th class="number">${headings.share}</th>
+          <th class="number">${headings.distance}</th>
+        </tr>
+      </thead>
+      <tbody>
+        ${rows.map(row)}
+      </tbody>
+    </table>`,
+  );
 }

@@ -49,7 +49,10 @@ export function closeLookup({ key }: Filter): void {
   document.querySelector<HTMLElement>(`[data-focus-key="${CSS.escape(key)}"]`)?.focus();
 }
 
-/** The filters that one drawing of a tab offers. */
+/**
+ * The filters that one drawing of a tab offers. They must be made while the tab is built: inside a
+ * lazy directive such as `repeat` they would come too late for `settle`.
+ */
 export class FilterRegistry {
   private readonly filters = new Map<string, Filter>();
 

@@ -1,5 +1,4 @@
 import { html, nothing, type TemplateResult } from "lit-html";
-import { repeat } from "lit-html/directives/repeat.js";
 import type { Match } from "../../state/data";
 import { redraw } from "../../state/signals";
 import { colouredTotal, scrollingTable, shareCell } from "../figures";
@@ -61,7 +60,7 @@ export class GroupTable {
           </tr>
         </thead>
         <tbody>
-          ${repeat(sortGroups(groups, sort), (group) => group.name, row)}
+          ${sortGroups(groups, sort).map(row)}
         </tbody>
       </table>`,
     );

@@ -6,8 +6,8 @@ import { ring } from "../../ui/charts";
 import { chartPanel, emptyState, panel } from "../../ui/panels";
 import type { Selection } from "../band";
 import { foes, hitZones, weaponTotals, type Foe, type HitZone, type WeaponTotal } from "../combat";
-import { weaponArt, ZONE_COLORS } from "../combat-parts";
-import { legendKey, LOSS_COLOR, scrollingTable, shareBar, shareCell, WIN_COLOR } from "../figures";
+import { weaponArt, weaponTable, ZONE_COLORS, type WeaponRow } from "../combat-parts";
+import { legendKey, LOSS_COLOR, shareBar, WIN_COLOR } from "../figures";
 import type { Filter, FilterRegistry } from "../lookup";
 import { agentName } from "../match-parts";
 import { hitCount, total, totalShots } from "../measures";
@@ -19,7 +19,7 @@ const metres = (distance: number | null) => withUnit(distance, " m", 1);
 function weaponRow(
   { name, kills, share, distance, uses }: WeaponTotal<Match>,
   filters: FilterRegistry,
-): TemplateResult {
+): WeaponRow {
   const filter: Filter = {
     key: `weapon:${name}`,
     title: name,
@@ -32,38 +32,24 @@ function weaponRow(
     detail: () => `${kills} キル · 割合 ${percent(share)} · 平均距離 ${metres(distance)}`,
   };
   const label = `${name}のキルを記録した試合を一覧する`;
-  return html`<tr>
-    <th scope="row">
-      ${filters.button(filter, html`${weaponArt(name)}<b>${name}</b>`, { className: "named", label })}
-    </th>
-    <td class="number"><b>${kills}</b></td>
-    <td class="number">${shareCell(share)}</td>
-    <td class="number">${metres(distance)}</td>
-  </tr>`;
+  const button = filters.button(filter, html`${weaponArt(name)}<b>${name}</b>`, {
+    className: "named",
+    label,
+  });
+  return { name: button, kills, share, distance: metres(distance) };
 }
 
-function weaponTable(matches: Match[], filters: FilterRegistry): TemplateResult {
+function weaponPanel(matches: Match[], filters: FilterRegistry): TemplateResult {
   const title = "武器別のキル";
   const weapons = weaponTotals(matches);
   if (weapons.length === 0) return panel({ title }, emptyState("武器別のキルの記録がありません。"));
   const armedMatches = new Set(weapons.flatMap(({ uses }) => uses.map(({ match }) => match)));
   return panel(
     { title, note: `${armedMatches.size}試合 · ${total(weapons.map(({ kills }) => kills))}キル` },
-    scrollingTable(
+    weaponTable(
       title,
-      html`<table class="table group-table">
-        <thead>
-          <tr>
-            <th>武器</th>
-            <th class="number">キル</th>
-            <th class="number">割合</th>
-            <th class="number">平均距離</th>
-          </tr>
-        </thead>
-        <tbody>
-          ${weapons.map((weapon) => weaponRow(weapon, filters))}
-        </tbody>
-      </table>`,
+      { share: "割合", distance: "平均距離" },
+      weapons.map((weapon) => weaponRow(weapon, filters)),
     ),
   );
 }
@@ -142,7 +128,7 @@ export function weaponsTab(selected: Selection, filters: FilterRegistry): Templa
   const { counted } = selected;
   return html`${summaryBar(selected)}
     <div class="weapon-stats">
-      ${weaponTable(counted, filters)}
+      ${weaponPanel(counted, filters)}
       <div class="stack">${hitChart(counted, filters)}${foeChart(counted, filters)}</div>
     </div>`;
 }
