@@ -24,7 +24,9 @@ export function resultBlock(match: Match): TemplateResult {
 }
 
 export function agentName(agent: string, extra?: unknown): TemplateResult {
-  return html`<span class="named">${artImage("agent", agent)}<span>${agent || "不明"}</span>${extra}</span>`;
+  return html`<span class="named" title=${agent}
+    >${artImage("agent", agent)}<span>${agent || "不明"}</span>${extra}</span
+  >`;
 }
 
 export function crestOrName(rank: string | null | undefined): unknown {

@@ -1,4 +1,4 @@
-import { html, nothing, svg, type TemplateResult } from "lit-html";
+import { html, nothing, render, svg, type TemplateResult } from "lit-html";
 import { ringArcs, tooltipPercent, type Point } from "./chart-geometry";
 
 interface PartAction {
@@ -75,6 +75,13 @@ interface ChartCanvas {
   color?: string;
 }
 
+function tooltip({ top, badge, value, subLine }: ChartPoint): TemplateResult {
+  return html`<div class="chart-tooltip" aria-hidden="true">
+    <span>${top}</span>${badge ? html`<b class="chip ${badge.tone}">${badge.text}</b>` : nothing}
+    <strong>${value}</strong>${subLine ? html`<small>${subLine}</small>` : nothing}
+  </div>`;
+}
+
 function chartPoint(point: ChartPoint, { width, height, hitRadius }: ChartCanvas): TemplateResult {
   const { x, y, top, badge, value, subLine, href } = point;
   const style = [
@@ -84,6 +91,8 @@ function chartPoint(point: ChartPoint, { width, height, hitRadius }: ChartCanvas
     `--hit-size: ${(200 * hitRadius) / width}%`,
   ].join("; ");
   const name = [top, badge?.text, value, subLine].filter(Boolean).join(" ");
+  // A chart may have a thousand points, so a tooltip is only made when it is about to show.
+  const addTooltip = (event: Event) => render(tooltip(point), (event.target as Element).parentElement!);
   return html`<div class="chart-point ${y < height / 2 ? "high" : ""}" style=${style}>
     <a
       class="chart-target"
@@ -91,15 +100,13 @@ function chartPoint(point: ChartPoint, { width, height, hitRadius }: ChartCanvas
       role=${href ? nothing : "img"}
       tabindex="0"
       aria-label=${name}
+      @pointerenter=${addTooltip}
+      @focus=${addTooltip}
     ></a>
-    <div class="chart-tooltip" aria-hidden="true">
-      <span>${top}</span>${badge ? html`<b class="chip ${badge.tone}">${badge.text}</b>` : nothing}
-      <strong>${value}</strong>${subLine ? html`<small>${subLine}</small>` : nothing}
-    </div>
   </div>`;
 }
 
-/** A drawing whose points show a crosshair and a tooltip under the pointer or the focus, by CSS alone. */
+/** A drawing whose points show a crosshair and a tooltip under the pointer or the focus. */
 export function chartCanvas(chart: ChartCanvas): TemplateResult {
   return html`<div
     class="chart-canvas"
