@@ -11,7 +11,7 @@
 namespace quorvine {
 
 /// The few causes that callers tell apart.
-enum class ErrorKind { Other, NotFound, AlreadyExists, PermissionDenied, InvalidData };
+enum class ErrorKind { Other, NotFound, AlreadyExists, PermissionDenied, InvalidData, WouldBlock };
 
 struct Error {
     std::string message;

@@ -12,7 +12,7 @@
 
 namespace quorvine::platform {
 
-/// A program to start: never through a shell, without a console window and with no standard input.
+/// A program to start: never through a shell, and without a console window.
 struct Command {
     /// A bare name is looked up on PATH.
     Path program;
@@ -21,6 +21,10 @@ struct Command {
     Path working_folder;
     /// Set on top of our own environment.
     std::map<std::string, std::string> environment;
+    /// All of its standard input. It is handed over before the start, so at most `longest_input` bytes.
+    std::string input;
+
+    static constexpr std::size_t longest_input = 4096;
 };
 
 enum class Stream { Output, Errors };

@@ -1,6 +1,14 @@
 #include "platform/run.hpp"
 
+#include "base/text.hpp"
+#include "base/utf8.hpp"
+
 namespace quorvine::platform {
+
+std::string_view RunOutcome::first_error_line() const {
+    const std::string_view text = is_valid_utf8(errors) ? trim(errors) : "";
+    return trim(text.substr(0, text.find('\n')));
+}
 
 Result<RunOutcome> run_command(const Command& command, const RunOptions& options) {
     Child child = TRY(Child::start(command, Child::Output::Capture));

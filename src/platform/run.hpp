@@ -25,6 +25,8 @@ struct RunOutcome {
     std::string errors;
 
     bool succeeded() const { return ending == Ending::Exited && exit_code == 0; }
+    /// The first line of `errors` that is not blank, trimmed; empty when `errors` is not UTF-8.
+    std::string_view first_error_line() const;
 };
 
 /// Runs a program to its end. Only a failure to start it is an error; it never outlives the call.

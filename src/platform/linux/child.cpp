@@ -31,6 +31,18 @@ Result<Pipe> open_pipe() {
     return Pipe{Descriptor(ends[0]), Descriptor(ends[1])};
 }
 
+/// The reading end of a pipe that holds the input and then ends.
+Result<Descriptor> open_input(std::string_view input) {
+    if (input.size() > Command::longest_input)
+        return fail_with_errno(E2BIG);
+    int ends[2];
+    TRY(check_errno(::pipe2(ends, O_CLOEXEC)));
+    Descriptor reading(ends[0]);
+    const Descriptor writing(ends[1]);
+    TRY(check_errno(::write(writing.get(), input.data(), input.size())));
+    return reading;
+}
+
 std::vector<std::string> environment_of(const Command& command) {
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
@@ -61,7 +73,8 @@ Result<pid_t> spawn(const Command& command, Child::Output output, const Pipes& p
         ::posix_spawnattr_destroy(&attributes);
     });
 
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const Descriptor input = TRY(open_input(command.input));
+    ::posix_spawn_file_actions_adddup2(&actions, input.get(), STDIN_FILENO);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
         if (output == Child::Output::Capture)
             ::posix_spawn_file_actions_adddup2(&actions, pipes[stream - STDOUT_FILENO].theirs.get(), stream);

@@ -58,6 +58,21 @@ Handle open_null_device() {
                                 nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
+/// The reading end of a pipe that holds the input and then ends.
+Result<Handle> open_input(std::string_view input) {
+    if (input.empty())
+        return open_null_device();
+    if (input.size() > Command::longest_input)
+        return fail_with_last_error(ERROR_BUFFER_OVERFLOW);
+    HANDLE ends[2] = {};
+    TRY(check_win32(::CreatePipe(&ends[0], &ends[1], nullptr, pipe_capacity)));
+    Handle reading(ends[0]);
+    const Handle writing(ends[1]);
+    DWORD written = 0;
+    TRY(check_win32(::WriteFile(writing.get(), input.data(), input.size(), &written, nullptr)));
+    return reading;
+}
+
 Handle duplicate_standard(DWORD which) {
     HANDLE copy = nullptr;
     const HANDLE self = ::GetCurrentProcess();
@@ -67,7 +82,7 @@ Handle duplicate_standard(DWORD which) {
 }
 
 Result<Handle> spawn(const Command& command, const Streams& streams) {
-    const Handle input = open_null_device();
+    const Handle input = TRY(open_input(command.input));
     HANDLE inherited[] = {input.get(), streams[0].get(), streams[1].get()};
     for (const HANDLE handle : inherited)
         TRY(check_win32(::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)));
