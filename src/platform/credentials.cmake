@@ -1,0 +1,1 @@
+quorvine_seam(credentials LINUX libsecret-1 WINDOWS advapi32)

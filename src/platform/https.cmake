@@ -1,0 +1,1 @@
+quorvine_seam(https LINK http LINUX libcurl WINDOWS winhttp)
