@@ -1,5 +1,6 @@
 #include "core/recording_engine.hpp"
 
+#include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
@@ -28,6 +29,11 @@ void collect(ActiveRecording& recording, EngineNotices& notices) {
         notices.emplace_back(
             EngineWarning{fmt::format("録画を確定できない（{}）: {}", record.file, finalized.error())});
     notices.emplace_back(RecordingFinished{std::move(record)});
+}
+
+std::uint64_t video_size_of(const ActiveRecording& recording) {
+    const Result<platform::FileInfo> video = platform::file_info(recording.paths.recording_mp4);
+    return video ? video->size : 0;
 }
 
 } // namespace
@@ -110,6 +116,13 @@ void RecordingEngine::set_save_dir(Path save_dir) {
     save_dir_ = std::move(save_dir);
     storage_warning_.reset();
     measure_free_space();
+}
+
+std::uint64_t RecordingEngine::unfinished_bytes() const {
+    std::uint64_t bytes = active_ ? video_size_of(*active_) : 0;
+    for (const ActiveRecording& recording : finishing_)
+        bytes = saturating_add(bytes, video_size_of(recording));
+    return bytes;
 }
 
 std::optional<std::string> RecordingEngine::measure_free_space() {

@@ -78,6 +78,8 @@ public:
     ActiveRecording* active() { return active_ ? &*active_ : nullptr; }
     const ActiveRecording* active() const { return active_ ? &*active_ : nullptr; }
     std::size_t finishing_count() const { return finishing_.size(); }
+    /// The size so far of the videos that are not finalised yet.
+    std::uint64_t unfinished_bytes() const;
     /// Nothing before the first measurement and after a failed one.
     std::optional<std::uint64_t> free_space() const { return free_space_; }
     const std::optional<std::string>& storage_warning() const { return storage_warning_; }
