@@ -21,7 +21,8 @@ public:
     using Arguments = std::vector<std::string>;
 
     /// Null when another instance runs, which has then been handed the arguments.
-    static Result<std::unique_ptr<SingleInstance>> claim(const InstanceName& name, const Arguments& arguments);
+    static Result<std::unique_ptr<SingleInstance>> claim(const InstanceName& name,
+                                                         const Arguments& arguments);
 
     virtual ~SingleInstance() = default;
 

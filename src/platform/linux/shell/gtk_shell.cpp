@@ -24,7 +24,8 @@ public:
 
     void quit() override {
         tray_.reset();
-        gtk_main_quit();
+        if (gtk_main_level() > 0)
+            gtk_main_quit();
     }
 
     void post(std::function<void()> task) override {
@@ -79,10 +80,11 @@ public:
         GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
             title.c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
-        connect_signal(dialog, "response", [answer = std::move(answer)](GtkNativeDialog* ended, int response) {
-            const GRef<GtkNativeDialog> owner(ended);
-            answer(choice_of(GTK_FILE_CHOOSER(ended), response));
-        });
+        connect_signal(dialog, "response",
+                       [answer = std::move(answer)](GtkNativeDialog* ended, int response) {
+                           const GRef<GtkNativeDialog> owner(ended);
+                           answer(choice_of(GTK_FILE_CHOOSER(ended), response));
+                       });
         gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
         gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
     }

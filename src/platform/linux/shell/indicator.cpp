@@ -6,7 +6,8 @@
 namespace quorvine::platform {
 
 Indicator::Indicator(const std::string& identifier, Path icon_folder, TrayDescription description)
-    : icon_folder_(std::move(icon_folder)), description_(std::move(description)),
+    : icon_folder_(std::move(icon_folder)),
+      description_(std::move(description)),
       indicator_(app_indicator_new(identifier.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS)) {
     set_menu(description_.menu);
 }

@@ -25,7 +25,8 @@ void set_icon(GtkWindow* window, std::string_view png) {
 } // namespace
 
 WebWindow::WebWindow(WindowDescription description)
-    : description_(std::move(description)), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+    : description_(std::move(description)),
+      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       view_(make_web_view()) {
     gtk_window_set_title(native(), description_.title.c_str());
     set_icon(native(), description_.icon_png);
@@ -48,7 +49,8 @@ WebWindow::WebWindow(WindowDescription description)
         });
 
     match(
-        description_.page, [&](const PageAddress& page) { webkit_web_view_load_uri(view_, page.url.c_str()); },
+        description_.page,
+        [&](const PageAddress& page) { webkit_web_view_load_uri(view_, page.url.c_str()); },
         [&](const PageSource& page) { webkit_web_view_load_html(view_, page.html.c_str(), nullptr); });
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -61,7 +63,8 @@ void WebWindow::present() {
 }
 
 void WebWindow::run_script(const std::string& script) {
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
 }
 
 bool WebWindow::refuses(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) const {
@@ -69,7 +72,8 @@ bool WebWindow::refuses(WebKitPolicyDecision* decision, WebKitPolicyDecisionType
         return type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    return !description_.may_navigate(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    return !description_.may_navigate(
+        webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
 }
 
 } // namespace quorvine::platform

@@ -17,7 +17,8 @@ FolderChoice run_folder_dialog(HWND parent, const std::string& title, const Path
     dialog->SetOptions(FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
     dialog->SetTitle(widen(title).c_str());
     ComPtr<IShellItem> item;
-    if (SUCCEEDED(::SHCreateItemFromParsingName(long_path(start).c_str(), nullptr, IID_IShellItem, item.put_void())))
+    if (SUCCEEDED(::SHCreateItemFromParsingName(long_path(start).c_str(), nullptr, IID_IShellItem,
+                                                item.put_void())))
         dialog->SetFolder(item.get());
 
     const HRESULT shown = dialog->Show(parent);

@@ -59,7 +59,8 @@ void WebWindow::hide() {
 }
 
 void WebWindow::run_script(const std::string& script) {
-    view_->ExecuteScript(widen(script).c_str(), make_handler<ScriptCompletedHandler>([](HRESULT, LPCWSTR) {}).get());
+    view_->ExecuteScript(widen(script).c_str(),
+                         make_handler<ScriptCompletedHandler>([](HRESULT, LPCWSTR) {}).get());
 }
 
 Result<void> WebWindow::restrict_page() {
@@ -70,9 +71,10 @@ Result<void> WebWindow::restrict_page() {
     settings->put_AreDevToolsEnabled(FALSE);
     settings->put_IsStatusBarEnabled(FALSE);
 
-    const auto filter = make_handler<NavigationStartingHandler>([this](View*, NavigationStartingArgs* navigation) {
-        navigation->put_Cancel(!description_.may_navigate(address_of(*navigation)));
-    });
+    const auto filter =
+        make_handler<NavigationStartingHandler>([this](View*, NavigationStartingArgs* navigation) {
+            navigation->put_Cancel(!description_.may_navigate(address_of(*navigation)));
+        });
     const auto refuse = make_handler<NewWindowRequestedHandler>(
         [](View*, NewWindowRequestedArgs* request) { request->put_Handled(TRUE); });
     EventRegistrationToken token;

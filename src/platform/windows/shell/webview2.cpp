@@ -38,8 +38,9 @@ RuntimeEntry* find_runtime(HKEY root) {
     DWORD bytes = sizeof folder;
     if (::RegGetValueW(key, nullptr, L"EBWebView", RRF_RT_REG_SZ, nullptr, folder, &bytes) != ERROR_SUCCESS)
         return nullptr;
-    return find_export<RuntimeEntry>(load_library(Path(folder) / LR"(EBWebView\x64\EmbeddedBrowserWebView.dll)"),
-                                     "CreateWebViewEnvironmentWithOptionsInternal");
+    return find_export<RuntimeEntry>(
+        load_library(Path(folder) / LR"(EBWebView\x64\EmbeddedBrowserWebView.dll)"),
+        "CreateWebViewEnvironmentWithOptionsInternal");
 }
 
 /// The loader is the documented way in, so it is preferred wherever it has been shipped.
@@ -75,8 +76,9 @@ Result<ComPtr<Controller>> create_controller(HWND parent, const Path& data_folde
     const ComPtr<IUnknown> created = TRY(await_created<EnvironmentCreatedHandler, IUnknown>(
         [&](auto* handler) { return request_environment(long_path(data_folder), handler); }));
     const ComPtr<Environment> environment = TRY(created.as<Environment>());
-    return await_created<ControllerCreatedHandler, Controller>(
-        [&](auto* handler) { return check_hresult(environment->CreateCoreWebView2Controller(parent, handler)); });
+    return await_created<ControllerCreatedHandler, Controller>([&](auto* handler) {
+        return check_hresult(environment->CreateCoreWebView2Controller(parent, handler));
+    });
 }
 
 } // namespace quorvine::platform::webview2
