@@ -1,12 +1,12 @@
 #include "platform/system_tools.hpp"
 
-#include "platform/folders.hpp"
+#include "platform/windows/win32.hpp"
 
 namespace quorvine::platform {
 namespace {
 
 Path system_folder() {
-    return to_path(environment_variable("WINDIR").value_or("C:\\Windows")) / "System32";
+    return windows_folder() / "System32";
 }
 
 } // namespace

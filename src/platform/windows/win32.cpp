@@ -2,6 +2,7 @@
 
 #include "base/text.hpp"
 #include "base/utf8.hpp"
+#include "platform/folders.hpp"
 
 namespace quorvine::platform {
 namespace {
@@ -65,6 +66,10 @@ std::wstring long_path(const Path& path) {
     if (full.size() < MAX_PATH - 12 || full.starts_with(LR"(\\?\)"))
         return full;
     return full.starts_with(LR"(\\)") ? LR"(\\?\UNC)" + full.substr(1) : LR"(\\?\)" + full;
+}
+
+Path windows_folder() {
+    return to_path(environment_variable("WINDIR").value_or("C:\\Windows"));
 }
 
 DateTime from_file_time(const FILETIME& time) {

@@ -23,6 +23,8 @@ Result<void> check_hresult(HRESULT result);
 /// Absolute and, where it is too long for the ordinary form, with the "\\?\" prefix.
 std::wstring long_path(const Path& path);
 
+Path windows_folder();
+
 DateTime from_file_time(const FILETIME& time);
 FILETIME to_file_time(const DateTime& time);
 

@@ -1,0 +1,94 @@
+#include "platform/trash.hpp"
+
+#include "base/encoding.hpp"
+#include "base/scope_exit.hpp"
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "platform/folders.hpp"
+#include "platform/linux/posix.hpp"
+
+#include <sys/stat.h>
+
+// The freedesktop.org Trash: the file is renamed into "files", and a note of the same name in "info"
+// says where it came from. Each volume has a trash of its own, so nothing is ever copied.
+namespace quorvine::platform {
+namespace {
+
+struct Trash {
+    Path folder;
+    /// What the note calls the file.
+    Path origin;
+};
+
+/// On a shared volume anybody could have put a link or a folder of theirs under this name.
+Result<void> ensure_private_folder(const Path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return fail_with_errno();
+    struct stat status {};
+    TRY(check_errno(::lstat(folder.c_str(), &status)));
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        return fail("ごみ箱が通常のフォルダーではありません");
+    return {};
+}
+
+Result<Path> top_folder_of_volume(Path folder, std::uint64_t volume) {
+    while (folder.has_relative_path() && TRY(file_info(folder.parent_path())).id.volume == volume)
+        folder = folder.parent_path();
+    return folder;
+}
+
+Result<Trash> trash_for(const Path& file) {
+    const std::uint64_t volume = TRY(link_info(file)).id.volume;
+    const Path data_folder = local_data_folder();
+    TRY(create_folders(data_folder));
+    if (TRY(file_info(data_folder)).id.volume == volume)
+        return Trash{data_folder / "Trash", file};
+    const Path top = TRY(top_folder_of_volume(file.parent_path(), volume));
+    return Trash{top / fmt::format(".Trash-{}", ::geteuid()), file.lexically_relative(top)};
+}
+
+/// "a.mp4", "a.2.mp4", "a.3.mp4" and so on.
+Path numbered_name(const Path& file, unsigned number) {
+    return number == 1 ? file.filename()
+                       : with_suffix(file.stem(), fmt::format(".{}{}", number, to_utf8(file.extension())));
+}
+
+/// False when the name is taken. Creating the note is what reserves it.
+Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& name) {
+    const Path note_path = trash.folder / "info" / with_suffix(name, ".trashinfo");
+    Result<File> note = File::open(note_path, OpenMode::CreateNew);
+    if (!note && note.error().kind == ErrorKind::AlreadyExists)
+        return false;
+    if (!note)
+        return fail(note.error());
+    ScopeExit remove_note([&] { remove_file(note_path).ignore(); });
+
+    const Path target = trash.folder / "files" / name;
+    const Result<FileInfo> occupant = link_info(target);
+    if (occupant)
+        return false;
+    if (!occupant.error().is_not_found())
+        return fail(occupant.error());
+
+    TRY(note->write(fmt::format("[Trash Info]\nPath={}\nDeletionDate={}\n",
+                                percent_encode(trash.origin.native(), "/-._~"),
+                                format_date_and_time(local_now()))));
+    TRY(note->sync());
+    TRY(rename_path(file, target));
+    remove_note.dismiss();
+    return true;
+}
+
+} // namespace
+
+Result<void> recycle_file(const Path& path) {
+    const Path file = TRY(canonical_path(path.parent_path())) / path.filename();
+    const Trash trash = TRY(trash_for(file));
+    for (const Path& folder : {trash.folder, trash.folder / "files", trash.folder / "info"})
+        TRY(ensure_private_folder(folder));
+    for (unsigned number = 1;; ++number)
+        if (TRY(move_under_name(file, trash, numbered_name(file, number))))
+            return {};
+}
+
+} // namespace quorvine::platform

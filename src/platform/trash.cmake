@@ -1,0 +1,1 @@
+quorvine_seam(trash WINDOWS ole32 shell32 uuid)
