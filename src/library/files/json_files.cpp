@@ -1,0 +1,51 @@
+#include "library/files/json_files.hpp"
+
+#include "base/encoding.hpp"
+#include "base/scope_exit.hpp"
+#include "platform/process.hpp"
+#include "platform/random.hpp"
+
+#include <atomic>
+
+namespace quorvine::library {
+namespace {
+
+Result<void> write_and_close(platform::File file, std::string_view text) {
+    TRY(file.write(text));
+    return file.sync();
+}
+
+Result<void> replace_through_new_file(const Path& path, const Path& temporary, std::string_view text,
+                                      const std::optional<Error>& on_write_failure = std::nullopt) {
+    platform::File file = TRY(platform::File::open(temporary, platform::OpenMode::CreateNew));
+    ScopeExit discard([&] { platform::remove_file(temporary).ignore(); });
+    if (const Result<void> written = write_and_close(std::move(file), text); !written)
+        return fail(on_write_failure.value_or(written.error()));
+    TRY(platform::rename_path(temporary, path));
+    discard.dismiss();
+    return {};
+}
+
+} // namespace
+
+Result<void> replace_through_sibling(const Path& path, std::string_view text) {
+    TRY(platform::create_folders(path.parent_path()));
+    return platform::write_file_atomically(path, with_extension(path, "json.tmp"), text);
+}
+
+Result<void> replace_through_numbered_file(const Path& path, std::string_view text) {
+    static std::atomic<std::uint64_t> counter;
+    const std::string extension = fmt::format("prune-{}-{}.tmp", platform::current_process_id(), counter++);
+    return replace_through_new_file(path, with_extension(path, extension), text);
+}
+
+Result<void> replace_through_random_file(const Path& path, std::string_view text) {
+    if (!path.has_parent_path())
+        return fail("保存先が不正です");
+    TRY(platform::create_folders(path.parent_path()));
+    const std::string six_characters = base64url_encode(TRY(platform::random_bytes(4)));
+    return replace_through_new_file(path, path.parent_path() / (".tmp" + six_characters), text,
+                                    Error{"JSON を作成できません"});
+}
+
+} // namespace quorvine::library

@@ -1,0 +1,83 @@
+#include "library/matches/match_records.hpp"
+
+#include "base/text.hpp"
+#include "library/files/json_files.hpp"
+#include "library/layout.hpp"
+#include "platform/parallel.hpp"
+
+#include <algorithm>
+
+namespace quorvine::library {
+namespace {
+
+using records::MatchRecord;
+
+bool is_temporary_name(std::string_view id) {
+    return id.ends_with(".tmp");
+}
+
+/// Whether opening the id's file can reach nothing but a file of exactly that name. Windows would also
+/// take another letter case or a short name.
+bool names_only_itself(const Library& library, std::string_view id) {
+    if (has_path_syntax(id) || is_temporary_name(id))
+        return false;
+    if (!platform::paths_ignore_case)
+        return true;
+    const Path path = match_record_path(library, id);
+    const Result<Path> canonical = platform::canonical_path(path);
+    return canonical ? canonical->filename() == path.filename() : canonical.error().is_not_found();
+}
+
+bool is_being_pruned(const MatchRecord& record) {
+    if (!record.is_public() || !record.recording_path)
+        return false;
+    const Path video = to_path(*record.recording_path);
+    return !platform::is_file(video) && platform::is_file(with_extension(video, "pruning.json"));
+}
+
+} // namespace
+
+std::vector<std::string> list_match_ids(const Library& library) {
+    std::vector<std::string> ids;
+    if (const auto entries = platform::list_directory(matches_dir(library)))
+        for (const platform::DirectoryEntry& entry : *entries)
+            if (const auto id = strip_suffix(entry.name, ".json"); id && !is_temporary_name(*id))
+                ids.emplace_back(*id);
+    std::ranges::sort(ids);
+    return ids;
+}
+
+std::optional<MatchRecord> read_match_record(const Library& library, std::string_view id) {
+    return read_json<MatchRecord>(match_record_path(library, id)).ok();
+}
+
+std::optional<MatchRecord> load_visible_match_record(const Library& library, std::string_view id) {
+    std::optional<MatchRecord> record = read_match_record(library, id);
+    if (record && is_being_pruned(*record))
+        record.reset();
+    return record;
+}
+
+std::optional<MatchRecord> find_match_record(const Library& library, std::string_view id) {
+    if (!names_only_itself(library, id) && !std::ranges::binary_search(list_match_ids(library), id))
+        return std::nullopt;
+    return load_visible_match_record(library, id);
+}
+
+std::vector<ListedRecord> load_visible_match_records(const Library& library,
+                                                     const std::vector<std::string>& ids) {
+    return platform::collect_in_parallel(ids, [&](const std::string& id) {
+        std::optional<MatchRecord> record = load_visible_match_record(library, id);
+        return record ? std::optional(ListedRecord{id, std::move(*record)}) : std::nullopt;
+    });
+}
+
+std::vector<ListedRecord> list_match_records(const Library& library) {
+    return load_visible_match_records(library, list_match_ids(library));
+}
+
+Result<void> write_match_record(const Library& library, std::string_view id, const MatchRecord& record) {
+    return write_json_pretty(match_record_path(library, id), record);
+}
+
+} // namespace quorvine::library

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "library/accounts/attribution_files.hpp"
+
+namespace quorvine::library {
+
+/// The signed-in account and its folder, for one generation of the account scope. No lock keeps it true:
+/// whoever reads files for it asks `is_still_current` afterwards, and otherwise drops what was read.
+struct CurrentScope {
+    std::uint64_t generation = 0;
+    auth::ScopeIdentity identity;
+    std::string user_id;
+    CommunityUserDir user_dir;
+
+    const std::string& puuid() const { return identity.account_id; }
+};
+
+/// Nothing without an account, without a known user, or when another authority vouches for the account.
+std::optional<CurrentScope> current_scope_dir(const Library& library);
+
+/// True when no generation is given.
+bool is_still_current(const Library& library, std::optional<std::uint64_t> generation);
+
+} // namespace quorvine::library
