@@ -1,7 +1,7 @@
 #include "analysis/api_summary.hpp"
 
-#include "analysis/tally.hpp"
 #include "base/numbers.hpp"
+#include "base/tally.hpp"
 #include "base/text.hpp"
 #include "game/names.hpp"
 

@@ -32,6 +32,8 @@ struct DashboardInput {
     LibraryMediaFolders media_folders;
     /// Empty when the account has no game account.
     std::string puuid;
+
+    bool is_own(const records::StoredMatch& match) const { return !puuid.empty() && match.puuid == puuid; }
 };
 
 } // namespace quorvine::dashboard

@@ -99,6 +99,10 @@ std::string mode_display_name(std::optional<std::string_view> mode, std::optiona
     return std::string(!mode_text.empty() ? mode_text : !queue_text.empty() ? queue_text : "不明");
 }
 
+std::string queue_display_name(std::string_view queue) {
+    return std::string(find_in(modes, queue).value_or(queue));
+}
+
 std::optional<std::string> rank_tier_name(std::optional<std::uint32_t> tier) {
     constexpr std::uint32_t lowest = 3;
     constexpr std::uint32_t highest = 27;

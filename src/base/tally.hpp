@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-namespace quorvine::analysis {
+namespace quorvine {
 
 /// Counts equal values. Among equal counts the value seen first comes first.
 template <class T>
@@ -37,4 +37,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-} // namespace quorvine::analysis
+} // namespace quorvine
