@@ -19,7 +19,7 @@ std::int64_t edit_offset_ticks(Reader& reader, const Box& track, std::int64_t mo
                                std::int64_t media_timescale) {
     const auto edit_list = reader.find(track, {"edts", "elst"});
     const auto start = edit_list ? read_edit_start(reader, *edit_list) : std::nullopt;
-    if (!start)
+    if (!start || !start->list_is_whole)
         return 0;
     const auto delay = saturating_mul(saturating_cast<std::int64_t>(start->empty_duration), media_timescale);
     if (!start->media_time)

@@ -33,9 +33,7 @@ std::optional<Timing> read_timing(Reader& reader, const Box& header) {
 std::optional<EditStart> read_edit_start(Reader& reader, const Box& edit_list) {
     Fields fields(reader, edit_list);
     std::uint64_t left = fields.u32();
-    if (fields.remaining() < left * (fields.is_wide() ? 20 : 12))
-        return std::nullopt;
-    EditStart start;
+    EditStart start{.list_is_whole = fields.remaining() >= left * (fields.is_wide() ? 20 : 12)};
     for (; left > 0 && fields.ok() && !start.media_time; --left) {
         const std::uint64_t duration = fields.time();
         const std::int64_t media_time = fields.signed_time();

@@ -31,6 +31,8 @@ struct EditStart {
     std::uint64_t empty_duration = 0;
     /// Where the first real edit enters the media, in the track's timescale.
     std::optional<std::int64_t> media_time;
+    /// False when the box ends before the later entries that it announces.
+    bool list_is_whole = true;
 };
 
 /// From an "elst".
