@@ -11,11 +11,6 @@
 namespace quorvine::core {
 namespace {
 
-constexpr std::string_view stem_prefix = "quorvine_";
-constexpr std::string_view live_record_suffix = ".recording.json";
-/// The journal that the library's clean-up keeps while it removes a recording.
-constexpr std::string_view pruning_suffix = ".pruning.json";
-
 std::string stem_for(const DateTime& start) {
     const auto [year, month, day, hour, minute, second] = start.civil();
     return fmt::format("{}{:04}-{:02}-{:02}_{:02}-{:02}-{:02}", stem_prefix, year, month, day, hour, minute,
@@ -24,10 +19,9 @@ std::string stem_for(const DateTime& start) {
 
 bool is_stem_taken(const Path& folder, const std::string& stem) {
     const RecordingPaths paths = recording_paths_for_stem(folder, stem);
-    const Path journal = with_suffix(folder / to_path(stem), pruning_suffix);
-    return std::ranges::any_of(
-        std::array{paths.recording_mp4, paths.final_mp4, paths.final_json, paths.recording_json, journal},
-        platform::path_exists);
+    return std::ranges::any_of(std::array{paths.recording_mp4, paths.final_mp4, paths.final_json,
+                                          paths.recording_json, paths.pruning_journal},
+                               platform::path_exists);
 }
 
 bool is_plain_file(const Path& path) {
@@ -73,7 +67,7 @@ std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_v
 RecordingPaths recording_paths_for_stem(const Path& folder, std::string_view stem) {
     const Path base = folder / to_path(stem);
     return {with_suffix(base, ".recording.mp4"), with_suffix(base, live_record_suffix),
-            with_suffix(base, ".mp4"), with_suffix(base, ".json")};
+            with_suffix(base, ".mp4"), with_suffix(base, ".json"), with_suffix(base, pruning_suffix)};
 }
 
 RecordingPaths new_recording_paths(const Path& folder, const DateTime& now) {

@@ -7,12 +7,18 @@
 
 namespace quorvine::core {
 
+inline constexpr std::string_view stem_prefix = "quorvine_";
+inline constexpr std::string_view live_record_suffix = ".recording.json";
+inline constexpr std::string_view pruning_suffix = ".pruning.json";
+
 /// The files of one recording. The first pair becomes the second when it is finalised.
 struct RecordingPaths {
     Path recording_mp4;
     Path recording_json;
     Path final_mp4;
     Path final_json;
+    /// The name of the final record while the library's clean-up removes the recording.
+    Path pruning_journal;
 };
 
 RecordingPaths recording_paths_for_stem(const Path& folder, std::string_view stem);

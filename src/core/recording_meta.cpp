@@ -34,6 +34,14 @@ JSON_RECORD(RecordingMeta, JSON_FIELD(version), JSON_FIELD(file), JSON_FIELD(sta
             JSON_FIELD(encoder), JSON_FIELD(tracks), JSON_FIELD(frames), JSON_FIELD(late_frames),
             JSON_FIELD(error), JSON_FIELD(finalize_error))
 
+std::vector<std::string> track_labels(const RecordingMeta& record) {
+    std::vector<std::string> labels;
+    labels.reserve(record.tracks.size());
+    for (const TrackMeta& track : record.tracks)
+        labels.push_back(track.label);
+    return labels;
+}
+
 std::string recording_meta_json(const RecordingMeta& record) {
     return json::to_pretty(record);
 }

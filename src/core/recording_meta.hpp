@@ -99,6 +99,8 @@ struct RecordingMeta {
 };
 JSON_RECORD_FORM(RecordingMeta);
 
+std::vector<std::string> track_labels(const RecordingMeta& record);
+
 std::string recording_meta_json(const RecordingMeta& record);
 
 Result<RecordingMeta> parse_recording_meta(std::string_view bytes);
