@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/date_time.hpp"
+#include "base/result.hpp"
 #include "library/library.hpp"
 
 // The mode filter's own files, each holding one JSON text.

@@ -1,6 +1,7 @@
 #include "library/jobs/media_passes.hpp"
 
 #include "base/log.hpp"
+#include "core/recording_meta.hpp"
 #include "library/backend/in_use.hpp"
 #include "library/files/json_files.hpp"
 #include "library/jobs/ffmpeg.hpp"
