@@ -5,18 +5,22 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <optional>
 
 namespace quorvine {
 
-/// An unbounded queue between threads. What was sent before `close` can still be received.
+/// A queue between threads. What was sent before `close` can still be received.
 template <class T>
 class Channel {
 public:
-    /// False when the channel is closed; the message is then dropped.
+    Channel() = default;
+    explicit Channel(std::size_t capacity) : capacity_(capacity) {}
+
+    /// False when the channel is closed or full; the message is then dropped.
     bool send(T message) {
         auto state = state_.lock();
-        if (state->closed)
+        if (state->closed || state->messages.size() >= capacity_)
             return false;
         state->messages.push_back(std::move(message));
         changed_.notify_one();
@@ -66,6 +70,7 @@ private:
         }
     };
 
+    std::size_t capacity_ = std::numeric_limits<std::size_t>::max();
     Guarded<State> state_;
     std::condition_variable changed_;
 };

@@ -7,6 +7,8 @@
 
 namespace quorvine::recorder {
 
+struct CaptureSystem;
+
 /// A recording on a thread of its own. Destroying it stops the recording and waits for the file.
 class Recording {
 public:
@@ -23,7 +25,7 @@ public:
 private:
     struct State;
 
-    friend Recording start_capture(CaptureConfig config);
+    friend Recording start_capture(CaptureConfig config, CaptureSystem system);
     explicit Recording(std::unique_ptr<State> state);
 
     std::unique_ptr<State> state_;
@@ -31,5 +33,6 @@ private:
 
 /// Returns at once. Whatever goes wrong is told in the outcome.
 Recording start_capture(CaptureConfig config);
+Recording start_capture(CaptureConfig config, CaptureSystem system);
 
 } // namespace quorvine::recorder

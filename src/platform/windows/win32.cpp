@@ -59,6 +59,14 @@ Result<void> check_hresult(HRESULT result) {
     return {};
 }
 
+Result<void> check_hresult_in_words(HRESULT result) {
+    if (SUCCEEDED(result))
+        return {};
+    const std::string code = fmt::format("0x{:08X}", static_cast<DWORD>(result));
+    const std::string sentence = system_message(result);
+    return fail(sentence.empty() ? code : fmt::format("{} ({})", sentence, code));
+}
+
 std::wstring long_path(const Path& path) {
     std::wstring full(::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
     full.resize(::GetFullPathNameW(path.c_str(), full.size(), full.data(), nullptr));

@@ -19,6 +19,8 @@ tl::unexpected<Error> fail_with_last_error(DWORD code = ::GetLastError());
 Result<void> check_win32(BOOL succeeded);
 /// A failure reads "0x80004005 " and the system's sentence.
 Result<void> check_hresult(HRESULT result);
+/// For a failure inside a longer text, which reads the system's sentence and " (0x80004005)".
+Result<void> check_hresult_in_words(HRESULT result);
 
 /// Absolute and, where it is too long for the ordinary form, with the "\\?\" prefix.
 std::wstring long_path(const Path& path);

@@ -1,0 +1,1 @@
+quorvine_seam(sound LINUX libpulse WINDOWS mmdevapi ole32)

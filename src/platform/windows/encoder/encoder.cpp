@@ -1,0 +1,166 @@
+#include "platform/audio_format.hpp"
+#include "platform/windows/encoder/media_types.hpp"
+
+#include <codecapi.h>
+#include <d3d11.h>
+#include <icodecapi.h>
+#include <mfidl.h>
+#include <mfreadwrite.h>
+
+#include <cstring>
+
+namespace quorvine::platform {
+namespace {
+
+Result<ComPtr<IMFDXGIDeviceManager>> create_device_manager(ID3D11Device* device) {
+    UINT reset_token = 0;
+    ComPtr<IMFDXGIDeviceManager> manager;
+    TRY(check_hresult(::MFCreateDXGIDeviceManager(&reset_token, manager.put()))
+            .context("DXGI デバイスマネージャーの作成: "));
+    TRY(check_hresult(manager->ResetDevice(device, reset_token))
+            .context("DXGI デバイスマネージャーの設定: "));
+    return manager;
+}
+
+Result<void> set_writer_attributes(IMFAttributes* attributes, IMFDXGIDeviceManager* manager,
+                                   bool fragmented) {
+    TRY(check_hresult(attributes->SetUINT32(MF_READWRITE_ENABLE_HARDWARE_TRANSFORMS, TRUE)));
+    TRY(check_hresult(attributes->SetUnknown(MF_SINK_WRITER_D3D_MANAGER, manager)));
+    return check_hresult(
+        attributes->SetGUID(MF_TRANSCODE_CONTAINERTYPE,
+                            fragmented ? MFTranscodeContainerType_FMPEG4 : MFTranscodeContainerType_MPEG4));
+}
+
+Result<ComPtr<IMFSinkWriter>> create_sink_writer(ID3D11Device* device, const EncoderSettings& settings) {
+    const ComPtr<IMFDXGIDeviceManager> manager = TRY(create_device_manager(device));
+    ComPtr<IMFAttributes> attributes;
+    TRY(check_hresult(::MFCreateAttributes(attributes.put(), 4)).context("属性の作成: "));
+    TRY(set_writer_attributes(attributes.get(), manager.get(), settings.fragmented_mp4)
+            .context("属性の設定: "));
+    ComPtr<IMFSinkWriter> writer;
+    TRY(check_hresult(::MFCreateSinkWriterFromURL(long_path(settings.output_path).c_str(), nullptr,
+                                                  attributes.get(), writer.put()))
+            .context(encoder_stage::open_file));
+    return writer;
+}
+
+Result<ComPtr<IMFMediaBuffer>> wrap_texture(ID3D11Texture2D* texture) {
+    ComPtr<IMFMediaBuffer> buffer;
+    TRY(check_hresult(
+        ::MFCreateDXGISurfaceBuffer(__uuidof(ID3D11Texture2D), texture, 0, FALSE, buffer.put())));
+    const auto picture = TRY(buffer.as<IMF2DBuffer>());
+    DWORD length = 0;
+    TRY(check_hresult(picture->GetContiguousLength(&length)));
+    TRY(check_hresult(buffer->SetCurrentLength(length)));
+    return buffer;
+}
+
+Result<ComPtr<IMFMediaBuffer>> copy_to_buffer(std::span<const std::int16_t> samples) {
+    ComPtr<IMFMediaBuffer> buffer;
+    TRY(check_hresult(::MFCreateMemoryBuffer(samples.size_bytes(), buffer.put())));
+    BYTE* bytes = nullptr;
+    TRY(check_hresult(buffer->Lock(&bytes, nullptr, nullptr)));
+    std::memcpy(bytes, samples.data(), samples.size_bytes());
+    TRY(check_hresult(buffer->Unlock()));
+    TRY(check_hresult(buffer->SetCurrentLength(samples.size_bytes())));
+    return buffer;
+}
+
+void set_keyframe_interval(const ComPtr<IMFTransform>& encoder, std::uint32_t gop_frames) {
+    constexpr GUID gop_size = {STATIC_CODECAPI_AVEncMPVGOPSize};
+    VARIANT value{};
+    value.vt = VT_UI4;
+    value.ulVal = gop_frames;
+    if (const auto codec = encoder.as<ICodecAPI>())
+        (*codec)->SetValue(&gop_size, &value);
+}
+
+class SinkWriter final : public Encoder {
+public:
+    Result<void> open(ID3D11Device* device, const EncoderSettings& settings) {
+        writer_ = TRY(create_sink_writer(device, settings));
+        video_stream_ = TRY(add_stream(video_output_type(settings), video_input_type(settings.video))
+                                .context(encoder_stage::video_format));
+        audio_streams_.resize(settings.audio_tracks);
+        for (DWORD& stream : audio_streams_)
+            stream =
+                TRY(add_stream(audio_output_type(), audio_input_type()).context(encoder_stage::audio_format));
+        frame_duration_ = QpcTime(std::chrono::seconds(1)) / std::max(settings.video.fps, 1U);
+        configure_video_encoder(settings.gop_frames);
+        return check_hresult(writer_->BeginWriting()).context(encoder_stage::begin_writing);
+    }
+
+    std::optional<std::string> encoder_name() const override { return encoder_name_; }
+
+    Result<void> write_video_frame(VideoSurface surface, std::int64_t frame_number) override {
+        const ComPtr<IMFMediaBuffer> buffer =
+            TRY(wrap_texture(static_cast<ID3D11Texture2D*>(surface.native)));
+        return write_sample(video_stream_, buffer.get(), frame_number * frame_duration_, frame_duration_);
+    }
+
+    Result<void> write_audio_samples(std::size_t track, std::int64_t first_frame,
+                                     std::span<const std::int16_t> samples) override {
+        if (samples.empty())
+            return {};
+        const ComPtr<IMFMediaBuffer> buffer = TRY(copy_to_buffer(samples));
+        return write_sample(audio_streams_.at(track), buffer.get(), duration_of_audio(first_frame),
+                            duration_of_audio(std::ssize(samples) / audio_channels));
+    }
+
+    Result<void> finalize() override { return check_hresult(writer_->Finalize()); }
+
+private:
+    Result<DWORD> add_stream(Result<ComPtr<IMFMediaType>> output, Result<ComPtr<IMFMediaType>> input) {
+        const ComPtr<IMFMediaType> output_type = TRY(std::move(output));
+        const ComPtr<IMFMediaType> input_type = TRY(std::move(input));
+        DWORD stream = 0;
+        TRY(check_hresult(writer_->AddStream(output_type.get(), &stream)));
+        TRY(check_hresult(writer_->SetInputMediaType(stream, input_type.get(), nullptr)));
+        return stream;
+    }
+
+    /// An encoder that tells no name or takes no setting still records.
+    void configure_video_encoder(std::uint32_t gop_frames) {
+        const auto extended = writer_.as<IMFSinkWriterEx>();
+        if (!extended)
+            return;
+        GUID category{};
+        ComPtr<IMFTransform> transform;
+        for (DWORD index = 0; SUCCEEDED((*extended)->GetTransformForStream(video_stream_, index, &category,
+                                                                           transform.put())) &&
+                              transform;
+             ++index) {
+            if (category != MFT_CATEGORY_VIDEO_ENCODER)
+                continue;
+            ComPtr<IMFAttributes> attributes;
+            transform->GetAttributes(attributes.put());
+            encoder_name_ = friendly_name_in(attributes.get());
+            set_keyframe_interval(transform, gop_frames);
+        }
+    }
+
+    Result<void> write_sample(DWORD stream, IMFMediaBuffer* buffer, QpcTime time, QpcTime duration) {
+        ComPtr<IMFSample> sample;
+        TRY(check_hresult(::MFCreateSample(sample.put())));
+        TRY(check_hresult(sample->AddBuffer(buffer)));
+        TRY(check_hresult(sample->SetSampleTime(time.count())));
+        TRY(check_hresult(sample->SetSampleDuration(duration.count())));
+        return check_hresult(writer_->WriteSample(stream, sample.get()));
+    }
+
+    ComPtr<IMFSinkWriter> writer_;
+    DWORD video_stream_ = 0;
+    std::vector<DWORD> audio_streams_;
+    QpcTime frame_duration_{};
+    std::optional<std::string> encoder_name_;
+};
+
+} // namespace
+
+Result<std::unique_ptr<Encoder>> open_encoder(const CaptureDevice& device, const EncoderSettings& settings) {
+    auto encoder = std::make_unique<SinkWriter>();
+    TRY(encoder->open(static_cast<ID3D11Device*>(device.native()), settings));
+    return encoder;
+}
+
+} // namespace quorvine::platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "recorder/audio_capture.hpp"
+#include "recorder/block_writer.hpp"
+
+#include <deque>
+
+namespace quorvine::recorder {
+
+/// The sound of a recording: the mix on the encoder's first track, then one track per source.
+class AudioTracks {
+public:
+    /// There is at least one source; a null one stays silent. `qpc0` is the time of the first picture.
+    AudioTracks(platform::Encoder& encoder, const std::vector<std::shared_ptr<PacketChannel>>& sources,
+                std::uint32_t audio_buffer_ms, platform::QpcTime qpc0);
+
+    /// Writes what has arrived. Tracks that fall far behind `now` are padded, or the mix would stall.
+    Result<void> pump_audio(platform::QpcTime now);
+    /// Brings every track and the mix to `end`, in frames, and writes all that is held back.
+    Result<void> finish(std::int64_t end);
+
+private:
+    struct AudioTrack {
+        std::shared_ptr<PacketChannel> packets;
+        BlockWriter writer;
+        TrackTimeline timeline;
+        /// What the mix has not taken yet.
+        std::deque<std::int16_t> mix_queue;
+    };
+
+    Result<void> advance(std::int64_t pad_to, std::int64_t end);
+    Result<void> take_packets(AudioTrack& track, std::int64_t end);
+    Result<void> append(AudioTrack& track, const PlacedAudio& audio);
+    Result<void> mix_until(std::int64_t position);
+    std::int64_t shortest_track() const;
+
+    platform::Encoder& encoder_;
+    platform::QpcTime qpc0_;
+    std::vector<AudioTrack> tracks_;
+    BlockWriter mix_;
+    std::int64_t mix_position_ = 0;
+};
+
+} // namespace quorvine::recorder

@@ -1,0 +1,189 @@
+#include "recorder/worker.hpp"
+
+#include "base/numbers.hpp"
+#include "platform/files.hpp"
+#include "recorder/audio_tracks.hpp"
+#include "recorder/capture_target.hpp"
+#include "recorder/frame_poll.hpp"
+
+namespace quorvine::recorder {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::QpcTime;
+
+class Worker {
+public:
+    Worker(const CaptureConfig& config, const CaptureSystem& system, const CancelCheck& is_stop_requested)
+        : config_(config), system_(system), is_stop_requested_(is_stop_requested) {}
+
+    CaptureOutcome run() {
+        note_failure(record());
+        if (frames_)
+            frames_->close();
+        captures_.clear();
+        if (outcome_.frames > 0)
+            finish_file();
+        else if (encoder_)
+            discard_file();
+        return std::move(outcome_);
+    }
+
+private:
+    Result<void> record() {
+        TRY(set_up());
+        if (TRY(wait_for_first_frame()))
+            TRY(write_frames());
+        return {};
+    }
+
+    Result<void> set_up() {
+        const platform::VideoFormat format{config_.width, config_.height, config_.fps};
+        const auto device = TRY(system_.create_capture_device().context("D3D11 デバイスの作成: "));
+        const auto target =
+            TRY(find_capture_target(system_, *device, config_.window_process).context("取り込み対象: "));
+        frames_ = TRY(target->start_frame_source(format).context("画面の取り込みの開始: "));
+
+        std::vector<TrackOutcome> tracks;
+        for (const AudioSource& source : config_.audio_sources)
+            tracks.push_back(start_track(source));
+
+        const platform::EncoderSettings settings{.output_path = config_.output_path,
+                                                 .video = format,
+                                                 .codec = config_.codec,
+                                                 .bitrate_kbps = config_.bitrate_kbps,
+                                                 .gop_frames = config_.gop_frames,
+                                                 .fragmented_mp4 = config_.fragmented_mp4,
+                                                 .audio_tracks = tracks.empty() ? 0 : tracks.size() + 1};
+        encoder_ = TRY(system_.open_encoder(*device, settings));
+        outcome_.encoder = encoder_->encoder_name();
+        outcome_.tracks = std::move(tracks);
+        return {};
+    }
+
+    /// A source that fails costs its own sound, never the recording.
+    TrackOutcome start_track(const AudioSource& source) {
+        Result<std::unique_ptr<AudioCapture>> capture =
+            start_audio_capture(source).context("取り込みに失敗: ");
+        packets_.push_back(capture ? (*capture)->packets() : nullptr);
+        if (!capture)
+            return {source.label, false, capture.error().message};
+        captures_.push_back(std::move(*capture));
+        return {source.label, source.source != default_microphone};
+    }
+
+    Result<std::unique_ptr<AudioCapture>> start_audio_capture(const AudioSource& source) const {
+        std::optional<std::uint32_t> process;
+        if (source.source != default_microphone) {
+            process = resolve_process_source(system_, source.source);
+            if (!process)
+                return fail("アプリが起動していない");
+        }
+        const auto format =
+            config_.float_audio ? platform::SampleFormat::Float32 : platform::SampleFormat::Integer16;
+        return AudioCapture::start(
+            source.label, [this, process, format] { return system_.open_sound_stream(process, format); });
+    }
+
+    /// False when the recording was stopped first.
+    Result<bool> wait_for_first_frame() {
+        const QpcTime began = system_.qpc_now();
+        while (!is_stop_requested_()) {
+            if (TRY(poll_screen()) != PollResult::NothingNew)
+                return true;
+            if (system_.qpc_now() - began > config_.first_frame_timeout) {
+                const auto waited = std::chrono::round<std::chrono::seconds>(config_.first_frame_timeout);
+                return fail(fmt::format("最初の画面: {} 秒待っても届かない", waited.count()));
+            }
+            system_.sleep(2ms);
+        }
+        return false;
+    }
+
+    /// The clock sets the pace, not the capture: no frame number is skipped, and a frame that is late
+    /// is made at once, so the video is always as long as the time that passed.
+    Result<void> write_frames() {
+        const QpcTime qpc0 = system_.qpc_now();
+        if (!packets_.empty())
+            audio_.emplace(*encoder_, packets_, config_.audio_buffer_ms, qpc0);
+
+        const std::chrono::nanoseconds interval(round_half_even(1e9 / config_.fps));
+        std::uint64_t late_frames = 0;
+        while (!is_stop_requested_() && !has_reached_time_limit()) {
+            const std::chrono::nanoseconds early = interval * outcome_.frames - (system_.qpc_now() - qpc0);
+            if (early > 0ns)
+                system_.sleep(early);
+            else if (-early > interval)
+                ++late_frames;
+            TRY(write_frame(outcome_.frames));
+            ++outcome_.frames;
+        }
+        outcome_.late_frames = late_frames;
+        return {};
+    }
+
+    bool has_reached_time_limit() const {
+        return config_.max_duration_sec &&
+               outcome_.frames >=
+                   saturating_cast<std::int64_t>(std::round(config_.fps * *config_.max_duration_sec));
+    }
+
+    Result<void> write_frame(std::int64_t number) {
+        TRY(poll_screen());
+        const platform::VideoSurface surface = TRY(frames_->convert_frame(number).context("縮小・色変換: "));
+        TRY(encoder_->write_video_frame(surface, number).context("映像の書き込み: "));
+        if (audio_)
+            TRY(audio_->pump_audio(system_.qpc_now()).context("音声の書き込み: "));
+        return {};
+    }
+
+    Result<PollResult> poll_screen() { return poll_frame(*frames_).context("画面の取り込み: "); }
+
+    void finish_file() {
+        outcome_.duration_sec = static_cast<double>(outcome_.frames) / config_.fps;
+        if (audio_) {
+            const std::int64_t end = outcome_.frames * platform::audio_sample_rate / config_.fps;
+            note_failure(audio_->finish(end).context("音声の書き切り: "));
+        }
+        const Result<void> closed = encoder_->finalize().context("ファイルを閉じる（Finalize）: ");
+        outcome_.finalized = closed.has_value();
+        if (!closed)
+            outcome_.finalize_error = closed.error().message;
+    }
+
+    void discard_file() {
+        audio_.reset();
+        encoder_.reset();
+        platform::remove_file(config_.output_path).ignore();
+        outcome_.empty = true;
+    }
+
+    void note_failure(const Result<void>& result) {
+        if (!result && !outcome_.error)
+            outcome_.error = result.error().message;
+    }
+
+    const CaptureConfig& config_;
+    const CaptureSystem& system_;
+    const CancelCheck& is_stop_requested_;
+
+    CaptureOutcome outcome_;
+    std::unique_ptr<platform::FrameSource> frames_;
+    std::vector<std::unique_ptr<AudioCapture>> captures_;
+    /// One per audio source, null where its capture did not start.
+    std::vector<std::shared_ptr<PacketChannel>> packets_;
+    std::unique_ptr<platform::Encoder> encoder_;
+    std::optional<AudioTracks> audio_;
+};
+
+} // namespace
+
+CaptureOutcome recorder_worker(const CaptureConfig& config, const CaptureSystem& system,
+                               const CancelCheck& is_stop_requested) {
+    const auto media_runtime = system.start_media_runtime();
+    if (!media_runtime)
+        return {.error = "COM・Media Foundation の初期化: 失敗"};
+    return Worker(config, system, is_stop_requested).run();
+}
+
+} // namespace quorvine::recorder
