@@ -1,0 +1,132 @@
+#include "base/owned.hpp"
+#include "platform/folders.hpp"
+#include "platform/windows/encoder/media_types.hpp"
+#include "platform/windows/screen/graphics_capture.hpp"
+#include "recorder/capture_target.hpp"
+#include "recorder/recording.hpp"
+#include "support/testing.hpp"
+
+#include <bit>
+
+namespace quorvine::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using test::must;
+using namespace testing;
+
+using Window = Owned<HWND__, ::DestroyWindow>;
+
+Window create_window(int width, int height, DWORD style) {
+    return Window(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | style, 0, 0, width, height, nullptr,
+                                    nullptr, nullptr, nullptr));
+}
+
+std::optional<UINT32> number_in(const ComPtr<IMFMediaType>& type, const GUID& key) {
+    UINT32 value = 0;
+    return SUCCEEDED(type->GetUINT32(key, &value)) ? std::optional(value) : std::nullopt;
+}
+
+UINT64 pair_in(const ComPtr<IMFMediaType>& type, const GUID& key) {
+    UINT64 value = 0;
+    type->GetUINT64(key, &value);
+    return value;
+}
+
+/// The four letters or the wave format's tag.
+DWORD subtype_in(const ComPtr<IMFMediaType>& type) {
+    GUID subtype{};
+    type->GetGUID(MF_MT_SUBTYPE, &subtype);
+    return subtype.Data1;
+}
+
+/// In this ABI a pointer to a virtual method begins with its offset in the table, plus one.
+template <class Method>
+std::size_t slot_of(Method method) {
+    return std::bit_cast<std::array<std::size_t, 2>>(method)[0] / sizeof(void*);
+}
+
+TEST(WindowsCapture, FindsTheLargestVisibleWindowOfAProgram) {
+    const Window lesser = create_window(200, 100, WS_VISIBLE);
+    const Window largest = create_window(400, 300, WS_VISIBLE);
+    const Window hidden = create_window(600, 400, 0);
+    EXPECT_EQ(recorder::find_main_window({}, file_name_of(must(executable_path()))),
+              reinterpret_cast<std::uintptr_t>(largest.get()));
+}
+
+TEST(WindowsCapture, OurDeclarationsPutEachMethodInItsSlot) {
+    EXPECT_EQ(slot_of(&IGraphicsCaptureItemInterop::CreateForWindow), 3U);
+    EXPECT_EQ(slot_of(&IGraphicsCaptureItemInterop::CreateForMonitor), 4U);
+    EXPECT_EQ(slot_of(&IGraphicsCaptureItem::get_Size), 7U);
+    EXPECT_EQ(slot_of(&IDirect3D11CaptureFramePoolStatics2::CreateFreeThreaded), 6U);
+    EXPECT_EQ(slot_of(&IDirect3D11CaptureFramePool::Recreate), 6U);
+    EXPECT_EQ(slot_of(&IDirect3D11CaptureFramePool::TryGetNextFrame), 7U);
+    EXPECT_EQ(slot_of(&IDirect3D11CaptureFramePool::CreateCaptureSession), 10U);
+    EXPECT_EQ(slot_of(&IGraphicsCaptureSession::StartCapture), 6U);
+    EXPECT_EQ(slot_of(&IGraphicsCaptureSession3::put_IsBorderRequired), 7U);
+    EXPECT_EQ(slot_of(&IDirect3D11CaptureFrame::get_Surface), 6U);
+    EXPECT_EQ(slot_of(&IDirect3D11CaptureFrame::get_ContentSize), 8U);
+    EXPECT_EQ(slot_of(&IDirect3DDxgiInterfaceAccess::GetInterface), 3U);
+    EXPECT_EQ(slot_of(&IClosable::Close), 6U);
+}
+
+TEST(WindowsCapture, AStartThatFailsNamesItsStageAndLeavesNoFile) {
+    const test::ScratchFolder folder;
+    recorder::CaptureConfig config = recorder::default_capture_config(folder / "match.mp4");
+    config.window_process = "absent.exe";
+    const std::string error = recorder::start_capture(config).wait_recording().error.value_or("");
+    // How far it gets depends on the machine's graphics.
+    EXPECT_THAT(error, AnyOf(StartsWith("D3D11 デバイスの作成: 0x8"), StartsWith("取り込み対象: ")));
+    EXPECT_TRUE(folder.files().empty());
+}
+
+TEST(WindowsCapture, ASoundThatCannotBeCapturedGivesTheSystemsError) {
+    EXPECT_THAT(test::error_of(open_sound_stream(0xFFFFFFF0, SampleFormat::Integer16)),
+                AllOf(StartsWith("Windows returned an error: "), HasSubstr("0x8")));
+    EXPECT_THAT(test::error_of(check_hresult_in_words(E_ACCESSDENIED)), EndsWith(" (0x80070005)"));
+    EXPECT_EQ(test::error_of(check_hresult_in_words(0xA1234567)), "0xA1234567");
+}
+
+TEST(WindowsEncoder, TheMediaTypesDescribeTheRecording) {
+    const auto runtime = must(start_media_runtime());
+    const VideoFormat format{1280, 720, 60};
+    const std::tuple<VideoCodec, DWORD, std::optional<UINT32>> codecs[] = {
+        {VideoCodec::H264, MAKEFOURCC('H', '2', '6', '4'), 100},
+        {VideoCodec::Hevc, MAKEFOURCC('H', 'E', 'V', 'C'), 1},
+        {VideoCodec::Av1, MAKEFOURCC('A', 'V', '0', '1'), {}}};
+    std::vector<ComPtr<IMFMediaType>> video_types = {must(video_input_type(format))};
+    EXPECT_EQ(subtype_in(video_types[0]), MAKEFOURCC('N', 'V', '1', '2'));
+    for (const auto& [codec, subtype, profile] : codecs) {
+        const auto& type = video_types.emplace_back(
+            must(video_output_type({.video = format, .codec = codec, .bitrate_kbps = 8000})));
+        EXPECT_EQ(subtype_in(type), subtype);
+        EXPECT_EQ(number_in(type, MF_MT_MPEG2_PROFILE), profile);
+        EXPECT_EQ(number_in(type, MF_MT_AVG_BITRATE), 8'000'000U);
+    }
+    for (const auto& type : video_types) {
+        EXPECT_EQ(pair_in(type, MF_MT_FRAME_SIZE), 0x500'0000'02D0U);
+        EXPECT_EQ(pair_in(type, MF_MT_FRAME_RATE), 0x3C'0000'0001U);
+        EXPECT_EQ(number_in(type, MF_MT_INTERLACE_MODE), 2U);
+        EXPECT_EQ(number_in(type, MF_MT_VIDEO_PRIMARIES), 2U);
+        EXPECT_EQ(number_in(type, MF_MT_TRANSFER_FUNCTION), 5U);
+        EXPECT_EQ(number_in(type, MF_MT_YUV_MATRIX), 1U);
+        EXPECT_EQ(number_in(type, MF_MT_VIDEO_NOMINAL_RANGE), 2U);
+    }
+
+    const auto aac = must(audio_output_type());
+    const auto pcm = must(audio_input_type());
+    EXPECT_EQ(subtype_in(aac), 0x1610U);
+    EXPECT_EQ(number_in(aac, MF_MT_AUDIO_AVG_BYTES_PER_SECOND), 24000U);
+    EXPECT_EQ(subtype_in(pcm), 1U);
+    EXPECT_EQ(number_in(pcm, MF_MT_AUDIO_BLOCK_ALIGNMENT), 4U);
+    EXPECT_EQ(number_in(pcm, MF_MT_AUDIO_AVG_BYTES_PER_SECOND), 192000U);
+}
+
+TEST(WindowsClock, APreciseSleepIsNeverShortByTheCounter) {
+    const QpcTime before = qpc_now();
+    sleep_precisely(30ms);
+    EXPECT_GE(qpc_now() - before, 29ms);
+}
+
+} // namespace
+} // namespace quorvine::platform

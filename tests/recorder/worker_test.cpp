@@ -1,0 +1,230 @@
+#include "recorder/fake_machine.hpp"
+#include "recorder/hardware_encoders.hpp"
+#include "recorder/recording.hpp"
+#include "recorder/worker.hpp"
+#include "support/testing.hpp"
+
+#include <numeric>
+
+namespace quorvine::recorder {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+
+class Worker : public testing::Test {
+protected:
+    CaptureOutcome record_for(double seconds) {
+        config.max_duration_sec = seconds;
+        return recorder_worker(config, system, never_cancelled);
+    }
+
+    test::ScratchFolder folder;
+    CaptureConfig config = default_capture_config(folder / "match.mp4");
+    FakeMachine machine;
+    CaptureSystem system = machine.system();
+};
+
+TEST_F(Worker, RepeatsTheLastPictureAndEndsEveryTrackWithTheVideo) {
+    const auto began = machine.now;
+    const CaptureOutcome outcome = record_for(1.5);
+
+    EXPECT_EQ(outcome.error, std::nullopt);
+    EXPECT_EQ(outcome.frames, 90);
+    EXPECT_EQ(outcome.duration_sec, 1.5);
+    EXPECT_EQ(outcome.late_frames, 0U);
+    EXPECT_EQ(outcome.encoder, "Fake encoder");
+    EXPECT_TRUE(outcome.finalized && !outcome.empty);
+    EXPECT_LT(std::chrono::abs(machine.now - began - 89 * 16'666'667ns), 1us);
+    EXPECT_EQ(machine.opened_with->audio_tracks, 3U);
+    for (const std::size_t track : {0, 1, 2})
+        EXPECT_EQ(machine.written.samples[track].size(), 72000U * 2);
+}
+
+TEST_F(Worker, CatchesUpAfterAStallWithoutSkippingAFrame) {
+    config.audio_sources.clear();
+    const auto began = machine.now;
+    machine.on_video_frame = [&](std::int64_t number) { machine.now += number == 10 ? 2s : 0s; };
+    const CaptureOutcome outcome = record_for(4);
+
+    std::vector<std::int64_t> every_number(240);
+    std::iota(every_number.begin(), every_number.end(), 0);
+    EXPECT_EQ(machine.written.video_frames, every_number);
+    EXPECT_EQ(outcome.late_frames, 118U);
+    EXPECT_LT(machine.now - began, 4s);
+    EXPECT_EQ(machine.opened_with->audio_tracks, 0U);
+    EXPECT_TRUE(machine.written.blocks.empty());
+}
+
+TEST_F(Worker, SoundIsPlacedFromTheFirstPictureAndItsLastPacketsAreKept) {
+    // Holds its sound back until the recorder has written the last frame and pumped for the last time.
+    struct LastMoment final : platform::SoundStream {
+        std::vector<platform::AudioPacket> read(std::chrono::milliseconds) override {
+            reading.store(true);
+            released.wait(false);
+            return std::exchange(packets, {});
+        }
+
+        std::vector<platform::AudioPacket> packets;
+        std::atomic<bool> reading = false;
+        std::atomic<bool> released = false;
+    };
+    auto stream = std::make_unique<LastMoment>();
+    LastMoment& sound = *stream;
+    sound.packets = {{std::vector<std::int16_t>(96000, 1), system.qpc_now()},
+                     {std::vector<std::int16_t>(96000, 2), system.qpc_now() + 1s}};
+    system.open_sound_stream = [&](auto, auto) { return std::move(stream); };
+    config.audio_sources = {default_microphone_source()};
+    constexpr int polls_in_a_second = 500;
+    machine.arriving.insert(machine.arriving.begin(), polls_in_a_second, std::nullopt);
+
+    recorder_worker(config, system, [&] {
+        if (machine.written.video_frames.size() < 15)
+            return false;
+        EXPECT_TRUE(test::eventually([&] { return sound.reading.load(); }));
+        sound.released = true;
+        sound.released.notify_one();
+        return true;
+    });
+    EXPECT_EQ(machine.written.samples[1], std::vector<std::int16_t>(24000, 2));
+}
+
+TEST_F(Worker, ASourceThatFailsLeavesASilentTrackWithItsReason) {
+    config.audio_sources = {game_audio_source(),
+                            discord_audio_source(),
+                            default_microphone_source(),
+                            {"refused", "pid:1"},
+                            {"crashed", "pid:2"}};
+    system.open_sound_stream = [working = system.open_sound_stream](std::optional<std::uint32_t> process,
+                                                                    auto format) {
+        if (process == 2U)
+            throw std::runtime_error("expected by the test");
+        return process == 1U ? fail("no device") : working(process, format);
+    };
+    const CaptureOutcome outcome = record_for(0.1);
+
+    EXPECT_EQ(outcome.error, std::nullopt);
+    EXPECT_THAT(outcome.tracks,
+                ElementsAre(TrackOutcome{"VALORANT", true},
+                            TrackOutcome{"Discord", false, "取り込みに失敗: アプリが起動していない"},
+                            TrackOutcome{"マイク", false},
+                            TrackOutcome{"refused", false, "取り込みに失敗: no device"},
+                            TrackOutcome{"crashed", false, "取り込みに失敗: 取り込みのスレッドが終わった"}));
+    EXPECT_EQ(machine.written.samples.size(), 6U);
+}
+
+TEST_F(Worker, AFailureBeforeTheEncoderIsOpenNamesItsStageAndDeletesNothing) {
+    folder.write("match.mp4", "somebody else's");
+    const std::pair<const char*, const char*> cases[] = {
+        {"start_media_runtime", "COM・Media Foundation の初期化: 失敗"},
+        {"create_capture_device", "D3D11 デバイスの作成: broken"},
+        {"enable_capture", "取り込み対象: broken"},
+        {"window", "取り込み対象: VALORANT-Win64-Shipping.exe の窓: broken"},
+        {"start_frame_source", "画面の取り込みの開始: broken"},
+        {"open_encoder", "broken"},
+    };
+    for (const auto& [operation, error] : cases) {
+        machine.faults.after = {{operation, 0}};
+        const CaptureOutcome outcome = record_for(1);
+        EXPECT_EQ(outcome.error, error);
+        EXPECT_TRUE(outcome.tracks.empty() && !outcome.empty && !outcome.finalized) << operation;
+    }
+
+    machine.faults.after = {{"primary_monitor", 0}};
+    machine.windows.clear();
+    EXPECT_EQ(record_for(1).error, "取り込み対象: VALORANT-Win64-Shipping.exe の窓が見つからない");
+    config.window_process.reset();
+    EXPECT_EQ(record_for(1).error, "取り込み対象: 主モニター: broken");
+    EXPECT_EQ(folder.read("match.mp4"), "somebody else's");
+}
+
+TEST_F(Worker, AFailureMidwayKeepsAndClosesWhatWasWritten) {
+    struct Case {
+        std::map<std::string, int> faults;
+        std::optional<std::string> error;
+        std::int64_t frames;
+        std::optional<std::string> finalize_error;
+    };
+    const Case cases[] = {
+        {{{"take_frame", 6}}, "画面の取り込み: broken", 5},
+        {{{"convert_frame", 5}}, "縮小・色変換: broken", 5},
+        {{{"write_video", 5}, {"write_audio", 0}}, "映像の書き込み: broken", 5},
+        {{{"write_audio", 0}}, "音声の書き込み: broken", 31},
+        {{{"write_audio", 3}}, "音声の書き切り: broken", 36},
+        {{{"finalize", 0}}, std::nullopt, 36, "ファイルを閉じる（Finalize）: broken"},
+    };
+    for (const Case& c : cases) {
+        machine = {.faults = {c.faults}};
+        const CaptureOutcome outcome = record_for(0.6);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.frames, c.frames);
+        EXPECT_EQ(outcome.finalize_error, c.finalize_error);
+        EXPECT_EQ(outcome.finalized, !c.finalize_error);
+        EXPECT_EQ(machine.written.finalized, !c.finalize_error);
+        EXPECT_THAT(folder.files(), ElementsAre("match.mp4"));
+    }
+}
+
+TEST_F(Worker, WithoutAPictureNoFileIsLeft) {
+    machine.arriving.clear();
+    config.first_frame_timeout = 3s;
+    const CaptureOutcome timed_out = record_for(1);
+    EXPECT_EQ(timed_out.error, "最初の画面: 3 秒待っても届かない");
+    EXPECT_TRUE(timed_out.empty && folder.files().empty());
+
+    const CaptureOutcome stopped = recorder_worker(config, system, [] { return true; });
+    EXPECT_EQ(stopped.error, std::nullopt);
+    EXPECT_TRUE(stopped.empty && !stopped.finalized && folder.files().empty());
+    EXPECT_EQ(stopped.tracks.size(), 2U);
+}
+
+class Handle : public Worker {
+protected:
+    Recording start_and_see_a_frame() {
+        config.audio_sources.clear();
+        machine.on_video_frame = [this](std::int64_t) { has_frame = true; };
+        Recording recording = start_capture(config, system);
+        EXPECT_TRUE(test::eventually([&] { return has_frame.load(); }));
+        return recording;
+    }
+
+    std::atomic<bool> has_frame = false;
+};
+
+TEST_F(Handle, RunsUntilItIsStoppedAndIsCollectedOnce) {
+    Recording recording = start_and_see_a_frame();
+    EXPECT_FALSE(recording.is_finished());
+    recording.request_stop("試合終了");
+    ASSERT_TRUE(test::eventually([&] { return recording.is_finished(); }));
+    EXPECT_TRUE(recording.wait_recording().finalized);
+    EXPECT_TRUE(recording.is_finished());
+    EXPECT_THROW(recording.wait_recording(), std::logic_error);
+}
+
+TEST_F(Handle, DestroyingItFinishesTheFile) {
+    start_and_see_a_frame();
+    EXPECT_TRUE(machine.written.finalized);
+}
+
+TEST_F(Handle, AnExceptionOnTheThreadBecomesTheOutcome) {
+    machine.on_video_frame = [](std::int64_t) { throw std::runtime_error("expected by the test"); };
+    Recording recording = start_capture(config, system);
+    ASSERT_TRUE(test::eventually([&] { return recording.is_finished(); }));
+    const CaptureOutcome outcome = recording.wait_recording();
+    EXPECT_EQ(outcome.error, "録画のスレッドが異常終了した");
+    EXPECT_TRUE(outcome.tracks.empty() && !outcome.finalized && !outcome.empty);
+}
+
+TEST(HardwareEncoders, TheProbeListsEveryCodecAndAv1NeedsAName) {
+    std::vector<VideoCodec> codecs;
+    for (const HardwareEncoder& encoder : probe_hardware_encoders()) {
+        codecs.push_back(encoder.codec);
+        EXPECT_THAT(encoder.names, testing::Each(testing::Not(testing::StartsWith("lib"))));
+    }
+    EXPECT_THAT(codecs, ElementsAre(VideoCodec::H264, VideoCodec::Hevc, VideoCodec::Av1));
+    EXPECT_FALSE(is_av1_available({{VideoCodec::H264, {"card"}}, {VideoCodec::Av1, {}}}));
+    EXPECT_TRUE(is_av1_available({{VideoCodec::H264, {}}, {VideoCodec::Av1, {"card"}}}));
+}
+
+} // namespace
+} // namespace quorvine::recorder
