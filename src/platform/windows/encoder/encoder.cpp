@@ -3,9 +3,9 @@
 
 #include <codecapi.h>
 #include <d3d11.h>
-#include <icodecapi.h>
 #include <mfidl.h>
 #include <mfreadwrite.h>
+#include <strmif.h>
 
 #include <cstring>
 
