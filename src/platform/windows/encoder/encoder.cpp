@@ -9,6 +9,9 @@
 
 #include <cstring>
 
+// icodecapi.h has this line, but cannot be included beside strmif.h, which mfidl.h brings in.
+__CRT_UUID_DECL(ICodecAPI, 0x901db4c7, 0x31ce, 0x41a2, 0x85, 0xdc, 0x8f, 0xa0, 0xbf, 0x41, 0xb8, 0xda)
+
 namespace quorvine::platform {
 namespace {
 
