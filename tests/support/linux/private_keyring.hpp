@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/child.hpp"
+#include "support/testing.hpp"
+
+namespace quorvine::test {
+
+/// A session bus and an unlocked keyring of their own, in a scratch folder. The bus activates no
+/// services, so nothing on it can reach the user's keyring. Throws when they cannot be started.
+class PrivateKeyring {
+public:
+    PrivateKeyring();
+
+    /// For a program that is to use this keyring.
+    std::map<std::string, std::string> environment() const;
+    /// Makes it this process's keyring. GLib remembers the first bus it meets, so once per process only.
+    void adopt() const;
+
+private:
+    std::string bus_address() const;
+    bool has_unlocked_keyring() const;
+
+    ScratchFolder folder_;
+    std::optional<platform::Child> bus_;
+    std::optional<platform::Child> keyring_;
+};
+
+} // namespace quorvine::test
