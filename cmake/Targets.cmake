@@ -46,10 +46,10 @@ function(quorvine_seam name)
     endif()
 endfunction()
 
-# quorvine_tests(name LINK target... [NEEDS executable...] [LABEL label])
-# The executable <name>_tests. NEEDS names programs that the tests start.
+# quorvine_tests(name LINK target... [NEEDS executable...] [THROUGH program] [LABEL label])
+# The executable <name>_tests. NEEDS names programs that the tests start, THROUGH one that starts them.
 function(quorvine_tests name)
-    cmake_parse_arguments(arg "" "LABEL" "LINK;NEEDS" ${ARGN})
+    cmake_parse_arguments(arg "" "LABEL;THROUGH" "LINK;NEEDS" ${ARGN})
     if(NOT arg_LABEL)
         set(arg_LABEL unit)
         add_dependencies(unit_tests ${name}_tests)
@@ -62,7 +62,8 @@ function(quorvine_tests name)
     if(arg_NEEDS)
         add_dependencies(${name}_tests ${arg_NEEDS})
     endif()
-    add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+    add_test(NAME ${name}
+        COMMAND ${arg_THROUGH} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}_tests> --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS ${arg_LABEL} TIMEOUT 1200)
 endfunction()
 

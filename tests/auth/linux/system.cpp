@@ -1,0 +1,25 @@
+#include "auth/fixture.hpp"
+#include "https/linux/server.hpp"
+#include "support/linux/private_keyring.hpp"
+
+namespace quorvine::auth {
+
+ClientConfig connect_to(standin::CommunityService& service, const Path& scratch) {
+    const Path ca_file = scratch / "ca.pem";
+    const auto server = std::make_shared<standin::HttpsServer>(
+        test::must(standin::HttpsServer::start(service.handler(), {ca_file})));
+    return {.base_url = server->url(),
+            .ca_file = ca_file,
+            .transport = [server](const platform::HttpsRequest& request) {
+                return platform::https_exchange(request);
+            }};
+}
+
+std::string scratch_credential_name() {
+    static const test::PrivateKeyring keyring;
+    static std::once_flag adopted;
+    std::call_once(adopted, [] { keyring.adopt(); });
+    return "quorvine/test-session";
+}
+
+} // namespace quorvine::auth
