@@ -73,10 +73,12 @@ ScopeState AccountScope::scope_state() const {
 }
 
 std::uint64_t AccountScope::replace_scope_state(ScopeAccount account) {
+    const auto only_change = postpone_changes();
     return replace(*held_.lock(), std::nullopt, std::move(account));
 }
 
 std::uint64_t AccountScope::set_scope_account(std::optional<ScopeIdentity> identity) {
+    const auto only_change = postpone_changes();
     const auto held = held_.lock();
     const auto* grace = std::get_if<OfflineGrace>(&held->account);
     return replace(*held, std::nullopt, account_for(std::move(identity), grace));
@@ -84,6 +86,7 @@ std::uint64_t AccountScope::set_scope_account(std::optional<ScopeIdentity> ident
 
 std::uint64_t AccountScope::set_scope_key_and_account(std::optional<std::string> key,
                                                       std::optional<ScopeIdentity> identity) {
+    const auto only_change = postpone_changes();
     const auto held = held_.lock();
     const auto* grace = key && key == held->storage_key ? std::get_if<OfflineGrace>(&held->account) : nullptr;
     if (!identity)
@@ -93,6 +96,7 @@ std::uint64_t AccountScope::set_scope_key_and_account(std::optional<std::string>
 
 std::uint64_t AccountScope::enter_offline_scope(std::string key, ScopeIdentity identity,
                                                 std::int64_t verified_at) {
+    const auto only_change = postpone_changes();
     ScopeAccount account = OfflineGrace{std::move(identity), verified_at};
     const auto held = held_.lock();
     if (held->storage_key == key && held->account == account)
@@ -101,6 +105,7 @@ std::uint64_t AccountScope::enter_offline_scope(std::string key, ScopeIdentity i
 }
 
 std::optional<std::uint64_t> AccountScope::update_scope_identity(ScopeIdentity identity) {
+    const auto only_change = postpone_changes();
     const auto held = held_.lock();
     if (!identity_of(held->account))
         return std::nullopt;

@@ -110,6 +110,11 @@ public:
     bool is_current_account_generation(std::uint64_t account_generation) const;
     ScopeState scope_state() const;
 
+    /// No new generation is issued while the lock is held. Readers do not wait for it.
+    [[nodiscard]] std::unique_lock<std::mutex> postpone_changes() const {
+        return std::unique_lock(changing_);
+    }
+
     // These replace the account as a whole and give the new generation.
     std::uint64_t replace_scope_state(ScopeAccount account);
     /// Forgets the storage key. An offline grace goes on.
@@ -136,6 +141,8 @@ private:
     std::uint64_t replace(Held& held, std::optional<std::string> key, ScopeAccount account);
     std::uint64_t issue_generation();
 
+    /// Taken before `held_`.
+    mutable std::mutex changing_;
     Guarded<Held> held_;
     std::atomic<std::uint64_t> generation_;
     std::shared_ptr<Guarded<ScopeSubscription::Listeners>> listeners_;

@@ -36,6 +36,10 @@ bool record_video_in_folder(const MatchRecord& record, const Path& folder, std::
     return video && platform::canonical_path(video->parent_path()).ok() == folder;
 }
 
+const records::Clip* find_clip(const MatchRecord& record, std::size_t index) {
+    return record.clips && index < record.clips->size() ? &(*record.clips)[index] : nullptr;
+}
+
 bool is_own_clip(const records::Clip& clip, std::string_view id) {
     return file_name_of(to_path(clip.file)).starts_with(clip_name_prefix(id));
 }

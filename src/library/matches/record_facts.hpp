@@ -20,6 +20,8 @@ std::optional<Path> own_video_path(const records::MatchRecord& record, std::stri
 /// Whether that video belongs in `folder`, which must be canonical.
 bool record_video_in_folder(const records::MatchRecord& record, const Path& folder, std::string_view id);
 
+/// Null when the record has no such clip.
+const records::Clip* find_clip(const records::MatchRecord& record, std::size_t index);
 /// Whether the clip's file has a name that we give to this recording's clips.
 bool is_own_clip(const records::Clip& clip, std::string_view id);
 

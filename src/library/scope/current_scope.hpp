@@ -21,4 +21,10 @@ std::optional<CurrentScope> current_scope_dir(const Library& library);
 /// True when no generation is given.
 bool is_still_current(const Library& library, std::optional<std::uint64_t> generation);
 
+/// The text that `make` gives for the current scope, or for none. Nothing when the generation is not the
+/// one asked for, or changes before the text is ready.
+std::optional<std::string>
+view_of_scope(const Library& library, std::optional<std::uint64_t> generation,
+              const std::function<std::string(const std::optional<CurrentScope>&)>& make);
+
 } // namespace quorvine::library
