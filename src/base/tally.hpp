@@ -38,3 +38,12 @@ private:
 };
 
 } // namespace quorvine
+/// The most frequent value of a field among the items that have one.
+template <class Items, class Item, class T>
+std::optional<T> majority(const Items& items, std::optional<T> Item::*field) {
+    Tally<T> tally;
+    for (const Item& item : items)
+        tally.add(item.*field);
+    return tally.winner();
+}
+

@@ -1,0 +1,44 @@
+#include "analysis/video_reader.hpp"
+
+#include "analysis/nv12.hpp"
+
+#include <cmath>
+
+namespace quorvine::analysis {
+
+Result<VideoReader> VideoReader::open(const Path& path) {
+    if (to_utf8(path).find('\0') != std::string::npos)
+        return fail("動画のパスに NUL が含まれています");
+    mp4::SampleTimes sample_times = mp4::read_mp4_sample_times(path);
+    const platform::DecoderOptions options{frame_width, frame_height, sample_times.time_offset};
+    auto decoder = TRY(platform::VideoDecoder::open(path, options));
+    return VideoReader(std::move(sample_times), std::move(decoder));
+}
+
+Result<const VideoFrame*> VideoReader::read_frame(double min_t, const CancelCheck& cancel) {
+    while (!end_of_stream_ && !cancel()) {
+        const auto step = TRY(decoder_->decode());
+        end_of_stream_ = step.end_of_stream;
+        if (cancel())
+            break;
+        if (!step.t)
+            continue;
+        frame_.t = sample_times_.snap(*step.t);
+        if (frame_.t >= min_t) {
+            TRY(decoder_->use_picture([this](const auto& picture) { return nv12_to_bgra(picture, frame_); }));
+            return &frame_;
+        }
+    }
+    return nullptr;
+}
+
+Result<void> VideoReader::seek(double t) {
+    constexpr double ticks_per_second = 1e7;
+    if (!std::isfinite(t) || (t - sample_times_.time_offset) * ticks_per_second >= 0x1p63)
+        return fail("シーク時刻が無効です");
+    TRY(decoder_->seek(std::max(t, sample_times_.time_offset)));
+    end_of_stream_ = false;
+    return {};
+}
+
+} // namespace quorvine::analysis
