@@ -10,7 +10,10 @@ Result<VideoReader> VideoReader::open(const Path& path) {
     if (to_utf8(path).find('\0') != std::string::npos)
         return fail("動画のパスに NUL が含まれています");
     mp4::SampleTimes sample_times = mp4::read_mp4_sample_times(path);
-    const platform::DecoderOptions options{frame_width, frame_height, sample_times.time_offset};
+    platform::DecoderOptions options{frame_width, frame_height, sample_times.time_offset};
+    // Frames before zero are cut by the edit list, and a decoder may or may not deliver them.
+    if (!sample_times.seconds.empty() && sample_times.seconds.front() >= 0)
+        options.first_picture_sec = sample_times.seconds.front();
     auto decoder = TRY(platform::VideoDecoder::open(path, options));
     return VideoReader(std::move(sample_times), std::move(decoder));
 }
@@ -34,9 +37,10 @@ Result<const VideoFrame*> VideoReader::read_frame(double min_t, const CancelChec
 
 Result<void> VideoReader::seek(double t) {
     constexpr double ticks_per_second = 1e7;
+    constexpr double max_reordering_sec = 0.5;
     if (!std::isfinite(t) || (t - sample_times_.time_offset) * ticks_per_second >= 0x1p63)
         return fail("シーク時刻が無効です");
-    TRY(decoder_->seek(std::max(t, sample_times_.time_offset)));
+    TRY(decoder_->seek(std::max(t - max_reordering_sec, sample_times_.time_offset)));
     end_of_stream_ = false;
     return {};
 }

@@ -35,6 +35,8 @@ struct DecoderOptions {
     std::uint32_t height = 0;
     /// The empty edits at the start of the file, for a system that leaves them out of its times.
     double time_offset_sec = 0;
+    /// When the first picture is shown, where the file says so, for a system to check its times against.
+    std::optional<double> first_picture_sec;
 };
 
 /// The first video stream of a file. All times are seconds in the file's own time line.
@@ -57,7 +59,7 @@ public:
     virtual Result<Step> decode() = 0;
     /// Lends out the picture of the last step. A picture that nobody asks for is never copied.
     virtual Result<void> use_picture(const PictureUse& use) = 0;
-    /// To a key frame at or before `t`.
+    /// To a key frame that is decoded at or before `t`; it may be shown a little later.
     virtual Result<void> seek(double t) = 0;
 };
 

@@ -20,6 +20,8 @@ public:
     }
 
     HRESULT result() const { return result_; }
+    /// For callers to whom either kind of apartment will do.
+    HRESULT result_in_any_model() const { return result_ == RPC_E_CHANGED_MODE ? S_OK : result_; }
 
 private:
     HRESULT result_;

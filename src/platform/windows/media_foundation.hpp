@@ -10,8 +10,8 @@ namespace quorvine::platform {
 class MediaFoundation {
 public:
     MediaFoundation()
-        : result_(FAILED(apartment_.result()) ? apartment_.result()
-                                              : ::MFStartup(MF_VERSION, MFSTARTUP_FULL)) {}
+        : result_(FAILED(apartment_.result_in_any_model()) ? apartment_.result_in_any_model()
+                                                           : ::MFStartup(MF_VERSION, MFSTARTUP_FULL)) {}
     ~MediaFoundation() {
         if (SUCCEEDED(result_))
             ::MFShutdown();

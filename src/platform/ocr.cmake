@@ -1,0 +1,1 @@
+quorvine_seam(ocr LINUX tesseract WINDOWS ole32 runtimeobject uuid)

@@ -1,0 +1,97 @@
+#include "analysis/match_result.hpp"
+#include "analysis/pov.hpp"
+#include "analysis/scan.hpp"
+#include "painter/linux/encode.hpp"
+#include "support/testing.hpp"
+
+namespace quorvine::analysis {
+namespace {
+
+using namespace test;
+using painter::Side;
+using testing::ElementsAre;
+using enum painter::Kill::Role;
+
+const painter::Script three_rounds{
+    .rounds = {{0, 5, Side::Attack, false, {{9.1, Bystander, true}, {10.3, Killer}, {11.6, Victim, true}}},
+               {21, 27, Side::Defense, true, {{31.2, Killer, true}, {32.4, Killer}, {34, Killer, true}}},
+               {44, 49, Side::Defense, false, {{53.3, Victim}}}},
+    .result_start = 56,
+    .duration = 58,
+};
+
+/// The script as online match data has it, for a video that began `late_sec` into the match.
+records::MatchData match_data_of(const painter::Script& script, double late_sec) {
+    records::MatchData match;
+    for (const painter::Round& round : script.rounds)
+        for (const painter::Kill& kill : round.kills)
+            match.kills.push_back({.time_in_match_ms = std::lround((kill.t + late_sec) * 1000),
+                                   .killer = kill.role == Killer ? "player" : "rival",
+                                   .victim = kill.role == Victim ? "player" : "rival"});
+    return match;
+}
+
+void expect_events_of(const painter::Script& script, const std::vector<records::Event>& events) {
+    auto event = events.begin();
+    for (const painter::Round& round : script.rounds)
+        for (const painter::Kill& kill : round.kills) {
+            if (kill.role == Bystander)
+                continue;
+            ASSERT_NE(event, events.end()) << kill.t;
+            EXPECT_NEAR(event->t, kill.t, 0.25);
+            EXPECT_EQ(event->kind, kill.role == Killer ? "kill" : "death") << kill.t;
+            EXPECT_EQ(event++->hs, kill.headshot) << kill.t;
+        }
+    EXPECT_EQ(event, events.end());
+}
+
+std::vector<std::string> describe(const std::vector<records::Round>& rounds) {
+    std::vector<std::string> lines;
+    for (const records::Round& round : rounds)
+        lines.push_back(fmt::format("{:.0f} s, {} at {}-{}, {}/{}, first {}, {}", *round.start,
+                                    round.side.value_or("?"), round.ally_before.value_or(99),
+                                    round.enemy_before.value_or(99), round.kills, round.deaths,
+                                    round.first.value_or("?"), round.result.value_or("?")));
+    return lines;
+}
+
+TEST(PaintedMatch, ReadsThreeRoundsAt1080p) {
+    const ScratchFolder folder;
+    must(painter::encode_match(three_rounds, folder / "match.mp4", {1920, 1080}));
+    const VideoScan scan = must(scan_recording(folder / "match.mp4", never_cancelled));
+    expect_events_of(three_rounds, scan.events);
+    EXPECT_THAT(describe(scan.rounds), ElementsAre("5 s, attack at 0-0, 1/1, first ?, lose",
+                                                   "27 s, defense at 0-1, 3/0, first kill, win",
+                                                   "49 s, defense at 1-1, 0/1, first death, ?"));
+    EXPECT_EQ(must(read_match_result(folder / "match.mp4", "", never_cancelled)),
+              (records::ResultRead{"lose", 1, 2}));
+
+    const auto check = check_pov(match_data_of(three_rounds, 6.5), "player", scan.events, std::nullopt);
+    EXPECT_NEAR(std::get<records::PovVerified>(check).offset_sec, -6.5, 0.25);
+    EXPECT_EQ(std::get<records::PovVerified>(check).matched_events, 6U);
+}
+
+TEST(PaintedMatch, ReadsTheShortMatchAt720p) {
+    const ScratchFolder folder;
+    must(painter::encode_match(painter::short_match(), folder / "match.mp4", {.fps = 8}));
+    const VideoScan scan = must(scan_recording(folder / "match.mp4", never_cancelled));
+    expect_events_of(painter::short_match(), scan.events);
+    EXPECT_THAT(describe(scan.rounds), ElementsAre("8 s, attack at 0-0, 2/0, first kill, win",
+                                                   "30 s, attack at 1-0, 1/1, first kill, ?"));
+    EXPECT_EQ(must(read_match_result(folder / "match.mp4", "", never_cancelled)),
+              (records::ResultRead{"win", 2, 0}));
+}
+
+TEST(PaintedMatch, ABusyPictureWithoutAFeedYieldsNothing) {
+    const ScratchFolder folder;
+    // Drifting bands of every colour, those of the feed included, under heavy noise.
+    output_of("ffmpeg",
+              {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=4:d=4,scroll=h=0.05:v=0.07,noise=alls=30:allf=t",
+               "-preset", "ultrafast", "-crf", "32", to_utf8(folder / "busy.mp4")});
+    const VideoScan scan = must(scan_recording(folder / "busy.mp4", never_cancelled));
+    EXPECT_TRUE(scan.events.empty());
+    EXPECT_TRUE(scan.rounds.empty());
+}
+
+} // namespace
+} // namespace quorvine::analysis
