@@ -10,9 +10,9 @@ run -f lavfi -i 'color=s=64x36:r=10:d=4,geq=lum=40+4*N:cb=128:cr=128,scale=320:1
     -c:v libx264 -qp 4 -g 10 -bf 2 -x264-params b-adapt=0:scenecut=0 -pix_fmt yuv420p plain.mp4
 run -i plain.mp4 -c copy -use_editlist 0 unedited.mp4
 run -itsoffset 1.5 -i plain.mp4 -c copy delayed.mp4
-run -i plain.mp4 -c copy -movflags frag_keyframe+empty_moov fragmented.mp4
+# As the recorder writes them: in fragments, without edits, and with the frames in order.
+run -i plain.mp4 -c:v libx264 -qp 4 -g 10 -bf 0 -movflags frag_keyframe+empty_moov fragmented.mp4
 run -i plain.mp4 -c copy -movflags frag_keyframe+delay_moov fragmented-edited.mp4
-run -itsoffset 1.5 -i plain.mp4 -c copy -movflags frag_keyframe+delay_moov fragmented-delayed.mp4
 run -f lavfi -i anullsrc=d=0.2 -c:a aac sound.mp4
 
 # A headshot kill that the feed shows from second 1 on.

@@ -14,12 +14,14 @@ constexpr DWORD video_stream = MF_SOURCE_READER_FIRST_VIDEO_STREAM;
 
 class SourceReaderDecoder final : public VideoDecoder {
 public:
-    Result<void> start(const Path& path, const DecoderOptions& options) {
-        time_offset_sec_ = options.time_offset_sec;
-        expected_first_sec_ = options.first_picture_sec;
+    SourceReaderDecoder(const Path& path, const DecoderOptions& options)
+        : path_(long_path(path)), options_(options) {}
+
+    Result<void> start() {
         TRY(check_hresult(media_foundation_.result()));
-        TRY(open_reader(path));
-        TRY(request_nv12(options));
+        TRY(open_reader());
+        TRY(request_nv12());
+        offset_sec_.reset();
         return refresh_format();
     }
 
@@ -51,44 +53,48 @@ public:
     }
 
     Result<void> seek(double t) override {
-        while (expected_first_sec_ && !TRY(decode()).end_of_stream) {
-        }
-        const double position_sec = has_own_time_line_ ? 0 : t - time_offset_sec_;
+        for (bool ended = false; !offset_sec_ && !ended;)
+            ended = TRY(decode()).end_of_stream;
+        // A source with a time line of its own also has its own idea of positions: only its start is sure.
+        if (offset_sec_ != options_.time_offset_sec)
+            return start();
         PROPVARIANT position{};
         position.vt = VT_I8;
-        position.hVal.QuadPart = saturating_cast<std::int64_t>(position_sec * ticks_per_second);
+        position.hVal.QuadPart = saturating_cast<std::int64_t>((t - *offset_sec_) * ticks_per_second);
         return check_hresult(reader_->SetCurrentPosition(GUID_NULL, position));
     }
 
 private:
     /// Media sources differ in how much of an edit list they apply; the first picture tells.
     double to_file_time_line(double source_sec) {
-        const auto expected = std::exchange(expected_first_sec_, std::nullopt);
-        if (expected && std::abs(source_sec + time_offset_sec_ - *expected) > same_time_sec) {
-            time_offset_sec_ = *expected - source_sec;
-            has_own_time_line_ = true;
+        if (!offset_sec_) {
+            const double usual = options_.time_offset_sec;
+            const double found =
+                options_.first_picture_sec ? *options_.first_picture_sec - source_sec : usual;
+            offset_sec_ = std::abs(found - usual) <= same_time_sec ? usual : found;
         }
-        return source_sec + time_offset_sec_;
+        return source_sec + *offset_sec_;
     }
 
-    Result<void> open_reader(const Path& path) {
+    Result<void> open_reader() {
         ComPtr<IMFAttributes> attributes;
         TRY(check_hresult(::MFCreateAttributes(attributes.put(), 2)));
         TRY(check_hresult(attributes->SetUINT32(MF_SOURCE_READER_ENABLE_ADVANCED_VIDEO_PROCESSING, TRUE)));
         TRY(check_hresult(attributes->SetUINT32(MF_READWRITE_ENABLE_HARDWARE_TRANSFORMS, TRUE)));
-        TRY(check_hresult(
-            ::MFCreateSourceReaderFromURL(long_path(path).c_str(), attributes.get(), reader_.put())));
+        ComPtr<IMFSourceReader> opened;
+        TRY(check_hresult(::MFCreateSourceReaderFromURL(path_.c_str(), attributes.get(), opened.put())));
+        reader_ = opened;
         TRY(check_hresult(reader_->SetStreamSelection(MF_SOURCE_READER_ALL_STREAMS, FALSE)));
         return check_hresult(reader_->SetStreamSelection(video_stream, TRUE));
     }
 
     /// In the size wished for where the system can scale, else in the video's own.
-    Result<void> request_nv12(const DecoderOptions& options) {
+    Result<void> request_nv12() {
         ComPtr<IMFMediaType> type;
         TRY(check_hresult(::MFCreateMediaType(type.put())));
         TRY(check_hresult(type->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video)));
         TRY(check_hresult(type->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_NV12)));
-        TRY(check_hresult(type->SetUINT64(MF_MT_FRAME_SIZE, UINT64{options.width} << 32 | options.height)));
+        TRY(check_hresult(type->SetUINT64(MF_MT_FRAME_SIZE, UINT64{options_.width} << 32 | options_.height)));
         if (SUCCEEDED(reader_->SetCurrentMediaType(video_stream, nullptr, type.get())))
             return {};
         TRY(check_hresult(type->DeleteItem(MF_MT_FRAME_SIZE)));
@@ -102,21 +108,21 @@ private:
         return {};
     }
 
+    std::wstring path_;
+    DecoderOptions options_;
     MediaFoundation media_foundation_;
     ComPtr<IMFSourceReader> reader_;
     ComPtr<IMFSample> sample_;
     Nv12Picture format_;
-    double time_offset_sec_ = 0;
-    std::optional<double> expected_first_sec_;
-    /// Such a source also has its own idea of seek positions, so only its start can be trusted.
-    bool has_own_time_line_ = false;
+    /// The file's time minus the source's, known from the first picture on.
+    std::optional<double> offset_sec_;
 };
 
 } // namespace
 
 Result<std::unique_ptr<VideoDecoder>> VideoDecoder::open(const Path& path, const DecoderOptions& options) {
-    auto decoder = std::make_unique<SourceReaderDecoder>();
-    TRY(decoder->start(path, options));
+    auto decoder = std::make_unique<SourceReaderDecoder>(path, options);
+    TRY(decoder->start());
     return decoder;
 }
 
