@@ -1,8 +1,8 @@
 #include "analysis/match_result.hpp"
 
 #include "analysis/result_screen.hpp"
-#include "analysis/tally.hpp"
 #include "analysis/video_reader.hpp"
+#include "base/tally.hpp"
 
 namespace quorvine::analysis {
 

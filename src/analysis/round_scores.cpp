@@ -1,6 +1,6 @@
 #include "analysis/round_scores.hpp"
 
-#include "analysis/tally.hpp"
+#include "base/tally.hpp"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "analysis/buy_phases.hpp"
 #include "analysis/round_scores.hpp"
-#include "analysis/tally.hpp"
+#include "base/tally.hpp"
 
 #include <cmath>
 #include <limits>
@@ -28,7 +28,8 @@ std::span<const T> between(std::span<const T> items, double start, double end) {
 }
 
 /// The player's part in the first kill that the feed shows.
-std::optional<std::string> part_in_first_kill(std::span<const KillfeedSample> feed, std::span<const Event> events) {
+std::optional<std::string> part_in_first_kill(std::span<const KillfeedSample> feed,
+                                              std::span<const Event> events) {
     const auto first = std::ranges::adjacent_find(feed, std::logical_and{}, &KillfeedSample::banners);
     if (first == feed.end())
         return std::nullopt;

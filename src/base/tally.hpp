@@ -37,7 +37,6 @@ private:
     std::vector<Entry> entries_;
 };
 
-} // namespace quorvine
 /// The most frequent value of a field among the items that have one.
 template <class Items, class Item, class T>
 std::optional<T> majority(const Items& items, std::optional<T> Item::*field) {
@@ -47,3 +46,4 @@ std::optional<T> majority(const Items& items, std::optional<T> Item::*field) {
     return tally.winner();
 }
 
+} // namespace quorvine
