@@ -89,10 +89,6 @@ std::string lookup_display_name(NameCategory category, std::optional<std::string
     return std::string(name.value_or(*key));
 }
 
-std::string_view queue_display_name(std::string_view queue) {
-    return find_in(modes, queue).value_or(queue);
-}
-
 std::string mode_display_name(std::optional<std::string_view> mode, std::optional<std::string_view> queue) {
     const std::string_view mode_text = mode.value_or("");
     const std::string_view queue_text = queue.value_or("");

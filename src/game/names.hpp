@@ -13,9 +13,6 @@ enum class NameCategory { Agents, Weapons, Maps };
 /// An unknown key gives itself, and no key the empty text.
 std::string lookup_display_name(NameCategory category, std::optional<std::string_view> key);
 
-/// Only a queue id in its exact spelling is known; any other text gives itself.
-std::string_view queue_display_name(std::string_view queue);
-
 /// Falls back on the queue, then on either text as it is, then on "不明".
 std::string mode_display_name(std::optional<std::string_view> mode, std::optional<std::string_view> queue);
 
