@@ -106,6 +106,17 @@ public:
             files[name] = scratch.read(name);
         return files;
     }
+
+    /// Goes back to earlier contents. What has not changed is left alone, which keeps a sweep quick.
+    void restore(const std::map<std::string, std::string>& earlier) const {
+        const std::map<std::string, std::string> now = contents();
+        for (const auto& [name, bytes] : now)
+            if (!earlier.contains(name))
+                must(platform::remove_file(scratch / name));
+        for (const auto& [name, bytes] : earlier)
+            if (!now.contains(name) || now.at(name) != bytes)
+                scratch.write(name, bytes);
+    }
 };
 
 } // namespace quorvine::test

@@ -68,20 +68,4 @@ std::vector<ScopedRow> scoped_recordings(const Library& library, const CurrentSc
     });
 }
 
-ScopedIds scoped_match_records(const Library& library) {
-    if (const std::optional<CurrentScope> scope = current_scope_dir(library)) {
-        const VerifiedRecordings verified(library, *scope);
-        std::vector<std::string> ids = list_match_ids(library);
-        std::erase_if(ids, [&](const std::string& id) {
-            if (!verified.find(id))
-                return true;
-            const std::optional<MatchRecord> record = read_match_record(library, id);
-            return record && is_mode_filter_discard(*record);
-        });
-        if (is_still_current(library, scope->generation))
-            return {scope->generation, std::move(ids)};
-    }
-    return {library.account_scope->scope_generation(), {}};
-}
-
 } // namespace quorvine::library

@@ -26,12 +26,4 @@ std::optional<ScopedRecording> load_scope_snapshot(const Library& library, std::
 /// In the order of their ids. The caller checks afterwards that the scope is still current.
 std::vector<ScopedRow> scoped_recordings(const Library& library, const CurrentScope& scope);
 
-struct ScopedIds {
-    std::uint64_t generation = 0;
-    std::vector<std::string> ids;
-};
-
-/// For the background passes. A record that cannot be read stays in the list.
-ScopedIds scoped_match_records(const Library& library);
-
 } // namespace quorvine::library
