@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/cancel.hpp"
+#include "base/path.hpp"
+#include "base/result.hpp"
+
+namespace quorvine::tools {
+
+/// SHA-256, as 64 lower-case digits each.
+struct ToolDigests {
+    std::string archive;
+    std::string executable;
+};
+
+/// Where a build gets its outside programs. With an empty host or digest nothing is fetched.
+struct ToolSource {
+    /// Such as "https://tools.example".
+    std::string host;
+    ToolDigests ffmpeg;
+    ToolDigests replay_reader;
+    /// The certificates to trust in place of the system's; usually empty.
+    Path ca_file;
+};
+
+/// A program that comes as a zip archive with its executable at the top.
+struct Tool {
+    std::string display_name;
+    /// Its folder is replaced by the archive's content.
+    Path executable;
+    std::string work_folder_name;
+    std::string url;
+    ToolDigests digests;
+    Path ca_file;
+};
+
+// `base` is the application's local data folder.
+Path ffmpeg_exe_path(const Path& base);
+Tool ffmpeg_tool(const Path& base, const ToolSource& source);
+Tool replay_tool(const Path& base, const ToolSource& source);
+
+/// True when the executable is in place, and false when `stop` ended the fetch. A tool is installed
+/// only when both of its digests match. The error is a sentence for the user.
+Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop);
+
+Result<std::string> sha256_file_hex(const Path& path);
+
+} // namespace quorvine::tools
