@@ -17,6 +17,7 @@ struct SemanticVersion {
 
     static std::optional<SemanticVersion> parse(std::string_view text);
 
+    bool operator==(const SemanticVersion&) const = default;
     std::strong_ordering operator<=>(const SemanticVersion& other) const;
 };
 
