@@ -19,15 +19,15 @@ bool analyze_recording_for_pov(records::MatchRecord& record, const CancelCheck& 
 
     auto scan = analysis::scan_recording(video, cancel);
     if (!scan) {
-        if (scan.error().is_cancelled())
+        if (std::holds_alternative<analysis::Cancelled>(scan.error()))
             return false;
-        record.extra[failure_key] = scan.error().message();
+        record.extra[failure_key] = std::get<Error>(scan.error()).message;
         return true;
     }
     const auto result = analysis::read_match_result(video, {}, cancel);
     if (result)
         record.result = *result;
-    else if (result.error().is_cancelled())
+    else if (std::holds_alternative<analysis::Cancelled>(result.error()))
         return false;
 
     analysis::settle_last_round(scan->rounds, result ? result->outcome : std::nullopt);

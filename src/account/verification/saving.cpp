@@ -2,7 +2,7 @@
 
 #include "library/accounts/account_data.hpp"
 #include "library/accounts/ownership.hpp"
-#include "library/filter/mode_filter.hpp"
+#include "library/filter/recycle.hpp"
 #include "records/attribution_queries.hpp"
 
 namespace quorvine::account {

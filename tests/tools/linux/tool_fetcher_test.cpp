@@ -1,0 +1,80 @@
+#include "base/digest.hpp"
+#include "download_host/download_host.hpp"
+#include "platform/files.hpp"
+#include "support/testing.hpp"
+#include "tools/tool_fetcher.hpp"
+
+namespace quorvine::tools {
+namespace {
+
+using test::error_of;
+using test::must;
+using testing::ElementsAre;
+using testing::StartsWith;
+
+class FetcherTest : public testing::Test {
+protected:
+    FetcherTest() {
+        work.write("content/ffmpeg", "program");
+        work.write("content/LICENSE", "");
+        test::output_of("bsdtar", {"-caf", to_utf8(work / "tool.zip"), "-C", to_utf8(work / "content"),
+                                   "ffmpeg", "LICENSE"});
+        offer(work.read("tool.zip"));
+    }
+
+    void offer(const std::string& archive, standin::Delivery delivery = standin::Delivery::Whole) {
+        host->serve("/tools/ffmpeg-8.1.3-lgpl.zip", {.body = archive, .delivery = delivery});
+        source.ffmpeg = {sha256_hex(archive), sha256_hex("program")};
+    }
+
+    Result<bool> fetch(const CancelCheck& stop = never_cancelled) {
+        return ensure_tool(ffmpeg_tool(base.path(), source), stop);
+    }
+
+    void expect_refusal(const std::string& beginning) {
+        EXPECT_THAT(error_of(fetch()), StartsWith(beginning));
+        expect_nothing_left();
+    }
+
+    void expect_nothing_left() {
+        EXPECT_TRUE(base.files().empty());
+        EXPECT_FALSE(platform::path_exists(base / "tools/.ffmpeg-download"));
+    }
+
+    test::ScratchFolder work;
+    test::ScratchFolder base;
+    std::unique_ptr<standin::DownloadHost> host = must(standin::DownloadHost::start(work / "host"));
+    ToolSource source{.host = host->url(), .ca_file = host->ca_file()};
+};
+
+TEST_F(FetcherTest, InstallsAVerifiedToolOnce) {
+    base.write("tools/.ffmpeg-download/files/left-by-a-crash", "");
+    EXPECT_TRUE(must(fetch()));
+    EXPECT_THAT(base.files(),
+                ElementsAre("tools/ffmpeg-8.1.3-lgpl/LICENSE", "tools/ffmpeg-8.1.3-lgpl/ffmpeg"));
+
+    source = {};
+    EXPECT_TRUE(must(fetch()));
+}
+
+TEST_F(FetcherTest, LeavesNothingOfWhatItCannotTrust) {
+    source.ffmpeg.executable = sha256_hex("another");
+    expect_refusal("展開した FFmpeg の中身が違います");
+    source.ffmpeg.archive = sha256_hex("another");
+    expect_refusal("取ってきた FFmpeg の中身が違います");
+    offer("no archive at all");
+    expect_refusal("FFmpeg を用意できませんでした（bsdtar exit code: 1: ");
+    source.ca_file.clear();
+    expect_refusal("FFmpeg を用意できませんでした（curl exit code: 60: ");
+    source.ffmpeg = {};
+    expect_refusal("このビルドには FFmpeg の取得先が設定されていません");
+}
+
+TEST_F(FetcherTest, StopsInTheMiddleOfADownload) {
+    offer(work.read("tool.zip"), standin::Delivery::Stalled);
+    EXPECT_FALSE(must(fetch([asked = 0]() mutable { return ++asked > 1; })));
+    expect_nothing_left();
+}
+
+} // namespace
+} // namespace quorvine::tools
