@@ -127,7 +127,7 @@ TEST_F(VerificationTest, ASaveCutAnywhereEndsVerifiedWithoutLosingOtherEntries) 
                 run().ignore();
                 was_cut = faults.triggered();
             }
-            must(library::reconcile_library_at_start(library));
+            must(library::reconcile_library_at_start(library.community_dir));
             if (!offset())
                 must(run());
 
