@@ -35,6 +35,12 @@ inline const std::string match_begins = agent_selection + flow("Pregame", "Trans
 inline const std::string match_ends = flow("InGame", "TransitionToMainMenu", 3);
 
 /// The events of a log that arrives in pieces.
+/// A match without an agent selection.
+inline std::string direct_match_begins(std::string_view mode) {
+    return flow("MainMenu", "TransitionToInGame") + map_load("Bonsai") + game_mode(mode) +
+           flow("TransitionToInGame", "InGame");
+}
+
 inline std::vector<detector::DetectorEvent> events_of(std::string_view log,
                                                       std::size_t piece_size = 1 << 20) {
     detector::LineSplitter lines;

@@ -1,0 +1,128 @@
+#include "desktop/application.hpp"
+
+#include "base/log.hpp"
+#include "desktop/controller.hpp"
+#include "desktop/main_window.hpp"
+#include "desktop/tray_menu.hpp"
+#include "platform/exit_request.hpp"
+#include "platform/folders.hpp"
+#include "platform/process.hpp"
+#include "platform/shell/windowless_shell.hpp"
+#include "platform/single_instance.hpp"
+#include "platform/thread.hpp"
+#include "recorder/hardware_encoders.hpp"
+
+#include <algorithm>
+
+namespace quorvine::desktop {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+/// How long the main thread gets to take the tray icon away.
+constexpr std::chrono::seconds shell_quit_limit(5);
+
+Path data_folder() {
+    return platform::local_data_folder() / "quorvine";
+}
+
+bool asks_to_quit(const Arguments& arguments) {
+    return std::ranges::count(arguments, quit_argument) > 0;
+}
+
+Result<std::unique_ptr<platform::Shell>> open_shell(const Options& options) {
+    if (options.windowless)
+        return std::make_unique<platform::WindowlessShell>();
+    return platform::open_native_shell(options.identifier, data_folder());
+}
+
+/// Where the parts are joined. It is never destroyed, since its threads are never joined.
+class Application {
+public:
+    Application(const Options& options, platform::Shell& shell)
+        : shared_{.options = options, .shell = shell},
+          av1_available_(recorder::is_av1_available(recorder::probe_hardware_encoders())),
+          config_(load_config(config_path(), av1_available_)) {
+        const auto status = shared_.status.lock();
+        status->av1_available = av1_available_;
+        status->show_config(config_);
+    }
+
+    Result<void> setup_app(platform::SingleInstance& instance) {
+        TRY(platform::intercept_exit_requests([this] { shared_.commands.send(Quit{}); }));
+        TRY(create_tray(shared_));
+        TRY(create_main_window(shared_, std::nullopt));
+        TRY(instance.listen([this](const Arguments& arguments) { on_second_instance(arguments); }));
+        TRY(platform::Thread::start("controller", [this] { recording_controller(); })).detach();
+        return {};
+    }
+
+private:
+    void on_second_instance(const Arguments& arguments) {
+        if (asks_to_quit(arguments))
+            shared_.commands.send(Quit{});
+        else
+            shared_.shell.post([this] { show_overview(shared_); });
+    }
+
+    ControllerHooks controller_hooks() {
+        return {
+            .engine = {.spawn = core::spawn_capture, .captured_by = [] { return core::CapturedLoggedOut{}; }},
+            .game_probe = [this] { return is_game_running(shared_); },
+        };
+    }
+
+    /// Every way out leads through the controller, so the process ends with it.
+    [[noreturn]] void recording_controller() {
+        try {
+            Controller controller(shared_, {config_path(), config_}, detector::default_game_log_path(),
+                                  controller_hooks());
+            controller.run();
+            shared_.shell.post([this] { shared_.shell.quit(); });
+            std::this_thread::sleep_for(shell_quit_limit);
+            platform::exit_process(0);
+        } catch (const std::exception& exception) {
+            log_line("thread controller failed: {}", exception.what());
+            platform::exit_process(1);
+        }
+    }
+
+    Shared shared_;
+    bool av1_available_;
+    /// As it was at the start. From then on the controller has it.
+    AppConfig config_;
+};
+
+[[noreturn]] void fail_to_start(const Error& error, platform::Shell* shell = nullptr) {
+    const std::string text = fmt::format("アプリを起動できない: {}", error);
+    log_line("{}", text);
+    if (shell) {
+        shell->show_error("Kivra", text);
+        shell->quit();
+    }
+    platform::exit_process(1);
+}
+
+} // namespace
+
+void run_application(const Options& options, const Arguments& arguments) {
+    // The claim comes first, so that a second instance touches none of the first one's files.
+    const auto instance = platform::SingleInstance::claim({options.identifier, data_folder()}, arguments);
+    if (!instance)
+        fail_to_start(instance.error());
+    if (!*instance || asks_to_quit(arguments))
+        platform::exit_process(0);
+
+    const Result<std::unique_ptr<platform::Shell>> opened = open_shell(options);
+    if (!opened)
+        fail_to_start(opened.error());
+    platform::Shell& shell = **opened;
+
+    Application application(options, shell);
+    if (const Result<void> ready = application.setup_app(**instance); !ready)
+        fail_to_start(ready.error(), &shell);
+    shell.run();
+    platform::exit_process(0);
+}
+
+} // namespace quorvine::desktop

@@ -1,0 +1,142 @@
+#include "desktop/controller.hpp"
+
+#include "base/overloaded.hpp"
+#include "desktop/capture_settings.hpp"
+#include "platform/files.hpp"
+
+#include <thread>
+
+namespace quorvine::desktop {
+namespace {
+
+using std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds quit_step(50);
+
+core::EngineNotices prepare_save_folder(const Path& folder) {
+    core::EngineNotices notices;
+    if (const Result<void> created = platform::create_folders(folder); !created)
+        notices.emplace_back(core::EngineWarning{"保存先を作れない: " + created.error().message});
+    for (core::RecordingMeta& record : core::recover_interrupted_recordings(folder))
+        notices.emplace_back(core::RecordingFinished{std::move(record)});
+    return notices;
+}
+
+/// A separator at the end makes no difference.
+bool is_same_folder(const Path& a, const Path& b) {
+    return a / "" == b / "";
+}
+
+} // namespace
+
+Controller::Controller(Shared& shared, ConfigFile config_file, Path log_path, ControllerHooks hooks)
+    : shared_(shared),
+      config_file_(std::move(config_file)),
+      game_probe_(std::move(hooks.game_probe)),
+      engine_(config().save_dir, capture_config(), with_mode_gate(std::move(hooks.engine)),
+              shared.options.free_space_floor),
+      follower_(engine_, std::move(log_path), shared.options.waits.post_match_tail),
+      tray_status_(shared) {
+    publish(prepare_save_folder(config().save_dir));
+}
+
+void Controller::run() {
+    while (true) {
+        if (std::optional<ControllerCommand> command =
+                shared_.commands.receive_for(shared_.options.waits.turn)) {
+            ChangeRequest* request = std::get_if<ChangeRequest>(&*command);
+            if (!request)
+                return quit();
+            Result<void> outcome = apply(request->change);
+            shared_.status.lock()->show_config(config());
+            request->reply.set_value(std::move(outcome));
+        }
+        run_turn(steady_clock::now());
+    }
+}
+
+void Controller::run_turn(MatchFollower::Instant now) {
+    core::EngineNotices notices;
+    engine_.watch_free_space();
+    follower_.follow(game_probe_(), now, notices);
+    engine_.finalize_finished_recordings(notices);
+    publish(notices);
+}
+
+Result<void> Controller::apply(const SettingChange& change) {
+    return match(
+        change, [&](const SetSaveDir& set) { return set_save_dir(set.path); },
+        [&](const SetRecordingSettings& set) { return set_recording_settings(set.settings); },
+        [&](const SetGuestTheme& set) { return config_file_.apply_guest_theme(set.theme); },
+        [&](const SetStorageLimit& set) { return config_file_.apply_storage_limit(set.gb); },
+        [&](const SetKillreelDiscord& set) { return config_file_.apply_killreel_discord(set.enabled); });
+}
+
+Result<void> Controller::set_save_dir(const Path& path) {
+    if (has_open_recordings())
+        return fail("録画の保存が終わってから保存先を変更してください。");
+    if (is_same_folder(path, config().save_dir))
+        return {};
+    TRY(platform::create_folders(path).context("新しい保存先を開けません: "));
+
+    const std::scoped_lock settings_lock(shared_.settings_lock);
+    TRY(config_file_.apply_save_dir(path));
+    engine_.set_save_dir(path);
+    const auto status = shared_.status.lock();
+    status->show_config(config());
+    status->storage.used_bytes.reset();
+    status->storage.cleanup_problem.reset();
+    return {};
+}
+
+Result<void> Controller::set_recording_settings(const core::RecordingSettings& settings) {
+    if (has_open_recordings())
+        return fail("録画の保存が終わってから録画設定を変更してください。");
+
+    const std::scoped_lock settings_lock(shared_.settings_lock);
+    const bool av1_available = shared_.status.lock()->av1_available;
+    TRY(config_file_.apply_recording_settings(settings, av1_available));
+    engine_.set_capture_config(capture_config());
+    shared_.status.lock()->show_config(config());
+    return {};
+}
+
+void Controller::quit() {
+    quitting_ = true;
+    publish({});
+
+    core::EngineNotices notices;
+    engine_.stop_recording("アプリ終了");
+    const steady_clock::time_point deadline = steady_clock::now() + shared_.options.waits.quit_limit;
+    while (has_open_recordings() && steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(quit_step);
+        engine_.finalize_finished_recordings(notices);
+    }
+    if (has_open_recordings())
+        notices.emplace_back(core::EngineWarning{
+            fmt::format("{} 件の録画が時間内に閉じ終わらなかった", engine_.finishing_count())});
+    publish(notices);
+
+    // Dropping the waiting requests releases whoever waits for their replies.
+    shared_.commands.close();
+    while (shared_.commands.try_receive()) {
+    }
+}
+
+recorder::CaptureConfig Controller::capture_config() const {
+    return capture_config_from_settings(config().recording, shared_.options.game_process);
+}
+
+core::EngineHooks Controller::with_mode_gate(core::EngineHooks hooks) const {
+    hooks.mode_gate = [this](const std::optional<std::string>& game_mode) {
+        return match_mode_gate(config().recording.modes, game_mode);
+    };
+    return hooks;
+}
+
+void Controller::publish(const core::EngineNotices& notices) {
+    tray_status_.update_tray_status(engine_, {.game_running = follower_.sees_game(), .quitting = quitting_},
+                                    notices);
+}
+
+} // namespace quorvine::desktop

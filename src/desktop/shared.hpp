@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/channel.hpp"
+#include "base/guarded.hpp"
+#include "desktop/controller_command.hpp"
+#include "desktop/options.hpp"
+#include "desktop/status.hpp"
+#include "platform/shell.hpp"
+
+namespace quorvine::desktop {
+
+/// What every thread of the application may reach. It lives until the process ends.
+struct Shared {
+    const Options options;
+    /// Other threads than the main one may only `post` to it.
+    platform::Shell& shell;
+    /// The only way to change the configuration, and the only way out. Closed once the controller has quit.
+    Channel<ControllerCommand> commands;
+    /// Held while the save folder or the recording settings change, and by the library's passes that rely
+    /// on them. It is taken before `status`.
+    std::mutex settings_lock;
+    /// Never held during work on files.
+    Guarded<DesktopStatus> status;
+};
+
+/// Whether background work may use the machine.
+bool is_app_idle(const Shared& shared);
+
+/// Asks the system, whereas the status may be a turn behind.
+bool is_game_running(const Shared& shared);
+
+} // namespace quorvine::desktop

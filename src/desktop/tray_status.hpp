@@ -1,0 +1,31 @@
+#pragma once
+
+#include "desktop/shared.hpp"
+
+namespace quorvine::desktop {
+
+enum class TrayState { Idle, GameRunning, Recording };
+
+platform::TrayLook tray_look(TrayState state);
+
+/// Shows what the controller is doing, in the status and on the tray icon.
+class TrayStatus {
+public:
+    struct Activity {
+        bool game_running = false;
+        bool quitting = false;
+    };
+
+    explicit TrayStatus(Shared& shared) : shared_(shared) {}
+
+    void update_tray_status(const core::RecordingEngine& engine, Activity activity,
+                            const core::EngineNotices& notices);
+
+private:
+    void show(TrayState state);
+
+    Shared& shared_;
+    std::optional<TrayState> shown_;
+};
+
+} // namespace quorvine::desktop

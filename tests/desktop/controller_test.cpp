@@ -1,0 +1,225 @@
+#include "desktop/controller.hpp"
+#include "desktop/fake_shell.hpp"
+#include "detector/log_lines.hpp"
+#include "platform/files.hpp"
+#include "platform/thread.hpp"
+#include "support/testing.hpp"
+
+#include <atomic>
+
+namespace quorvine::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace test;
+using testing::ElementsAre;
+using testing::StartsWith;
+
+/// Ends as soon as it is stopped, unless the test holds it back.
+class ObedientRecorder final : public core::RecordingHandle {
+public:
+    explicit ObedientRecorder(const std::atomic<bool>& stuck) : stuck_(stuck) {}
+
+    void stop(std::string) override {}
+    bool is_finished() const override { return !stuck_; }
+    recorder::CaptureOutcome wait() override { return {.frames = 1, .finalized = true}; }
+
+private:
+    const std::atomic<bool>& stuck_;
+};
+
+class ControllerTest : public testing::Test {
+protected:
+    void start() {
+        shared.status.lock()->show_config(config);
+        const auto spawn = [this](const recorder::CaptureConfig& capture) {
+            captures.push_back(capture);
+            must(platform::write_file(capture.output_path, "video"));
+            return std::make_unique<ObedientRecorder>(stuck);
+        };
+        const ControllerHooks hooks{
+            .engine = {.spawn = spawn, .free_space_probe = [this](const Path&) { return free_space; }},
+            .game_probe = [this] { return game_running; }};
+        controller.emplace(shared, ConfigFile(folder / "config.json", config), folder / "game.log", hooks);
+        play("");
+    }
+
+    /// One turn, after the game has logged the lines.
+    void play(std::string_view lines, std::chrono::milliseconds later = 0ms) {
+        must(platform::write_file(folder / "game.log", lines, platform::OpenMode::Append));
+        controller->run_turn(now += later);
+    }
+
+    std::future<Result<void>> request(SettingChange change) {
+        ChangeRequest request{std::move(change)};
+        std::future<Result<void>> reply = request.reply.get_future();
+        shared.commands.send(std::move(request));
+        return reply;
+    }
+
+    void run_until_quit() {
+        shared.commands.send(Quit{});
+        controller->run();
+    }
+
+    DesktopStatus status() const { return shared.status.copy(); }
+    core::RecordingMeta newest() const { return core::load_recent_recordings(config.save_dir).at(0); }
+
+    ScratchFolder folder;
+    FakeShell shell;
+    Shared shared{.options = {.waits = {.turn = 1h, .quit_limit = 100ms}}, .shell = shell};
+    AppConfig config{.save_dir = folder / "videos"};
+    bool game_running = true;
+    std::uint64_t free_space = 10'000'000'000;
+    std::atomic<bool> stuck = false;
+    std::vector<recorder::CaptureConfig> captures;
+    MatchFollower::Instant now = std::chrono::steady_clock::now();
+    std::optional<Controller> controller;
+};
+
+TEST_F(ControllerTest, AMatchIsRecordedUntilFifteenSecondsAfterItsEnd) {
+    shared.status.lock()->storage.used_bytes = 5000;
+    start();
+    play(match_begins);
+    EXPECT_EQ(status().storage.active_bytes, 5u);
+    play(match_ends, 30min);
+    play("", 14'999ms);
+    EXPECT_TRUE(status().recording);
+
+    stuck = true;
+    play("", 1ms);
+    EXPECT_FALSE(status().recording);
+    EXPECT_EQ(status().finishing, 1u);
+    EXPECT_EQ(status().storage.active_bytes, 5u);
+    game_running = false;
+    play("");
+    EXPECT_FALSE(is_app_idle(shared));
+
+    stuck = false;
+    play("");
+    EXPECT_TRUE(is_app_idle(shared));
+    EXPECT_EQ(newest().stop_reason, "試合終了");
+    EXPECT_EQ(status().storage.used_bytes, 5005u);
+    EXPECT_EQ(status().storage.change_count, 1u);
+    const char* waiting = "Kivra: VALORANT 起動中（試合を待っている）";
+    EXPECT_THAT(shell.tooltips,
+                ElementsAre("Kivra: 待機中", waiting, "Kivra: 録画中", waiting, "Kivra: 待機中"));
+}
+
+TEST_F(ControllerTest, TheNextMatchCutsTheTailAndIsNotStoppedByIt) {
+    start();
+    play(match_begins + match_ends);
+    play(direct_match_begins("BombGameMode"), 5s);
+    EXPECT_EQ(newest().stop_reason, "次の試合");
+    EXPECT_EQ(newest().match.id, match_id);
+    EXPECT_TRUE(newest().match.ended_at);
+
+    play("", 1h);
+    EXPECT_TRUE(status().recording);
+}
+
+TEST_F(ControllerTest, FactsThatComeLateReachTheLiveRecordAndSurviveACrash) {
+    start();
+    play(agent_selection + flow("Pregame", "TransitionToInGame"));
+    play(game_mode("BombGameMode"));
+    ASSERT_EQ(captures.size(), 1u);
+
+    game_running = false;
+    start();
+    EXPECT_EQ(newest().status, "中断");
+    EXPECT_EQ(newest().match.mode, "BombGameMode");
+}
+
+TEST_F(ControllerTest, ARestartedGameIsNotJudgedByItsOldLog) {
+    start();
+    play(match_begins);
+    for (const bool running : {false, true, true}) {
+        game_running = running;
+        play("");
+    }
+    EXPECT_EQ(newest().stop_reason, "ゲーム終了");
+    EXPECT_EQ(captures.size(), 1u);
+}
+
+TEST_F(ControllerTest, AFullDiskStopsTheRecordingAndSaysSo) {
+    start();
+    play(match_begins);
+    --free_space;
+    play("");
+    EXPECT_EQ(newest().stop_reason, "保存先の空き容量が 10 GB を下回った");
+    EXPECT_EQ(status().storage.warning, "保存先の空き容量が 10 GB を下回ったため録画を停止しました。");
+    EXPECT_EQ(status().storage.free_bytes, 9'999'999'999u);
+}
+
+TEST_F(ControllerTest, AnUnwritableSaveFolderGivesWarningsOfWhichFiveAreKept) {
+    config.save_dir = folder.write("file", "") / "videos";
+    start();
+    play(match_begins + match_ends);
+    EXPECT_THAT(status().warnings, ElementsAre(StartsWith("保存先を作れないので録画しない: "),
+                                               StartsWith("保存先を作れない: ")));
+
+    for (int match = 0; match < 4; ++match)
+        play(direct_match_begins("BombGameMode") + match_ends);
+    EXPECT_THAT(status().warnings,
+                testing::AllOf(testing::SizeIs(5), testing::Each(StartsWith("保存先を作れないので"))));
+}
+
+TEST_F(ControllerTest, ChangedSettingsAreSavedShownAndUsed) {
+    shared.status.lock()->storage = {.used_bytes = 1, .cleanup_problem = "old"};
+    start();
+    const AppConfig wanted{
+        folder / "other", {.quality = {.fps = 30}}, records::DashboardTheme::Light, 7, false};
+    {
+        const platform::Thread thread =
+            must(platform::Thread::start("controller", [&] { controller->run(); }));
+        EXPECT_TRUE(request(SetSaveDir{config.save_dir / ""}).get());
+        EXPECT_THAT(error_of(request(SetSaveDir{folder / "game.log/below"}).get()),
+                    StartsWith("新しい保存先を開けません: "));
+        EXPECT_FALSE(platform::path_exists(folder / "config.json"));
+
+        for (const SettingChange& change : std::vector<SettingChange>{
+                 SetSaveDir{wanted.save_dir}, SetRecordingSettings{wanted.recording},
+                 SetGuestTheme{wanted.guest_theme}, SetKillreelDiscord{false}, SetStorageLimit{7}})
+            EXPECT_TRUE(request(change).get());
+        EXPECT_EQ(status().storage.limit_gb, 7u);
+        shared.commands.send(Quit{});
+    }
+    EXPECT_EQ(load_config(folder / "config.json", false), wanted);
+    EXPECT_EQ(status().save_dir, to_utf8(wanted.save_dir));
+    EXPECT_FALSE(status().storage.used_bytes || status().storage.cleanup_problem);
+
+    play(direct_match_begins("DeathmatchGameMode") + match_ends + direct_match_begins("BombGameMode"));
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].fps, 30u);
+    EXPECT_EQ(captures[0].output_path.parent_path(), wanted.save_dir);
+}
+
+TEST_F(ControllerTest, TheFolderAndTheRecordingSettingsWaitForTheRecording) {
+    start();
+    play(match_begins);
+    auto save_dir = request(SetSaveDir{folder / "other"});
+    auto settings = request(SetRecordingSettings{});
+    auto limit = request(SetStorageLimit{7});
+    run_until_quit();
+
+    EXPECT_EQ(error_of(save_dir.get()), "録画の保存が終わってから保存先を変更してください。");
+    EXPECT_EQ(error_of(settings.get()), "録画の保存が終わってから録画設定を変更してください。");
+    EXPECT_TRUE(limit.get());
+}
+
+TEST_F(ControllerTest, QuittingGivesUpOnStuckRecordersAndOnLaterRequests) {
+    stuck = true;
+    start();
+    play(match_begins + match_ends + direct_match_begins("BombGameMode"));
+    shared.commands.send(Quit{});
+    auto late = request(SetStorageLimit{7});
+    run_until_quit();
+
+    EXPECT_TRUE(status().quitting);
+    EXPECT_THAT(status().warnings, ElementsAre("2 件の録画が時間内に閉じ終わらなかった"));
+    EXPECT_THROW(late.get().ignore(), std::future_error);
+    EXPECT_FALSE(shared.commands.send(Quit{}));
+}
+
+} // namespace
+} // namespace quorvine::desktop

@@ -1,0 +1,95 @@
+#include "base/text.hpp"
+#include "core/recording_files.hpp"
+#include "detector/log_lines.hpp"
+#include "platform/files.hpp"
+#include "platform/windows/win32.hpp"
+#include "support/running_app.hpp"
+
+namespace quorvine::desktop {
+namespace {
+
+using namespace test;
+
+class RunningOnWindows : public testing::Test {
+protected:
+    Path install(const Path& built, std::string_view name) {
+        return profile.folder.write(name, must(platform::read_file(built)));
+    }
+
+    Profile profile;
+};
+
+std::string text_of(HWND window) {
+    wchar_t text[2048] = {};
+    ::SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return platform::narrow(text);
+}
+
+std::pair<int, int> content_size(HWND window) {
+    RECT content{};
+    ::GetClientRect(window, &content);
+    return {content.right, content.bottom};
+}
+
+TEST_F(RunningOnWindows, FollowsTheLogAndRecordsWhyTheCaptureFailed) {
+    profile.append_to_game_log(match_begins);
+    const Path game_program = install(built_program("puppet"), profile.game_process);
+    const platform::Child game = must(platform::Child::start({game_program, {"sleep"}}));
+    // A monitor is there at once, whereas this game's window would be waited for.
+    profile.write_config(
+        {{"recording", json::Array{"primary_monitor", "h264", json::Array{}, json::Array{false, false, false},
+                                   json::Array{"540p", 15, 1000}}}});
+    RunningApp app(profile, {"--no-window", "--post-match-ms", "0"});
+    ASSERT_TRUE(eventually([&] {
+        return !platform::list_directory(profile.save_dir())
+                    .value_or(std::vector<platform::DirectoryEntry>())
+                    .empty();
+    }));
+
+    profile.append_to_game_log(match_ends);
+    ASSERT_TRUE(eventually([&] { return !core::load_recent_recordings(profile.save_dir()).empty(); }));
+    const core::RecordingMeta record = core::load_recent_recordings(profile.save_dir())[0];
+    EXPECT_EQ(record.match.id, match_id);
+    EXPECT_EQ(record.stop_reason, "試合終了");
+    EXPECT_NE(record.status, "完了");
+    EXPECT_THAT(record.error.value(), testing::HasSubstr(": 0x8"));
+    EXPECT_EQ(app.quit(), 0);
+}
+
+TEST_F(RunningOnWindows, TheWindowHidesComesBackAndFillsTheMonitor) {
+    install(with_extension(built_program("webview2_standin"), "dll"), "WebView2Loader.dll");
+    RunningApp app(profile, {}, install(built_program("quorvine-dev"), "quorvine-dev.exe"));
+    HWND window = nullptr;
+    HWND page = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        window = ::FindWindowW(nullptr, L"Kivra");
+        page = ::GetWindow(window, GW_CHILD);
+        return ::IsWindowVisible(page);
+    }));
+    EXPECT_EQ(content_size(page), content_size(window));
+
+    const std::pair<int, int> framed = content_size(page);
+    ::SendMessageW(page, WM_USER, 0, 0);
+    EXPECT_EQ(content_size(page),
+              std::pair(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+    ::SendMessageW(page, WM_USER, 0, 0);
+    EXPECT_EQ(content_size(page), framed);
+    ::SetWindowPos(window, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(content_size(page), std::pair(800, 560));
+
+    ::SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindowVisible(window));
+    app.start_again();
+    ASSERT_TRUE(eventually([&] { return ::IsWindowVisible(page); }));
+    EXPECT_EQ(text_of(page), "location.hash = '#overview'");
+
+    ::SendMessageW(window, WM_CLOSE, 0, 0);
+    ::SendMessageW(::FindWindowW(L"quorvine-tray", nullptr), WM_APP, 0, WM_LBUTTONUP);
+    EXPECT_TRUE(::IsWindowVisible(page));
+
+    ::SendNotifyMessageW(::FindWindowW(L"quorvine-exit", nullptr), WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(app.wait_for_exit(), 0);
+}
+
+} // namespace
+} // namespace quorvine::desktop
