@@ -25,7 +25,11 @@ Profile::Profile()
       game_process("game-" + instance + ".exe"),
       environment{{"APPDATA", to_utf8(folder / "roaming")},
                   {"LOCALAPPDATA", to_utf8(folder / "local")},
-                  {"USERPROFILE", to_utf8(folder / "home")}} {
+                  {"USERPROFILE", to_utf8(folder / "home")},
+                  {"XDG_CACHE_HOME", to_utf8(folder / "toolkit")},
+                  {"XDG_CONFIG_HOME", to_utf8(folder / "toolkit")},
+                  {"XDG_DATA_HOME", to_utf8(folder / "toolkit")},
+                  {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}} {
     must(platform::create_folders(game_log().parent_path()));
 }
 

@@ -1,4 +1,3 @@
-#include "base/text.hpp"
 #include "core/recording_files.hpp"
 #include "detector/log_lines.hpp"
 #include "platform/files.hpp"
@@ -9,6 +8,7 @@ namespace quorvine::desktop {
 namespace {
 
 using namespace test;
+using testing::StartsWith;
 
 class RunningOnWindows : public testing::Test {
 protected:
@@ -35,15 +35,10 @@ TEST_F(RunningOnWindows, FollowsTheLogAndRecordsWhyTheCaptureFailed) {
     profile.append_to_game_log(match_begins);
     const Path game_program = install(built_program("puppet"), profile.game_process);
     const platform::Child game = must(platform::Child::start({game_program, {"sleep"}}));
-    // A monitor is there at once, whereas this game's window would be waited for.
-    profile.write_config(
-        {{"recording", json::Array{"primary_monitor", "h264", json::Array{}, json::Array{false, false, false},
-                                   json::Array{"540p", 15, 1000}}}});
     RunningApp app(profile, {"--no-window", "--post-match-ms", "0"});
     ASSERT_TRUE(eventually([&] {
-        return !platform::list_directory(profile.save_dir())
-                    .value_or(std::vector<platform::DirectoryEntry>())
-                    .empty();
+        const auto entries = platform::list_directory(profile.save_dir());
+        return entries && !entries->empty();
     }));
 
     profile.append_to_game_log(match_ends);
@@ -52,7 +47,7 @@ TEST_F(RunningOnWindows, FollowsTheLogAndRecordsWhyTheCaptureFailed) {
     EXPECT_EQ(record.match.id, match_id);
     EXPECT_EQ(record.stop_reason, "試合終了");
     EXPECT_NE(record.status, "完了");
-    EXPECT_THAT(record.error.value(), testing::HasSubstr(": 0x8"));
+    EXPECT_THAT(record.error.value(), testing::AnyOf(StartsWith("D3D11 デバイスの作成: "), StartsWith("取り込み対象: ")));
     EXPECT_EQ(app.quit(), 0);
 }
 

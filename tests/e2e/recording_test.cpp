@@ -1,0 +1,146 @@
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "core/recording_files.hpp"
+#include "core/recording_settings.hpp"
+#include "detector/log_lines.hpp"
+#include "json/json.hpp"
+#include "platform/files.hpp"
+#include "support/linux/running_game.hpp"
+#include "support/linux/sound_server.hpp"
+#include "support/linux/virtual_display.hpp"
+
+namespace quorvine::test {
+namespace {
+
+using namespace std::chrono_literals;
+using core::RecordingMeta;
+
+class Recording : public testing::Test {
+protected:
+    Recording() {
+        profile.environment.merge(display.environment());
+        profile.environment.merge(sound.environment());
+        const core::RecordingSettings settings{.modes = {core::MatchMode::Competitive},
+                                               .quality = {core::RecordingResolution::P540, 15, 1000}};
+        profile.write_config({{"recording", json::to_value(settings)}});
+    }
+
+    /// A game whose log the test writes.
+    void start_silent_game() {
+        game.emplace(profile, std::vector<std::string>{"--log", "none", "--window", "320x180", "--colour", "336699"});
+    }
+
+    /// Until the recording under way has its first second on the disk.
+    void wait_for_video() const {
+        const auto has_fragment = [&](const platform::DirectoryEntry& entry) {
+            return entry.name.ends_with(".recording.mp4") &&
+                   contains(platform::read_file(profile.save_dir() / entry.name).value_or(""), "moof");
+        };
+        ASSERT_TRUE(eventually([&] {
+            const auto entries = platform::list_directory(profile.save_dir());
+            return entries && std::ranges::any_of(*entries, has_fragment);
+        }));
+    }
+
+    /// The newest record, once there are `count`.
+    RecordingMeta wait_for_record(std::size_t count) const {
+        std::vector<RecordingMeta> records;
+        EXPECT_TRUE(eventually([&] {
+            records = core::load_recent_recordings(profile.save_dir());
+            return records.size() >= count;
+        }));
+        EXPECT_EQ(records.size(), count);
+        EXPECT_EQ(records.at(0).status, "完了") << records[0].error.value_or("");
+        return records[0];
+    }
+
+    std::string probe(const RecordingMeta& record, const std::string& entries) const {
+        return output_of("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "csv=p=0",
+                                     to_utf8(profile.save_dir() / record.file)});
+    }
+
+    VirtualDisplay display;
+    SoundServer sound;
+    Profile profile;
+    std::optional<RunningGame> game;
+};
+
+TEST_F(Recording, AMatchIsRecordedFromItsStartUntilAfterItsEnd) {
+    RunningApp app(profile, {"--no-window", "--post-match-ms", "2000"});
+    game.emplace(profile, std::vector<std::string>{"--window", "320x180", "--colour", "336699", "--map", "Bonsai",
+                                                   "--match-id", match_id, "--loading", "0", "--menu",
+                                                   profile.folder / "begin", "--match", profile.folder / "end"});
+    ASSERT_TRUE(eventually([&] { return follows_game_log(app, profile); }));
+    profile.folder.write("begin", "");
+    wait_for_video();
+    const auto ended = std::chrono::steady_clock::now();
+    profile.folder.write("end", "");
+
+    const RecordingMeta record = wait_for_record(1);
+    EXPECT_GE(std::chrono::steady_clock::now() - ended, 2s);
+    EXPECT_EQ(record.stop_reason, "試合終了");
+    EXPECT_FALSE(record.mid_match);
+    EXPECT_EQ(record.captured_by, core::CapturedBy(core::CapturedLoggedOut{}));
+    EXPECT_EQ(record.match.id, match_id);
+    EXPECT_EQ(record.match.map, "Bonsai");
+    EXPECT_EQ(record.match.mode, "BombGameMode");
+    EXPECT_TRUE(record.match.loading_at && record.match.ingame_at && record.match.ended_at);
+    EXPECT_EQ(record.tracks.at(0), (core::TrackMeta{"VALORANT", true}));
+    EXPECT_EQ(probe(record, "stream=codec_name,height"), "h264,540\naac\naac\naac\n");
+    EXPECT_NEAR(parse_double(trim(probe(record, "format=duration"))).value(), record.duration_sec, 0.5);
+    EXPECT_EQ(app.quit(), 0);
+}
+
+TEST_F(Recording, EachInterruptionEndsTheRecordingWithItsReason) {
+    profile.append_to_game_log(match_begins);
+    start_silent_game();
+    RunningApp app(profile);
+    wait_for_video();
+
+    must(platform::remove_file(profile.game_log()));
+    profile.append_to_game_log(direct_match_begins("DeathmatchGameMode") + match_ends);
+    const RecordingMeta joined = wait_for_record(1);
+    EXPECT_TRUE(joined.mid_match);
+    EXPECT_EQ(joined.match.id, match_id);
+    EXPECT_EQ(joined.stop_reason, "ログが作り直された");
+
+    // The unwanted deathmatch would be a record in between.
+    profile.append_to_game_log(direct_match_begins("BombGameMode"));
+    wait_for_video();
+    game.reset();
+    const RecordingMeta cut = wait_for_record(2);
+    EXPECT_EQ(cut.match.mode, "BombGameMode");
+    EXPECT_EQ(cut.stop_reason, "ゲーム終了");
+
+    must(platform::remove_file(profile.game_log()));
+    game.emplace(profile, std::vector<std::string>{"--window", "320x180", "--colour", "336699", "--menu", "0",
+                                                   "--pregame", "0", "--match", "inf"});
+    wait_for_video();
+    EXPECT_EQ(app.quit(), 0);
+    EXPECT_EQ(wait_for_record(3).stop_reason, "アプリ終了");
+}
+
+TEST_F(Recording, ASignalFinishesTheRecordingAndAKillLeavesItToTheNextStart) {
+    profile.append_to_game_log(match_begins);
+    start_silent_game();
+    {
+        RunningApp app(profile);
+        wait_for_video();
+        app.process().terminate();
+        EXPECT_EQ(app.wait_for_exit(), 0);
+        EXPECT_EQ(wait_for_record(1).stop_reason, "アプリ終了");
+    }
+    {
+        const RunningApp killed(profile);
+        wait_for_video();
+    }
+    game.reset();
+    const RunningApp app(profile);
+    ASSERT_TRUE(eventually([&] { return core::load_recent_recordings(profile.save_dir()).size() == 2; }));
+    const RecordingMeta recovered = core::load_recent_recordings(profile.save_dir())[0];
+    EXPECT_EQ(recovered.status, "中断");
+    EXPECT_THAT(probe(recovered, "stream=codec_name"), testing::StartsWith("h264"));
+}
+
+} // namespace
+} // namespace quorvine::test
