@@ -1,6 +1,7 @@
 # The few kinds of target that the project has. Sources are found by folder, never listed.
 
-add_custom_target(unit_tests)
+add_custom_target(all_unit_tests)
+add_custom_target(all_e2e_tests)
 add_custom_target(fuzzers)
 add_custom_target(benchmarks)
 
@@ -46,14 +47,14 @@ function(quorvine_seam name)
     endif()
 endfunction()
 
-# quorvine_tests(name LINK target... [NEEDS executable...] [THROUGH program] [LABEL label])
+# quorvine_tests(name LINK target... [NEEDS executable...] [THROUGH program] [LABEL e2e])
 # The executable <name>_tests. NEEDS names programs that the tests start, THROUGH one that starts them.
 function(quorvine_tests name)
     cmake_parse_arguments(arg "" "LABEL;THROUGH" "LINK;NEEDS" ${ARGN})
     if(NOT arg_LABEL)
         set(arg_LABEL unit)
-        add_dependencies(unit_tests ${name}_tests)
     endif()
+    add_dependencies(all_${arg_LABEL}_tests ${name}_tests)
     quorvine_sources(sources)
     add_executable(${name}_tests EXCLUDE_FROM_ALL ${sources} ${PROJECT_SOURCE_DIR}/tests/main.cpp)
     target_link_libraries(${name}_tests PRIVATE test_support ${arg_LINK})
