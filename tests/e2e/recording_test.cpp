@@ -1,19 +1,21 @@
-#include "base/numbers.hpp"
-#include "base/text.hpp"
 #include "core/recording_files.hpp"
 #include "core/recording_settings.hpp"
 #include "detector/log_lines.hpp"
-#include "json/json.hpp"
 #include "platform/files.hpp"
+#include "support/linux/media_probe.hpp"
+#include "support/linux/open_files.hpp"
 #include "support/linux/running_game.hpp"
 #include "support/linux/sound_server.hpp"
 #include "support/linux/virtual_display.hpp"
+#include "support/running_app.hpp"
+#include "json/json.hpp"
 
 namespace quorvine::test {
 namespace {
 
 using namespace std::chrono_literals;
 using core::RecordingMeta;
+using testing::ElementsAre;
 
 class Recording : public testing::Test {
 protected:
@@ -25,16 +27,16 @@ protected:
         profile.write_config({{"recording", json::to_value(settings)}});
     }
 
-    /// A game whose log the test writes.
-    void start_silent_game() {
-        game.emplace(profile, std::vector<std::string>{"--log", "none", "--window", "320x180", "--colour", "336699"});
+    void start_game(std::vector<std::string> flags) {
+        flags.insert(flags.end(), {"--window", "320x180", "--colour", "336699"});
+        game.emplace(std::move(flags), profile.environment, profile.game_process);
     }
 
     /// Until the recording under way has its first second on the disk.
     void wait_for_video() const {
         const auto has_fragment = [&](const platform::DirectoryEntry& entry) {
             return entry.name.ends_with(".recording.mp4") &&
-                   contains(platform::read_file(profile.save_dir() / entry.name).value_or(""), "moof");
+                   count_fragments(profile.save_dir() / entry.name) > 0;
         };
         ASSERT_TRUE(eventually([&] {
             const auto entries = platform::list_directory(profile.save_dir());
@@ -54,10 +56,7 @@ protected:
         return records[0];
     }
 
-    std::string probe(const RecordingMeta& record, const std::string& entries) const {
-        return output_of("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "csv=p=0",
-                                     to_utf8(profile.save_dir() / record.file)});
-    }
+    Path video_of(const RecordingMeta& record) const { return profile.save_dir() / record.file; }
 
     VirtualDisplay display;
     SoundServer sound;
@@ -67,10 +66,9 @@ protected:
 
 TEST_F(Recording, AMatchIsRecordedFromItsStartUntilAfterItsEnd) {
     RunningApp app(profile, {"--no-window", "--post-match-ms", "2000"});
-    game.emplace(profile, std::vector<std::string>{"--window", "320x180", "--colour", "336699", "--map", "Bonsai",
-                                                   "--match-id", match_id, "--loading", "0", "--menu",
-                                                   profile.folder / "begin", "--match", profile.folder / "end"});
-    ASSERT_TRUE(eventually([&] { return follows_game_log(app, profile); }));
+    start_game({"--map", "Bonsai", "--match-id", match_id, "--loading", "0", "--menu",
+                profile.folder / "begin", "--match", profile.folder / "end"});
+    ASSERT_TRUE(eventually([&] { return has_file_open(app.process(), profile.game_log()); }));
     profile.folder.write("begin", "");
     wait_for_video();
     const auto ended = std::chrono::steady_clock::now();
@@ -86,14 +84,15 @@ TEST_F(Recording, AMatchIsRecordedFromItsStartUntilAfterItsEnd) {
     EXPECT_EQ(record.match.mode, "BombGameMode");
     EXPECT_TRUE(record.match.loading_at && record.match.ingame_at && record.match.ended_at);
     EXPECT_EQ(record.tracks.at(0), (core::TrackMeta{"VALORANT", true}));
-    EXPECT_EQ(probe(record, "stream=codec_name,height"), "h264,540\naac\naac\naac\n");
-    EXPECT_NEAR(parse_double(trim(probe(record, "format=duration"))).value(), record.duration_sec, 0.5);
+    EXPECT_THAT(probe(video_of(record), "v", "stream=codec_name,height"), ElementsAre("h264,540"));
+    EXPECT_EQ(std::ssize(decode_colours(video_of(record))), record.frames);
+    EXPECT_GT(tone_level(decode_track(video_of(record), 1), 440), 0.1);
     EXPECT_EQ(app.quit(), 0);
 }
 
 TEST_F(Recording, EachInterruptionEndsTheRecordingWithItsReason) {
     profile.append_to_game_log(match_begins);
-    start_silent_game();
+    start_game({"--log", "none"});
     RunningApp app(profile);
     wait_for_video();
 
@@ -113,8 +112,7 @@ TEST_F(Recording, EachInterruptionEndsTheRecordingWithItsReason) {
     EXPECT_EQ(cut.stop_reason, "ゲーム終了");
 
     must(platform::remove_file(profile.game_log()));
-    game.emplace(profile, std::vector<std::string>{"--window", "320x180", "--colour", "336699", "--menu", "0",
-                                                   "--pregame", "0", "--match", "inf"});
+    start_game({"--menu", "0", "--pregame", "0", "--match", "inf"});
     wait_for_video();
     EXPECT_EQ(app.quit(), 0);
     EXPECT_EQ(wait_for_record(3).stop_reason, "アプリ終了");
@@ -122,7 +120,7 @@ TEST_F(Recording, EachInterruptionEndsTheRecordingWithItsReason) {
 
 TEST_F(Recording, ASignalFinishesTheRecordingAndAKillLeavesItToTheNextStart) {
     profile.append_to_game_log(match_begins);
-    start_silent_game();
+    start_game({"--log", "none"});
     {
         RunningApp app(profile);
         wait_for_video();
@@ -139,7 +137,7 @@ TEST_F(Recording, ASignalFinishesTheRecordingAndAKillLeavesItToTheNextStart) {
     ASSERT_TRUE(eventually([&] { return core::load_recent_recordings(profile.save_dir()).size() == 2; }));
     const RecordingMeta recovered = core::load_recent_recordings(profile.save_dir())[0];
     EXPECT_EQ(recovered.status, "中断");
-    EXPECT_THAT(probe(recovered, "stream=codec_name"), testing::StartsWith("h264"));
+    EXPECT_FALSE(decode_colours(video_of(recovered)).empty());
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "detector/log_lines.hpp"
 #include "platform/files.hpp"
 #include "platform/run.hpp"
+#include "support/linux/open_files.hpp"
 #include "support/linux/running_game.hpp"
 #include "support/linux/virtual_display.hpp"
+#include "support/running_app.hpp"
 
 #include <xcb/xcb.h>
 
@@ -77,9 +79,10 @@ TEST_F(StartUp, ADamagedConfigurationGivesTheDefaultsAndStaysUntouched) {
 TEST_F(StartUp, AnUnwritableSaveFolderDoesNotEndTheApplication) {
     profile.write_config({{"save_dir", to_utf8(profile.folder.write("file", "") / "videos")}});
     profile.append_to_game_log(match_begins);
-    const RunningGame game(profile, {"--log", "none", "--window", "none", "--tone", "none"});
+    const RunningGame game({"--log", "none", "--window", "none", "--tone", "none"}, profile.environment,
+                           profile.game_process);
     RunningApp app(profile);
-    ASSERT_TRUE(eventually([&] { return follows_game_log(app, profile); }));
+    ASSERT_TRUE(eventually([&] { return has_file_open(app.process(), profile.game_log()); }));
     EXPECT_EQ(app.quit(), 0);
 }
 
