@@ -29,6 +29,7 @@ Profile::Profile()
                   {"XDG_CACHE_HOME", to_utf8(folder / "toolkit")},
                   {"XDG_CONFIG_HOME", to_utf8(folder / "toolkit")},
                   {"XDG_DATA_HOME", to_utf8(folder / "toolkit")},
+                  {"GSETTINGS_BACKEND", "memory"},
                   {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}} {
     must(platform::create_folders(game_log().parent_path()));
 }
