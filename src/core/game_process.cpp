@@ -1,17 +1,28 @@
 #include "core/game_process.hpp"
 
 #include "base/text.hpp"
-#include "platform/process.hpp"
-
-#include <algorithm>
 
 namespace quorvine::core {
+namespace {
+
+std::optional<platform::ProcessEntry> find_process(std::string_view name) {
+    if (const Result<std::vector<platform::ProcessEntry>> processes = platform::list_processes())
+        for (const platform::ProcessEntry& process : *processes)
+            if (equals_ignoring_case(process.name, name))
+                return process;
+    return std::nullopt;
+}
+
+} // namespace
 
 bool is_game_running(std::string_view process_name) {
-    const Result<std::vector<platform::ProcessEntry>> processes = platform::list_processes();
-    return processes && std::ranges::any_of(*processes, [&](const platform::ProcessEntry& process) {
-               return equals_ignoring_case(process.name, process_name);
-           });
+    return find_process(process_name).has_value();
+}
+
+bool GameProbe::is_running() {
+    if (!found_ || !platform::is_still_running(*found_))
+        found_ = find_process(process_name_);
+    return found_.has_value();
 }
 
 } // namespace quorvine::core

@@ -1,6 +1,7 @@
 #include "desktop/application.hpp"
 
 #include "base/log.hpp"
+#include "core/game_process.hpp"
 #include "desktop/controller.hpp"
 #include "desktop/main_window.hpp"
 #include "desktop/tray_menu.hpp"
@@ -68,7 +69,8 @@ private:
     ControllerHooks controller_hooks() {
         return {
             .engine = {.spawn = core::spawn_capture, .captured_by = [] { return core::CapturedLoggedOut{}; }},
-            .game_probe = [this] { return is_game_running(shared_); },
+            .game_probe = [probe = core::GameProbe(
+                               shared_.options.game_process)]() mutable { return probe.is_running(); },
         };
     }
 

@@ -15,6 +15,8 @@ struct ProcessEntry {
 };
 
 Result<std::vector<ProcessEntry>> list_processes();
+/// Whether a process that was listed still would be.
+bool is_still_running(const ProcessEntry& process);
 std::uint32_t current_process_id();
 
 /// The first call of every `main`. Makes the process-wide settings that the seams rely on and gives

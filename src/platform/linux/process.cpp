@@ -15,8 +15,8 @@ namespace quorvine::platform {
 namespace {
 
 /// One read is enough for the fields we want, and this runs for every process twice a second.
-std::string read_beginning(DIR* proc, const std::string& path) {
-    const Descriptor file(::openat(::dirfd(proc), path.c_str(), O_RDONLY | O_CLOEXEC));
+std::string read_beginning(std::uint32_t id, std::string_view name) {
+    const Descriptor file(::open(fmt::format("/proc/{}/{}", id, name).c_str(), O_RDONLY | O_CLOEXEC));
     char bytes[1024];
     const ssize_t count = file ? ::read(file.get(), bytes, sizeof bytes) : 0;
     return {bytes, count > 0 ? static_cast<std::size_t>(count) : 0};
@@ -48,13 +48,17 @@ Result<std::vector<ProcessEntry>> list_processes() {
         if (!id)
             continue;
         // Kernel threads and processes that have ended have no command line.
-        const std::string command_line = read_beginning(proc.get(), fmt::format("{}/cmdline", *id));
+        const std::string command_line = read_beginning(*id, "cmdline");
         if (command_line.empty())
             continue;
-        const std::uint32_t parent = parent_in(read_beginning(proc.get(), fmt::format("{}/stat", *id)));
+        const std::uint32_t parent = parent_in(read_beginning(*id, "stat"));
         processes.push_back({*id, parent, std::string(program_name(command_line))});
     }
     return processes;
+}
+
+bool is_still_running(const ProcessEntry& process) {
+    return program_name(read_beginning(process.id, "cmdline")) == process.name;
 }
 
 std::uint32_t current_process_id() {

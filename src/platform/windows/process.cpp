@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quorvine::platform {
@@ -20,6 +21,14 @@ Result<std::vector<ProcessEntry>> list_processes() {
          more = ::Process32NextW(snapshot.get(), &entry))
         processes.push_back({entry.th32ProcessID, entry.th32ParentProcessID, narrow(entry.szExeFile)});
     return processes;
+}
+
+/// By the list again: a game's protection against cheats takes note of who opens its process.
+bool is_still_running(const ProcessEntry& process) {
+    const Result<std::vector<ProcessEntry>> processes = list_processes();
+    return processes && std::ranges::any_of(*processes, [&](const ProcessEntry& listed) {
+               return listed.id == process.id && listed.name == process.name;
+           });
 }
 
 std::uint32_t current_process_id() {
