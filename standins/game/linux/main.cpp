@@ -78,8 +78,11 @@ private:
         const double now = now_seconds();
         if (options_.flash_every && is_flashing(now, *options_.flash_every))
             fill(picture, flash_colour);
-        else
+        else if (options_.colour || !match_began_)
             fill(picture, options_.colour.value_or(menu_colour));
+        else
+            painter::paint_frame(script_, now - *match_began_,
+                                 {picture.pixels(), picture.size().width, picture.size().height});
         window_->show_picture();
         return {};
     }
