@@ -68,11 +68,11 @@ ApiResult<ApiReply> CommunityClient::send_api_request(std::string_view method, s
     platform::HttpsRequest request{.method = std::string(method),
                                    .url = base_,
                                    .user_agent = "quorvine-auth/0.1",
-                                   .headers = request_headers(config_, body.has_value()),
                                    .bearer = std::move(token),
                                    .body = std::move(body),
                                    .ca_file = config_.ca_file};
     request.url.target += path;
+    request.headers = request_headers(config_, request.body.has_value());
     if (path == "/api/reviews" || path == "/api/reviews/video")
         request.timeouts.receive = review_receive_timeout;
 

@@ -21,6 +21,8 @@ Secret bearer_line(const Secret& token) {
 
 /// WinHTTP takes a connection that ends early for the end of the body.
 bool is_cut_off(const HttpsReply& reply) {
+    if (reply.status == 204 || reply.status == 304)
+        return false;
     const auto announced = http::find_header(reply.headers, "content-length");
     return announced && reply.body.size() < parse_integer<std::uint64_t>(*announced).value_or(0);
 }

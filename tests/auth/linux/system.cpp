@@ -17,8 +17,7 @@ ClientConfig connect_to(standin::CommunityService& service, const Path& scratch)
 
 std::string scratch_credential_name() {
     static const test::PrivateKeyring keyring;
-    static std::once_flag adopted;
-    std::call_once(adopted, [] { keyring.adopt(); });
+    static const test::ScopedEnvironment environment(keyring.environment());
     return "quorvine/test-session";
 }
 

@@ -4,8 +4,6 @@
 #include "platform/files.hpp"
 #include "platform/run.hpp"
 
-#include <cstdlib>
-
 namespace quorvine::test {
 namespace {
 
@@ -48,13 +46,8 @@ PrivateKeyring::PrivateKeyring() {
     wait_until("the keyring", [&] { return has_unlocked_keyring(); });
 }
 
-std::map<std::string, std::string> PrivateKeyring::environment() const {
+Environment PrivateKeyring::environment() const {
     return {{"DBUS_SESSION_BUS_ADDRESS", bus_address()}};
-}
-
-void PrivateKeyring::adopt() const {
-    for (const auto& [name, value] : environment())
-        ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 std::string PrivateKeyring::bus_address() const {

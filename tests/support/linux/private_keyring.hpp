@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/child.hpp"
+#include "support/linux/environment.hpp"
 #include "support/testing.hpp"
 
 namespace quorvine::test {
@@ -11,10 +12,9 @@ class PrivateKeyring {
 public:
     PrivateKeyring();
 
-    /// For a program that is to use this keyring.
-    std::map<std::string, std::string> environment() const;
-    /// Makes it this process's keyring. GLib remembers the first bus it meets, so once per process only.
-    void adopt() const;
+    /// For a program that is to use this keyring, or for a `ScopedEnvironment`. GLib remembers the first
+    /// bus it meets, so a test process itself can use one keyring only.
+    Environment environment() const;
 
 private:
     std::string bus_address() const;
