@@ -1,0 +1,148 @@
+#include "library/filter/markers.hpp"
+#include "library/filter/mode_decision.hpp"
+#include "library/matches/mode_filter_state.hpp"
+#include "library_jobs/scratch_recordings.hpp"
+
+namespace quorvine::library {
+namespace {
+
+using core::RecordingMeta;
+using test::id_of_day;
+using test::must;
+
+struct Import : testing::Test, test::ScratchRecordings {
+    std::size_t import() const { return must(mode_filter_pass(store, videos)); }
+    std::string state_of(int day) const {
+        const records::MatchRecord record = match_record(day);
+        return fmt::format("{} {}", mode_filter_value(record).value_or("unfiltered"),
+                           record.queue_id.value_or(""));
+    }
+};
+
+TEST_F(Import, DescribesAFinishedRecording) {
+    record(14, [](RecordingMeta& meta) {
+        meta.duration_sec = 1800.2505001;
+        meta.mid_match = true;
+        meta.captured_by = core::CapturedByUser{"alice"};
+        meta.match = {
+            .id = "m1", .map = "Bonsai", .mode = "HURMGameMode", .ingame_at = "2025-03-14T12:00:07.5+09:00"};
+        meta.tracks = {{"VALORANT"}, {"Discord"}};
+    });
+    EXPECT_EQ(import(), 1);
+    EXPECT_EQ(import(), 0);
+
+    records::MatchRecord imported = match_record(14);
+    EXPECT_EQ(std::exchange(imported.recording_path, std::nullopt), to_utf8(paths(14).final_mp4));
+    EXPECT_EQ(json::to_value(imported), must(json::parse(R"({
+        "source": "public", "match_id": "m1", "match_map": "/Game/Maps/Bonsai/Bonsai", "queue_id": "hurm",
+        "record_started_at": "2025-03-14T03:00:00.000+00:00", "record_stopped_at": "2025-03-14T03:30:00.251+00:00",
+        "ingame_detected_at": "2025-03-14T03:00:07.500+00:00", "duration_sec": 1800.2505001, "size_bytes": 100,
+        "mode_filter": "pending", "status": "完了", "mid_match": true, "game_mode": "HURMGameMode",
+        "captured_by": {"kind": "user", "user_id": "alice"}, "audio_tracks": ["VALORANT", "Discord"]})")));
+}
+
+TEST_F(Import, FiltersOnlyNewRecordingsThatWereNeverRecycled) {
+    for (const int day : {9, 10, 12, 13})
+        record(day);
+    record(11, [](RecordingMeta& meta) { meta.started_at = "2025-03-11T13:00:00+09:00"; });
+    must(write_recycled_marker(store, id_of_day(12), " COMPETITIVE "));
+    scratch.write("library/mode-filter-recycled/" + id_of_day(13) + ".json", "damaged");
+    must(write_mode_filter_since(store));
+
+    EXPECT_EQ(import(), 5);
+    EXPECT_EQ(state_of(9), "unfiltered deathmatch");
+    EXPECT_EQ(state_of(10), "pending deathmatch");
+    EXPECT_EQ(state_of(11), "unfiltered deathmatch");
+    EXPECT_EQ(state_of(12), "kept competitive");
+    EXPECT_EQ(state_of(13), "kept deathmatch");
+}
+
+TEST_F(Import, FiltersNothingFromBeforeTheFirstStart) {
+    must(platform::remove_tree(store.root));
+    record(14);
+    import();
+    must(write_mode_filter_since(store));
+    record(15);
+    import();
+    EXPECT_TRUE(read_mode_filter_since(store));
+    EXPECT_EQ(state_of(14), "unfiltered deathmatch");
+    EXPECT_EQ(state_of(15), "unfiltered deathmatch");
+}
+
+TEST_F(Import, PassesOverDamagedAndHostileRecords) {
+    const Path outside = scratch.write("x.mp4", "video");
+    scratch.write("videos/...mp4", "video");
+    int day = 1;
+    for (const std::string& file : {std::string("../x.mp4"), std::string("..\\x.mp4"), to_utf8(outside),
+                                    std::string("...mp4"), std::string("missing.mp4"), std::string()})
+        record(day++, [&](RecordingMeta& meta) { meta.file = file; });
+    record(20);
+    put(paths(20).final_json, "{damaged");
+    record(21);
+    put(match_record_path(store, id_of_day(21)), "{damaged");
+    record(22, [](RecordingMeta& meta) { meta.duration_sec = 1e300; });
+
+    auto expected = contents();
+    EXPECT_EQ(import(), 1);
+    EXPECT_EQ(match_record(22).record_stopped_at, std::nullopt);
+    must(platform::remove_file(match_record_path(store, id_of_day(22))));
+    EXPECT_EQ(contents(), expected);
+}
+
+TEST_F(Import, NeverReplacesARecordBecauseTheDiskFailed) {
+    record(14);
+    import();
+    edit_record(id_of_day(14), [](records::MatchRecord& record) { mark_mode_filter_kept(record); });
+    for (std::int64_t operation = 1;; ++operation) {
+        const platform::FileFaults faults(operation, platform::FileFaults::Mode::Once);
+        mode_filter_pass(store, videos).ignore();
+        if (!faults.triggered())
+            break;
+    }
+    EXPECT_EQ(state_of(14), "kept deathmatch");
+}
+
+TEST(ModeDecision, DiscardsOnlyWhatIsSureToBeUnwanted) {
+    using enum core::MatchMode;
+    using enum ModeDecision::Verdict;
+    struct Case {
+        const char* state;
+        const char* game_mode;
+        const char* match_queue;
+        std::vector<core::MatchMode> wanted;
+        bool is_protected;
+        ModeDecision expected;
+    };
+    const char* deathmatch = "DeathmatchGameMode";
+    const std::vector all = {Competitive, Unrated,        Premier,    Swiftplay,   SpikeRush,
+                             Deathmatch,  TeamDeathmatch, Escalation, Replication, Other};
+    const Case cases[] = {
+        {"pending", deathmatch, nullptr, {Competitive}, false, {Discard, "deathmatch"}},
+        {"pending", deathmatch, nullptr, {Deathmatch}, false, {Undecided}},
+        {"pending", deathmatch, nullptr, {Other}, false, {Undecided}},
+        {"pending", deathmatch, nullptr, {Deathmatch, Other}, false, {Keep, "deathmatch"}},
+        {"pending", deathmatch, nullptr, {}, true, {Keep, "deathmatch"}},
+        {"pending", "BombGameMode", nullptr, {Competitive}, false, {Undecided}},
+        {"pending", "BombGameMode", nullptr, all, false, {Keep}},
+        {"pending", deathmatch, "custom", {Other}, false, {Keep, "custom"}},
+        {"pending", deathmatch, "Unrated", {Deathmatch, Other}, false, {Discard, "Unrated"}},
+        {"pending", deathmatch, "newqueue", {Competitive}, false, {Keep}},
+        {"discard", deathmatch, nullptr, all, false, {AlreadyDiscarded}},
+        {"discard", deathmatch, nullptr, {}, true, {Keep, "hurm"}},
+        {"kept", deathmatch, "deathmatch", {}, false, {NotApplicable}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        records::MatchRecord record{.source = "public",
+                                    .queue_id = "hurm",
+                                    .extra = {{"mode_filter", c.state}, {"game_mode", c.game_mode}}};
+        const records::MatchData data{.queue = c.match_queue ? c.match_queue : ""};
+        EXPECT_EQ(decide_recording_mode(record, c.wanted, c.match_queue ? &data : nullptr, c.is_protected),
+                  c.expected);
+        record.source = "imported";
+        EXPECT_EQ(decide_recording_mode(record, c.wanted, &data, c.is_protected).verdict, NotApplicable);
+    }
+}
+
+} // namespace
+} // namespace quorvine::library

@@ -1,0 +1,275 @@
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "library/backend/backend.hpp"
+#include "library/backend/in_use.hpp"
+#include "library/jobs/ffmpeg.hpp"
+#include "library/jobs/media_passes.hpp"
+#include "library_jobs/scratch_recordings.hpp"
+#include "platform/ffmpeg_profile.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+namespace quorvine::library {
+namespace {
+
+using records::MatchRecord;
+using test::error_of;
+using test::must;
+using testing::ElementsAre;
+
+const Path ffmpeg = platform::ffmpeg_profile().system_ffmpeg.value();
+
+/// The words of `options` are the arguments, with `file` in the place of "FILE".
+std::string run_on(const Path& program, const Path& file, std::string_view options) {
+    std::vector<std::string> arguments = {"-v", "error"};
+    for (const std::string_view word : split(options, " "))
+        arguments.push_back(word == "FILE" ? to_utf8(file) : std::string(word));
+    return test::output_of(program, arguments);
+}
+
+/// 20 s of dark blue with a keyframe every 2 s. Of its mix, game and Discord tracks only Discord has sound.
+const std::string& sample_video() {
+    static const std::string bytes = [] {
+        const test::ScratchFolder folder;
+        run_on(
+            ffmpeg, folder / "sample.mp4",
+            "-f lavfi -i color=0x204080:s=64x36:r=10 -f lavfi -i anullsrc=r=8000:cl=mono -f lavfi -i sine=r=8000 "
+            "-t 20 -map 0 -map 1 -map 1 -map 2 -c:v libx264 -g 20 -bf 0 -pix_fmt yuv420p -c:a aac FILE");
+        return folder.read("sample.mp4");
+    }();
+    return bytes;
+}
+
+std::string streams_of(const Path& file) {
+    return run_on("ffprobe", file, "-show_entries stream=codec_name,width,height,channels -of csv=p=0 FILE");
+}
+
+double length_of(const Path& file) {
+    return parse_double(trim(run_on("ffprobe", file, "-show_entries format=duration -of csv=p=0 FILE")))
+        .value();
+}
+
+bool is_audible(const Path& file) {
+    return std::ranges::any_of(run_on(ffmpeg, file, "-i FILE -vn -ac 1 -f u8 -"),
+                               [](unsigned char level) { return level > 134; });
+}
+
+struct MediaJobs : testing::Test, test::ScratchLibrary {
+    std::shared_ptr<std::atomic<bool>> idle = std::make_shared<std::atomic<bool>>(true);
+    Backend backend{store};
+
+    MediaJobs() { sign_in(test::alice); }
+
+    void add_match(const std::string& id, std::vector<records::Event> events,
+                   const test::Player& player = test::alice) {
+        const Path video = put(add_verified(id, player), sample_video());
+        put(with_extension(video, "json"),
+            core::recording_meta_json({.tracks = {{"VALORANT"}, {"Discord"}}}));
+        edit_record(id, [&](MatchRecord& record) { record.events = events; });
+    }
+
+    /// Two clips of a second each, listed in the wrong order: three kills with sound, then one without.
+    void add_short_clips(const std::string& id) {
+        add_match(id, {});
+        const Path video = to_path(*read_match_record(store, id)->recording_path);
+        const Path first = scratch / "first.mp4";
+        const Path second = scratch / "second.mp4";
+        test::output_of(ffmpeg, {"-y", "-i", to_utf8(video), "-t", "1", "-map", "0", "-c", "copy",
+                                 to_utf8(first), "-t", "1", "-an", "-c", "copy", to_utf8(second)});
+        edit_record(id, [&](MatchRecord& record) {
+            record.clips = {{.file = to_utf8(second), .start = 9, .kills = 1},
+                            {.file = "/deleted.mp4"},
+                            {.file = to_utf8(first), .start = 2, .kills = 3}};
+        });
+    }
+
+    Path fake_ffmpeg(std::string_view script) const {
+        const Path program = scratch.write("fake-ffmpeg", fmt::format("#!/bin/sh\n{}\n", script));
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        return program;
+    }
+
+    /// Begins its output, reports half a second of progress and never ends.
+    Path endless_ffmpeg() const {
+        return fake_ffmpeg(
+            R"(for output; do :; done; : > "$output"; printf $$ > "$0.new"; mv "$0.new" "$0.pid"
+                              printf 'out_time_us=500000\nout_time_us=N/A\nout_time_us=9'; exec sleep 600)");
+    }
+    bool endless_ffmpeg_began() const { return platform::is_file(scratch / "fake-ffmpeg.pid"); }
+    bool endless_ffmpeg_runs() const {
+        return platform::path_exists("/proc/" + scratch.read("fake-ffmpeg.pid"));
+    }
+
+    void use(const Path& program, bool discord = true) {
+        backend.with_desktop_hooks(
+            {program, [idle = idle] { return idle->load(); }, [discord] { return discord; }});
+    }
+
+    std::size_t cut_clips(const Path& program = ffmpeg, const CancelCheck& stop = never_cancelled) const {
+        return clip_pass(store, list_current_scope(store), program, stop);
+    }
+
+    json::Value final_status() {
+        EXPECT_TRUE(test::eventually([&] { return backend.killreel_status()["running"] == false; }));
+        return backend.killreel_status();
+    }
+
+    static std::vector<std::string> names_in(const Path& folder) {
+        std::vector<std::string> names;
+        for (const platform::DirectoryEntry& entry : must(platform::list_directory(folder)))
+            names.push_back(entry.name);
+        return names;
+    }
+};
+
+TEST_F(MediaJobs, TheRunnerQuotesFfmpegsFirstComplaint) {
+    const auto run = [&](const Path& program) {
+        return error_of(run_ffmpeg(ffmpeg_command(program, {}), never_cancelled));
+    };
+    EXPECT_EQ(run(fake_ffmpeg(R"(printf '\n  \n Invalid data\r\nmore\n' >&2; exit 1)")),
+              "FFmpeg が失敗しました（Invalid data）");
+    EXPECT_EQ(run(fake_ffmpeg("exit 1")), "FFmpeg が失敗しました");
+    EXPECT_THAT(run(scratch / "missing"), testing::StartsWith("FFmpeg を起動できません: "));
+}
+
+TEST_F(MediaJobs, ThumbnailsAreMadeForTheCurrentAccountDespiteADamagedVideo) {
+    add_verified("a-damaged");
+    add_match("b", {});
+    add_match("c-bobs", {}, test::bob);
+    const ScopeListing listing = list_current_scope(store);
+    EXPECT_EQ(thumbnail_pass(store, listing, test::always), 0);
+    EXPECT_EQ(thumbnail_pass(store, listing, never_cancelled), 1);
+    EXPECT_EQ(thumbnail_pass(store, listing, never_cancelled), 0);
+
+    EXPECT_THAT(names_in(thumbs_dir(store)), ElementsAre("b.jpg"));
+    EXPECT_EQ(streams_of(thumbnail_path(store, "b")), "mjpeg,480,270\n");
+    const std::string rgb =
+        run_on(ffmpeg, thumbnail_path(store, "b"), "-i FILE -pix_fmt rgb24 -f rawvideo -");
+    EXPECT_NEAR(static_cast<unsigned char>(rgb.at(0)), 0x20, 12);
+    EXPECT_NEAR(static_cast<unsigned char>(rgb.at(2)), 0x80, 12);
+}
+
+TEST_F(MediaJobs, EachBurstOfKillsBecomesAClipWithEveryTrack) {
+    add_verified("a-damaged");
+    edit_record("a-damaged", [](MatchRecord& record) { record.events = {{{1, "kill"}}}; });
+    add_match("b", {{1, "kill", true}, {3, "kill"}, {4, "death"}, {14.5, "kill"}});
+    add_match("c-bobs", {{1, "kill"}}, test::bob);
+    EXPECT_EQ(cut_clips(), 2);
+    EXPECT_EQ(cut_clips(), 0);
+    EXPECT_THAT(names_in(clips_dir(store)), ElementsAre("b_clip_01_2k.mp4", "b_clip_02_1k.mp4"));
+    EXPECT_THAT(read_match_record(store, "a-damaged")->clips, testing::Optional(testing::IsEmpty()));
+
+    const MatchRecord record = read_match_record(store, "b").value();
+    EXPECT_EQ(record.extra.at("audio_tracks"), (json::Array{"VALORANT", "Discord"}));
+    const std::vector<records::Clip> clips = record.clips.value();
+    EXPECT_EQ(clips.at(0), (records::Clip{to_utf8(clips_dir(store) / "b_clip_01_2k.mp4"), 1, 0, 6, 2, 1}));
+    const double keyframe_before_second_clip = 8;
+    EXPECT_NEAR(clips.at(1).start, keyframe_before_second_clip, 0.2);
+    for (const records::Clip& clip : clips) {
+        EXPECT_EQ(streams_of(to_path(clip.file)), "h264,64,36\naac,1\naac,1\naac,1\n");
+        EXPECT_NEAR(length_of(to_path(clip.file)), clip.end - clip.start, 0.4);
+    }
+
+    // After an interrupted pass the files that exist are taken as they are.
+    edit_record("b", [](MatchRecord& interrupted) { interrupted.clips.reset(); });
+    EXPECT_EQ(cut_clips(fake_ffmpeg("exit 1")), 2);
+    EXPECT_EQ(read_match_record(store, "b")->clips, clips);
+}
+
+TEST_F(MediaJobs, AChangeOfAccountKillsTheCutAndLeavesNothing) {
+    add_match("a", {{1, "kill"}});
+    const auto switch_account_once_cutting = [&] {
+        if (endless_ffmpeg_began() && is_recording_in_use("a"))
+            sign_in(test::bob);
+        return false;
+    };
+    EXPECT_EQ(cut_clips(endless_ffmpeg(), switch_account_once_cutting), 0);
+    EXPECT_FALSE(endless_ffmpeg_runs());
+    EXPECT_FALSE(is_recording_in_use("a"));
+    EXPECT_THAT(names_in(clips_dir(store)), testing::IsEmpty());
+    EXPECT_EQ(read_match_record(store, "a")->clips, std::nullopt);
+}
+
+TEST_F(MediaJobs, AKillreelJoinsTheClipsUnderJapaneseCaptionsWhateverTheRecordingsName) {
+    const std::string id = "ace,clutch [1]; it's=100%";
+    add_short_clips(id);
+    use(ffmpeg);
+    must(backend.start_killreel(id));
+    ASSERT_EQ(
+        final_status(),
+        (json::Object{
+            {"done", true}, {"error", nullptr}, {"match_id", id}, {"progress", 1.0}, {"running", false}}));
+
+    const Path reel = killreel_path(store, id);
+    EXPECT_THAT(names_in(montages_dir(store)), ElementsAre(file_name_of(reel)));
+    EXPECT_EQ(streams_of(reel), "h264,1280,720\naac,2\n");
+    EXPECT_NEAR(length_of(reel), 2, 0.2);
+    EXPECT_TRUE(is_audible(reel));
+
+    const auto caption_at = [&](double t) {
+        const Path image = scratch / "caption.png";
+        test::output_of(ffmpeg, {"-y", "-ss", std::to_string(t), "-i", to_utf8(reel), "-frames:v", "1", "-vf",
+                                 "crop=92:46:40:577,scale=276:-1,format=gray,negate", to_utf8(image)});
+        const std::string text =
+            test::output_of("tesseract", {to_utf8(image), "-", "-l", "jpn", "--psm", "7"});
+        return replace_all(trim(text), " ", "");
+    };
+    EXPECT_EQ(caption_at(0.5), "3キル");
+    EXPECT_EQ(caption_at(1.5), "1キル");
+
+    use(ffmpeg, /*discord=*/false);
+    must(backend.start_killreel(id));
+    EXPECT_EQ(final_status()["done"], true);
+    EXPECT_FALSE(is_audible(reel));
+}
+
+TEST_F(MediaJobs, TheGameStartingKillsTheRenderAndLeavesTheEarlierKillreel) {
+    add_short_clips("a");
+    put(killreel_path(store, "a"), "earlier");
+    use(endless_ffmpeg());
+    must(backend.start_killreel("a"));
+    EXPECT_TRUE(test::eventually([&] { return backend.killreel_status()["progress"] == 0.25; }));
+    EXPECT_EQ(error_of(backend.start_killreel("a")), "ほかのキル集を作成中です");
+
+    *idle = false;
+    EXPECT_EQ(final_status()["error"], "VALORANT の起動・録画の開始・アカウントの切り替えのため中止しました");
+    EXPECT_FALSE(endless_ffmpeg_runs());
+    EXPECT_THAT(names_in(montages_dir(store)), ElementsAre("killreel_a.mp4"));
+    EXPECT_EQ(scratch.read("library/montages/killreel_a.mp4"), "earlier");
+}
+
+TEST_F(MediaJobs, AnotherAccountNeverSeesTheJob) {
+    add_short_clips("a");
+    use(endless_ffmpeg());
+    must(backend.start_killreel("a"));
+    ASSERT_TRUE(test::eventually([&] { return endless_ffmpeg_began(); }));
+
+    const std::uint64_t generation = sign_in(test::bob);
+    EXPECT_EQ(backend.killreel_status_for_generation(generation - 1), std::nullopt);
+    EXPECT_EQ(json::to_compact(backend.killreel_status_for_generation(generation).value()),
+              R"({"done":false,"error":null,"match_id":null,"progress":0.0,"running":false})");
+    EXPECT_EQ(error_of(backend.start_killreel("a")), "指定の録画が見つかりません");
+    EXPECT_TRUE(test::eventually([&] { return names_in(montages_dir(store)).empty(); }));
+    EXPECT_FALSE(endless_ffmpeg_runs());
+}
+
+TEST_F(MediaJobs, AKillreelThatCannotBeMadeSaysWhy) {
+    add_short_clips("a");
+    add_match("no-kills", {});
+    EXPECT_EQ(error_of(backend.start_killreel("a")), "キル集はまだ作れません（公開版では準備中）");
+    use(scratch / "missing");
+    EXPECT_THAT(error_of(backend.start_killreel("a")), testing::StartsWith("キル集に使う FFmpeg がまだ"));
+    use(fake_ffmpeg(R"(case "$*" in *nvenc*) echo first ;; *) echo second ;; esac >&2; exit 1)"));
+    *idle = false;
+    EXPECT_EQ(error_of(backend.start_killreel("a")), "VALORANT の起動中と録画中はキル集を作れません");
+    *idle = true;
+    EXPECT_EQ(error_of(backend.start_killreel("no-kills")), "この試合にはキルのクリップがありません");
+
+    must(backend.start_killreel("a"));
+    EXPECT_EQ(final_status()["error"], "キル集を作れませんでした: FFmpeg が失敗しました（second）");
+    EXPECT_THAT(names_in(montages_dir(store)), testing::IsEmpty());
+}
+
+} // namespace
+} // namespace quorvine::library
