@@ -50,7 +50,9 @@ TEST(RecycleGuards, MoveNothingThatIsProtectedOrInDoubt) {
         SCOPED_TRACE(index++);
         UnwantedRecording recording;
         prepare(recording);
-        EXPECT_EQ(recording.discard(), outcome);
+        const Result<RecycleOutcome> result = recording.discard();
+        EXPECT_EQ(error_of(result), error_of(outcome));
+        EXPECT_EQ(result.value_or(Untouched), outcome.value_or(Untouched));
         EXPECT_EQ(recording.state(), state);
         EXPECT_EQ(recording.files_in_bin(), 0);
     }
@@ -80,7 +82,7 @@ TEST(RecycleResumption, FinishesAMoveUnlessTheUserMayHaveUndoneIt) {
             must(recording.move(recording.paths(recording.day).final_mp4));
         if (!c.has_json)
             must(recording.move(recording.paths(recording.day).final_json));
-        EXPECT_EQ(recording.discard(), c.expected);
+        EXPECT_EQ(must(recording.discard()), c.expected);
     }
 }
 
