@@ -2,6 +2,7 @@
 #include "library/filter/mode_decision.hpp"
 #include "library/matches/mode_filter_state.hpp"
 #include "library_jobs/scratch_recordings.hpp"
+#include "support/fault_sweep.hpp"
 
 namespace quorvine::library {
 namespace {
@@ -93,13 +94,8 @@ TEST_F(Import, NeverReplacesARecordBecauseTheDiskFailed) {
     record(14);
     import();
     edit_record(id_of_day(14), [](records::MatchRecord& record) { mark_mode_filter_kept(record); });
-    for (std::int64_t operation = 1;; ++operation) {
-        const platform::FileFaults faults(operation, platform::FileFaults::Mode::Once);
-        mode_filter_pass(store, videos).ignore();
-        if (!faults.triggered())
-            break;
-    }
-    EXPECT_EQ(state_of(14), "kept deathmatch");
+    test::sweep_file_faults([] {}, [&] { mode_filter_pass(store, videos).ignore(); },
+                            [&] { EXPECT_EQ(state_of(14), "kept deathmatch"); });
 }
 
 TEST(ModeDecision, DiscardsOnlyWhatIsSureToBeUnwanted) {

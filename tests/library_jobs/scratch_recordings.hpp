@@ -3,7 +3,6 @@
 #include "core/recording_files.hpp"
 #include "library/filter/import.hpp"
 #include "library/scratch_library.hpp"
-#include "platform/file_faults.hpp"
 #include "records/ui_prefs.hpp"
 
 namespace quorvine::test {

@@ -1,3 +1,6 @@
+#include "analysis/image.hpp"
+#include "analysis/ocr.hpp"
+#include "analysis/video_reader.hpp"
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "library/backend/backend.hpp"
@@ -6,8 +9,8 @@
 #include "library/jobs/media_passes.hpp"
 #include "library_jobs/scratch_recordings.hpp"
 #include "platform/ffmpeg_profile.hpp"
+#include "support/linux/media_probe.hpp"
 
-#include <algorithm>
 #include <atomic>
 
 namespace quorvine::library {
@@ -51,8 +54,15 @@ double length_of(const Path& file) {
 }
 
 bool is_audible(const Path& file) {
-    return std::ranges::any_of(run_on(ffmpeg, file, "-i FILE -vn -ac 1 -f u8 -"),
-                               [](unsigned char level) { return level > 134; });
+    return test::tone_level(test::decode_track(file, 0), 440) > 0.02;
+}
+
+std::string caption_at(const Path& killreel, double t) {
+    auto reader = must(analysis::VideoReader::open(killreel));
+    const auto bar = analysis::crop_frame(*must(reader.read_frame(t)), {40, 576, 134, 624});
+    const auto ink = analysis::ink_mask(bar, 128, analysis::InkRule::AllChannels);
+    auto ocr = must(analysis::OcrEngines::open(never_cancelled));
+    return replace_all(analysis::joined_text(ocr.recognize_text(ink, analysis::OcrLang::Ja, 2)), " ", "");
 }
 
 struct MediaJobs : testing::Test, test::ScratchLibrary {
@@ -144,10 +154,9 @@ TEST_F(MediaJobs, ThumbnailsAreMadeForTheCurrentAccountDespiteADamagedVideo) {
 
     EXPECT_THAT(names_in(thumbs_dir(store)), ElementsAre("b.jpg"));
     EXPECT_EQ(streams_of(thumbnail_path(store, "b")), "mjpeg,480,270\n");
-    const std::string rgb =
-        run_on(ffmpeg, thumbnail_path(store, "b"), "-i FILE -pix_fmt rgb24 -f rawvideo -");
-    EXPECT_NEAR(static_cast<unsigned char>(rgb.at(0)), 0x20, 12);
-    EXPECT_NEAR(static_cast<unsigned char>(rgb.at(2)), 0x80, 12);
+    const test::Colour colour = test::decode_colours(thumbnail_path(store, "b")).at(0);
+    EXPECT_NEAR(colour.red, 0x20, 12);
+    EXPECT_NEAR(colour.blue, 0x80, 12);
 }
 
 TEST_F(MediaJobs, EachBurstOfKillsBecomesAClipWithEveryTrack) {
@@ -207,16 +216,8 @@ TEST_F(MediaJobs, AKillreelJoinsTheClipsUnderJapaneseCaptionsWhateverTheRecordin
     EXPECT_NEAR(length_of(reel), 2, 0.2);
     EXPECT_TRUE(is_audible(reel));
 
-    const auto caption_at = [&](double t) {
-        const Path image = scratch / "caption.png";
-        test::output_of(ffmpeg, {"-y", "-ss", std::to_string(t), "-i", to_utf8(reel), "-frames:v", "1", "-vf",
-                                 "crop=92:46:40:577,scale=276:-1,format=gray,negate", to_utf8(image)});
-        const std::string text =
-            test::output_of("tesseract", {to_utf8(image), "-", "-l", "jpn", "--psm", "7"});
-        return replace_all(trim(text), " ", "");
-    };
-    EXPECT_EQ(caption_at(0.5), "3キル");
-    EXPECT_EQ(caption_at(1.5), "1キル");
+    EXPECT_EQ(caption_at(reel, 0.5), "3キル");
+    EXPECT_EQ(caption_at(reel, 1.5), "1キル");
 
     use(ffmpeg, /*discord=*/false);
     must(backend.start_killreel(id));

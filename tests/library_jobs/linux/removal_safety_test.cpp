@@ -1,80 +1,70 @@
 #include "library/cleanup/capacity.hpp"
 #include "library/matches/mode_filter_state.hpp"
 #include "library_jobs/unwanted_recording.hpp"
-
-#include <cstdlib>
+#include "support/fault_sweep.hpp"
+#include "support/linux/environment.hpp"
 
 namespace quorvine::library {
 namespace {
 
-using platform::FileFaults;
 using test::id_of_day;
 using test::must;
 using test::wholly_gone;
 using test::wholly_there;
 
-/// Runs `work` on a new `Scene` with the first file operation failing, then the second and so on, once and
-/// for good, and hands each scene to `check`.
-template <class Scene>
-void sweep_faults(const std::function<void(Scene&)>& work, const std::function<void(Scene&)>& check) {
-    for (const FileFaults::Mode mode : {FileFaults::Mode::Once, FileFaults::Mode::ForGood}) {
-        bool triggered = true;
-        for (std::int64_t operation = 1; triggered && !testing::Test::HasFailure(); ++operation) {
-            SCOPED_TRACE(fmt::format("operation {}, mode {}", operation, static_cast<int>(mode)));
-            Scene scene;
-            {
-                const FileFaults faults(operation, mode);
-                work(scene);
-                triggered = faults.triggered();
-            }
-            check(scene);
-        }
+/// Sweeps the faults through `work`, starting each time from the scene as it is now.
+void sweep_faults(const test::ScratchRecordings& scene, const std::function<void()>& work,
+                  const std::function<void()>& check) {
+    // A video that is put back is a new file, which the stamp in its record would disown.
+    for (core::RecordingMeta meta : core::load_recent_recordings(scene.videos)) {
+        meta.media_stamp.reset();
+        scene.put(with_extension(scene.videos / meta.file, "json"), core::recording_meta_json(meta));
     }
+    const auto untouched = scene.contents();
+    test::sweep_file_faults([&] { scene.restore(untouched); }, work, check);
 }
 
-/// A favourite, one on its way to the Recycle Bin, and one that may go.
-struct FullFolder : test::ScratchRecordings {
-    FullFolder() {
-        for (const int day : {1, 2, 3})
-            settle(day);
-        star(test::bob, id_of_day(1) + ":ace");
-        edit_record(id_of_day(2),
-                    [](records::MatchRecord& record) { mark_mode_filter_discard(record, "hurm"); });
-        set_archive(test::alice, {"match-" + id_of_day(3)});
-    }
-};
-
 TEST(FaultSweep, CleanUpLeavesNothingHalfRemovedAndLosesNothingProtected) {
-    sweep_faults<FullFolder>(
-        [](FullFolder& scene) { prune_storage(scene.store, scene.videos, 0, test::always).ignore(); },
-        [](FullFolder& scene) {
-            must(mode_filter_pass(scene.store, scene.videos));
-            const PruneReport report = must(prune_storage(scene.store, scene.videos, 1000, test::always));
-            const bool is_gone = report.used_bytes == 200;
-            EXPECT_EQ(scene.traces(1), wholly_there);
-            EXPECT_EQ(scene.traces(2), wholly_there);
-            EXPECT_EQ(scene.traces(3), is_gone ? wholly_gone : wholly_there);
-            EXPECT_EQ(scene.listed_matches(test::alice).size(), is_gone ? 1 : 0);
-        });
+    const test::ScratchRecordings scene;
+    for (const int day : {1, 2, 3})
+        scene.settle(day);
+    scene.star(test::bob, id_of_day(1) + ":ace");
+    scene.edit_record(id_of_day(2),
+                      [](records::MatchRecord& record) { mark_mode_filter_discard(record, "hurm"); });
+    scene.set_archive(test::alice, {"match-" + id_of_day(3)});
+
+    const auto check = [&] {
+        must(mode_filter_pass(scene.store, scene.videos));
+        const bool is_gone =
+            must(prune_storage(scene.store, scene.videos, 1000, test::always)).used_bytes == 200;
+        EXPECT_EQ(scene.traces(1), wholly_there);
+        EXPECT_EQ(scene.traces(2), wholly_there);
+        EXPECT_EQ(scene.traces(3), is_gone ? wholly_gone : wholly_there);
+        EXPECT_EQ(scene.listed_matches(test::alice).size(), is_gone ? 1 : 0);
+    };
+    sweep_faults(
+        scene, [&] { prune_storage(scene.store, scene.videos, 0, test::always).ignore(); }, check);
+    EXPECT_EQ(scene.traces(3), wholly_gone);
 }
 
 TEST(FaultSweep, RecyclingEndsWithBothFilesInTheBinOrNeither) {
-    using Scene = test::UnwantedRecording;
-    sweep_faults<Scene>([](Scene& scene) { scene.discard().ignore(); },
-                        [](Scene& scene) {
-                            must(mode_filter_pass(scene.store, scene.videos));
-                            must(scene.discard(600));
-                            EXPECT_EQ(scene.traces(Scene::day),
-                                      scene.files_in_bin() == 2 ? wholly_gone : wholly_there);
-                        });
+    const test::UnwantedRecording scene;
+    const auto check = [&] {
+        must(mode_filter_pass(scene.store, scene.videos));
+        must(scene.discard(600));
+        EXPECT_EQ(scene.traces(scene.day), scene.files_in_bin() == 2 ? wholly_gone : wholly_there);
+    };
+    sweep_faults(
+        scene, [&] { scene.discard().ignore(); }, check);
+    EXPECT_EQ(scene.files_in_bin(), 2);
 }
 
 TEST(FaultSweep, RecyclingNeverTakesAFavourite) {
-    struct Scene : test::UnwantedRecording {
-        Scene() { star(test::bob, id + ":ace"); }
-    };
-    sweep_faults<Scene>([](Scene& scene) { scene.discard().ignore(); },
-                        [](Scene& scene) { EXPECT_EQ(scene.traces(Scene::day), wholly_there); });
+    const test::UnwantedRecording scene;
+    scene.star(test::bob, scene.id + ":ace");
+    const auto check = [&] { EXPECT_EQ(scene.traces(scene.day), wholly_there); };
+    sweep_faults(
+        scene, [&] { scene.discard().ignore(); }, check);
 }
 
 TEST(RemovalSafety, CleanUpTouchesNothingBehindALink) {
@@ -99,7 +89,7 @@ TEST(RemovalSafety, CleanUpTouchesNothingBehindALink) {
 
 TEST(RemovalSafety, ADiscardedRecordingIsFoundInTheDesktopsTrash) {
     const test::UnwantedRecording scene;
-    ::setenv("LOCALAPPDATA", scene.scratch.path().c_str(), 1);
+    const test::ScopedEnvironment profile({{"LOCALAPPDATA", to_utf8(scene.scratch.path())}});
     EXPECT_EQ(must(discard_recording(scene.store, scene.request)), RecycleOutcome::Recycled);
     EXPECT_EQ(scene.scratch.read("Trash/files/" + scene.id + ".mp4").size(), 100);
     EXPECT_TRUE(platform::is_file(scene.scratch / ("Trash/files/" + scene.id + ".json")));

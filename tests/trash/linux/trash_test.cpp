@@ -1,10 +1,9 @@
 #include "platform/trash.hpp"
 
-#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
+#include "support/fault_sweep.hpp"
+#include "support/linux/environment.hpp"
 #include "support/testing.hpp"
-
-#include <cstdlib>
 
 namespace quorvine::platform {
 namespace {
@@ -12,7 +11,7 @@ namespace {
 using testing::ElementsAre;
 
 struct ScratchProfile : test::ScratchFolder {
-    ScratchProfile() { ::setenv("LOCALAPPDATA", path().c_str(), 1); }
+    test::ScopedEnvironment variables{{{"LOCALAPPDATA", to_utf8(path())}}};
 };
 
 TEST(Trash, KeepsEveryFileOfOneNameWithANoteOfWhereItWas) {
@@ -39,20 +38,15 @@ TEST(Trash, LeavesTheFileAloneWhenTheTrashIsALink) {
     EXPECT_EQ(profile.read("a.mp4"), "video");
 }
 
-TEST(Trash, AFailureAtAnyPointLeavesTheFileAndNoNote) {
-    for (std::int64_t operation = 1;; ++operation) {
-        const ScratchProfile profile;
-        const Path video = profile.write("a.mp4", "video");
-        std::optional<FileFaults> faults(std::in_place, operation, FileFaults::Mode::Once);
-        const bool moved = recycle_file(video).has_value();
-        if (!faults->triggered())
-            break;
-        faults.reset();
-        if (moved)
-            EXPECT_THAT(profile.files(), ElementsAre("Trash/files/a.mp4", "Trash/info/a.mp4.trashinfo"));
-        else
-            EXPECT_THAT(profile.files(), ElementsAre("a.mp4"));
-    }
+TEST(Trash, AFailureAtAnyPointLosesNothing) {
+    std::optional<ScratchProfile> profile;
+    bool moved = false;
+    const auto check = [&] {
+        EXPECT_EQ(profile->read(moved ? "Trash/files/a.mp4" : "a.mp4"), "video");
+        EXPECT_TRUE(!moved || is_file(*profile / "Trash/info/a.mp4.trashinfo"));
+    };
+    test::sweep_file_faults([&] { profile.emplace().write("a.mp4", "video"); },
+                            [&] { moved = recycle_file(*profile / "a.mp4").has_value(); }, check);
 }
 
 } // namespace
