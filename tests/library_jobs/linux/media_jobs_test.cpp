@@ -232,6 +232,7 @@ TEST_F(MediaJobs, TheGameStartingKillsTheRenderAndLeavesTheEarlierKillreel) {
     must(backend.start_killreel("a"));
     EXPECT_TRUE(test::eventually([&] { return backend.killreel_status()["progress"] == 0.25; }));
     EXPECT_EQ(error_of(backend.start_killreel("a")), "ほかのキル集を作成中です");
+    EXPECT_EQ(backend.delete_media("a", {}, scope->scope_generation()), MediaDeleteOutcome::Busy);
 
     *idle = false;
     EXPECT_EQ(final_status()["error"], "VALORANT の起動・録画の開始・アカウントの切り替えのため中止しました");

@@ -87,6 +87,16 @@ TEST(RemovalSafety, CleanUpTouchesNothingBehindALink) {
         EXPECT_EQ(scene.traces(day), wholly_there);
 }
 
+TEST(RemovalSafety, RecyclingStopsAtALinkedLibraryFolder) {
+    for (const char* name : {"library/matches", "library/thumbs"}) {
+        const test::UnwantedRecording scene;
+        must(platform::rename_path(scene.scratch / name, scene.scratch / "elsewhere"));
+        std::filesystem::create_symlink(scene.scratch / "elsewhere", scene.scratch / name);
+        EXPECT_EQ(test::error_of(scene.discard()), "管理フォルダーが通常のフォルダーではありません");
+        EXPECT_EQ(scene.traces(scene.day), wholly_there);
+    }
+}
+
 TEST(RemovalSafety, ADiscardedRecordingIsFoundInTheDesktopsTrash) {
     const test::UnwantedRecording scene;
     const test::ScopedEnvironment profile({{"LOCALAPPDATA", to_utf8(scene.scratch.path())}});

@@ -14,6 +14,8 @@ using AvInput = AvOwned<AVFormatContext, ::avformat_close_input>;
 
 Result<AvInput> open_input(const Path& path) {
     // Left to guess, the library shows a text file as a video and follows playlists to other files.
+    // A damaged video is tried again on every idle pass, and its failure is returned anyway.
+    ::av_log_set_level(AV_LOG_QUIET);
     AVDictionary* options = nullptr;
     const ScopeExit free_options([&] { ::av_dict_free(&options); });
     ::av_dict_set(&options, "format_whitelist", "mov,matroska", 0);
