@@ -1,5 +1,17 @@
 # Writes the source file behind quorvine_embed().
 
+# Eight bytes to a match, since the number of matches decides how long this takes.
+function(read_escaped path size out)
+    math(EXPR whole "${size} / 8 * 16")
+    file(READ ${path} hex HEX)
+    string(SUBSTRING "${hex}" 0 ${whole} front)
+    string(SUBSTRING "${hex}" ${whole} -1 rest)
+    string(REGEX REPLACE "(..)(..)(..)(..)(..)(..)(..)(..)"
+        [[\\x\1\\x\2\\x\3\\x\4\\x\5\\x\6\\x\7\\x\8]] front "${front}")
+    string(REGEX REPLACE "(..)" [[\\x\1]] rest "${rest}")
+    set(${out} "${front}${rest}" PARENT_SCOPE)
+endfunction()
+
 foreach(folder ${FOLDERS})
     file(GLOB_RECURSE found RELATIVE ${folder} ${folder}/*)
     foreach(name ${found})
@@ -15,8 +27,7 @@ foreach(name ${names})
     file(SIZE ${path_of_${name}} size)
     if(NOT stored_${digest})
         set(stored_${digest} TRUE)
-        file(READ ${path_of_${name}} bytes HEX)
-        string(REGEX REPLACE "(..)" "\\\\x\\1" bytes "${bytes}")
+        read_escaped(${path_of_${name}} ${size} bytes)
         string(APPEND contents "constexpr char bytes_${digest}[] = \"${bytes}\";\n")
     endif()
     string(APPEND entries "    {\"${name}\", {bytes_${digest}, ${size}}},\n")
