@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/guest_theme.hpp"
 #include "core/recording_settings.hpp"
+#include "records/ui_prefs.hpp"
 #include "server/community_action.hpp"
 
 namespace quorvine::server {
@@ -18,7 +18,7 @@ struct SetRecordingSettings {
 JSON_RECORD_FORM(SetRecordingSettings);
 
 struct SetGuestTheme {
-    core::GuestTheme theme{};
+    records::DashboardTheme theme{};
 };
 JSON_RECORD_FORM(SetGuestTheme);
 

@@ -2,8 +2,8 @@
 
 #include "base/text.hpp"
 #include "server/fakes.hpp"
-#include "server/raw_client.hpp"
 #include "server/server.hpp"
+#include "support/raw_client.hpp"
 #include "support/testing.hpp"
 
 namespace quorvine::test {

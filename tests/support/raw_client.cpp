@@ -1,4 +1,4 @@
-#include "server/raw_client.hpp"
+#include "support/raw_client.hpp"
 
 #include "base/text.hpp"
 

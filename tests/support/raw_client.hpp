@@ -1,8 +1,8 @@
 #pragma once
 
-#include "http/headers.hpp"
-
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace quorvine::test {
 
