@@ -23,11 +23,13 @@ void check_navigation_filter(Shell& shell, Channel<std::string>& refused) {
 FolderChoice choose_folder_with_key(Shell& shell, const Path& start, const std::string& key) {
     const auto answers = std::make_shared<Channel<FolderChoice>>();
     shell.post([=, &shell] {
-        shell.choose_folder("Choose", start, [answers](FolderChoice choice) { answers->send(std::move(choice)); });
+        shell.choose_folder("Choose", start,
+                            [answers](FolderChoice choice) { answers->send(std::move(choice)); });
     });
     std::optional<FolderChoice> answer;
     EXPECT_TRUE(test::eventually([&] {
-        must(run_command({"xdotool", {"search", "--onlyvisible", "--name", "^Choose$", "windowfocus", "key", key}}));
+        must(run_command(
+            {"xdotool", {"search", "--onlyvisible", "--name", "^Choose$", "windowfocus", "key", key}}));
         return (answer = answers->receive_for(std::chrono::milliseconds(200))).has_value();
     }));
     return answer.value_or(FolderChoice());
@@ -43,8 +45,11 @@ TEST(GtkShell, KeepsThePageFromRefusedAddressesAndAsksForAFolder) {
     const std::unique_ptr<Shell> shell = must(open_native_shell(profile.instance, profile.data_folder()));
     must(shell->create_window({
         .size = {320, 200},
-        .page = PageSource{"<title>still-here</title><body onload=\"location = 'http://127.0.0.1:4000/loaded'\">"},
-        .may_navigate = [&](std::string_view url) { return url == "about:blank" || !refused.send(std::string(url)); },
+        .page =
+            PageSource{
+                "<title>still-here</title><body onload=\"location = 'http://127.0.0.1:4000/loaded'\">"},
+        .may_navigate =
+            [&](std::string_view url) { return url == "about:blank" || !refused.send(std::string(url)); },
     }));
 
     const Thread user = must(Thread::start("user", [&] {

@@ -47,7 +47,8 @@ TEST_F(RunningOnWindows, FollowsTheLogAndRecordsWhyTheCaptureFailed) {
     EXPECT_EQ(record.match.id, match_id);
     EXPECT_EQ(record.stop_reason, "試合終了");
     EXPECT_NE(record.status, "完了");
-    EXPECT_THAT(record.error.value(), testing::AnyOf(StartsWith("D3D11 デバイスの作成: "), StartsWith("取り込み対象: ")));
+    EXPECT_THAT(record.error.value(),
+                testing::AnyOf(StartsWith("D3D11 デバイスの作成: "), StartsWith("取り込み対象: ")));
     EXPECT_EQ(app.quit(), 0);
 }
 
