@@ -2,9 +2,12 @@
 
 #include "base/log.hpp"
 #include "core/game_process.hpp"
+#include "desktop/bridge.hpp"
 #include "desktop/controller.hpp"
+#include "desktop/library_hooks.hpp"
 #include "desktop/main_window.hpp"
 #include "desktop/tray_menu.hpp"
+#include "library/filter/markers.hpp"
 #include "platform/exit_request.hpp"
 #include "platform/folders.hpp"
 #include "platform/process.hpp"
@@ -12,6 +15,8 @@
 #include "platform/single_instance.hpp"
 #include "platform/thread.hpp"
 #include "recorder/hardware_encoders.hpp"
+#include "server/server.hpp"
+#include "tools/tool_fetcher.hpp"
 
 #include <algorithm>
 
@@ -44,21 +49,49 @@ public:
         : shared_{.options = options, .shell = shell},
           av1_available_(recorder::is_av1_available(recorder::probe_hardware_encoders())),
           config_(load_config(config_path(), av1_available_)) {
+        publish_first_status();
+        start_dashboard_server();
+    }
+
+    Result<void> setup_app(platform::SingleInstance& instance) {
+        shared_.shell_ready = true;
+        if (const Result<void> written = library::write_mode_filter_since(library_); !written)
+            log_line("録画モードの選別を初期化できません: {}", written.error());
+        TRY(platform::intercept_exit_requests([this] { shared_.commands.send(Quit{}); }));
+        TRY(create_tray(shared_));
+        TRY(create_main_window(shared_, dashboard_url()));
+        TRY(instance.listen([this](const Arguments& arguments) { on_second_instance(arguments); }));
+        TRY(platform::Thread::start("controller", [this] { recording_controller(); })).detach();
+        // Only `quorvine-dev` can run without a window, so the product never shows its token.
+        if (shared_.options.windowless && server_) {
+            fmt::print("{}\n", server_->dashboard_url());
+            std::fflush(stdout);
+        }
+        return {};
+    }
+
+private:
+    void publish_first_status() {
         const auto status = shared_.status.lock();
         status->av1_available = av1_available_;
         status->show_config(config_);
     }
 
-    Result<void> setup_app(platform::SingleInstance& instance) {
-        TRY(platform::intercept_exit_requests([this] { shared_.commands.send(Quit{}); }));
-        TRY(create_tray(shared_));
-        TRY(create_main_window(shared_, std::nullopt));
-        TRY(instance.listen([this](const Arguments& arguments) { on_second_instance(arguments); }));
-        TRY(platform::Thread::start("controller", [this] { recording_controller(); })).detach();
-        return {};
+    /// Recording goes on without it.
+    void start_dashboard_server() {
+        auto started = server::DashboardServer::start(
+            new_library_backend(shared_, library_, tools::ffmpeg_exe_path(data_folder())),
+            std::make_shared<Bridge>(shared_));
+        if (started)
+            server_ = std::move(*started);
+        else
+            log_line("管理画面のサーバーを起動できません: {}", started.error());
     }
 
-private:
+    std::optional<std::string> dashboard_url() const {
+        return server_ ? std::optional(server_->dashboard_url()) : std::nullopt;
+    }
+
     void on_second_instance(const Arguments& arguments) {
         if (asks_to_quit(arguments))
             shared_.commands.send(Quit{});
@@ -93,6 +126,9 @@ private:
     bool av1_available_;
     /// As it was at the start. From then on the controller has it.
     AppConfig config_;
+    library::Library library_ =
+        library::new_library(library::default_library_root(), std::make_shared<auth::AccountScope>());
+    std::optional<server::DashboardServer> server_;
 };
 
 [[noreturn]] void fail_to_start(const Error& error, platform::Shell* shell = nullptr) {

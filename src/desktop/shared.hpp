@@ -7,6 +7,8 @@
 #include "desktop/status.hpp"
 #include "platform/shell.hpp"
 
+#include <atomic>
+
 namespace quorvine::desktop {
 
 /// What every thread of the application may reach. It lives until the process ends.
@@ -14,6 +16,8 @@ struct Shared {
     const Options options;
     /// Other threads than the main one may only `post` to it.
     platform::Shell& shell;
+    /// Set once the shell is being set up. The server may be asked earlier than that.
+    std::atomic<bool> shell_ready = false;
     /// The only way to change the configuration, and the only way out. Closed once the controller has quit.
     Channel<ControllerCommand> commands;
     /// Held while the save folder or the recording settings change, and by the library's passes that rely
