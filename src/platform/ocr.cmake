@@ -1,1 +1,1 @@
-quorvine_seam(ocr LINUX tesseract WINDOWS ole32 runtimeobject uuid)
+quorvine_seam(ocr LINUX lept tesseract WINDOWS ole32 runtimeobject uuid)

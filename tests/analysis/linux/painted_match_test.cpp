@@ -1,7 +1,9 @@
 #include "analysis/match_result.hpp"
 #include "analysis/pov.hpp"
+#include "analysis/result_screen.hpp"
 #include "analysis/scan.hpp"
 #include "painter/linux/encode.hpp"
+#include "painter/painter.hpp"
 #include "support/testing.hpp"
 
 namespace quorvine::analysis {
@@ -80,6 +82,19 @@ TEST(PaintedMatch, ReadsTheShortMatchAt720p) {
                                                    "30 s, attack at 1-0, 1/1, first kill, ?"));
     EXPECT_EQ(must(read_match_result(folder / "match.mp4", "", never_cancelled)),
               (records::ResultRead{"win", 2, 0}));
+}
+
+TEST(PaintedMatch, ReadsEveryDigitOfTheFinalScore) {
+    OcrEngines engines = must(OcrEngines::open(never_cancelled));
+    const records::ResultRead results[] = {{"win", 13, 7}, {"lose", 5, 9}, {"win", 8, 6}, {"draw", 14, 14}};
+    for (const records::ResultRead& result : results) {
+        painter::Script script;
+        script.rounds.resize(*result.ally, {.won = true});
+        script.rounds.resize(*result.ally + *result.enemy, {.won = false});
+        VideoFrame frame;
+        painter::paint_frame(script, 0, {frame.bgra, frame_width, frame_height});
+        EXPECT_EQ(read_result_banner(frame, engines), result) << *result.ally;
+    }
 }
 
 TEST(PaintedMatch, ABusyPictureWithoutAFeedYieldsNothing) {

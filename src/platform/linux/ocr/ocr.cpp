@@ -1,10 +1,13 @@
 #include "platform/ocr.hpp"
 
+#include "base/owned.hpp"
 #include "base/text.hpp"
 
 #include <dlfcn.h>
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
+#include <algorithm>
 #include <map>
 
 namespace quorvine::platform {
@@ -14,6 +17,7 @@ namespace {
 using Engine = tesseract::TessBaseAPI;
 
 constexpr int assumed_dots_per_inch = 300;
+constexpr float best_text_height = 20;
 
 /// Where Tesseract is built with OpenMP, its threads spend far more time waiting than they save.
 void keep_to_this_thread() {
@@ -29,18 +33,32 @@ std::unique_ptr<Engine> load_engine(OcrLang lang) {
     return engine;
 }
 
-void set_image(Engine& engine, const OcrImage& image) {
-    const auto width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-    std::vector<std::uint8_t> grey;
-    if (image.channels == 4)
-        for (auto bgr = image.pixels.begin(); bgr != image.pixels.end(); bgr += 4)
-            grey.push_back(static_cast<std::uint8_t>((bgr[0] + 2 * bgr[1] + bgr[2]) / 4));
-    engine.SetPageSegMode(image.channels == 4 ? tesseract::PSM_SPARSE_TEXT : tesseract::PSM_SINGLE_LINE);
-    engine.SetImage((image.channels == 4 ? grey : image.pixels).data(), width, height, 1, width);
-    engine.SetSourceResolution(assumed_dots_per_inch);
+void release_picture(Pix* picture) {
+    ::pixDestroy(&picture);
 }
 
-std::vector<OcrLine> read_lines(tesseract::ResultIterator& position) {
+using Picture = Owned<Pix, release_picture>;
+
+Picture to_grey_picture(const OcrImage& image) {
+    Picture picture(::pixCreate(static_cast<int>(image.width), static_cast<int>(image.height), 8));
+    const std::uint8_t* pixel = image.pixels.data();
+    for (int y = 0; y < static_cast<int>(image.height); ++y)
+        for (int x = 0; x < static_cast<int>(image.width); ++x, pixel += image.channels)
+            ::pixSetPixel(picture.get(), x, y,
+                          image.channels == 1 ? *pixel : (pixel[0] + 2 * pixel[1] + pixel[2]) / 4);
+    return picture;
+}
+
+/// Masks come greatly enlarged, and Tesseract misreads the steps in their outlines.
+float scale_for_mask(const OcrImage& mask) {
+    const auto is_ink = [](std::uint8_t value) { return value < 128; };
+    const auto first = std::ranges::find_if(mask.pixels, is_ink);
+    const auto end = std::find_if(mask.pixels.rbegin(), mask.pixels.rend(), is_ink).base();
+    const float ink_height = static_cast<float>(end - first) / static_cast<float>(mask.width);
+    return ink_height > best_text_height ? best_text_height / ink_height : 1;
+}
+
+std::vector<OcrLine> read_lines(tesseract::ResultIterator& position, double scale) {
     const auto text_of = [&](tesseract::PageIteratorLevel level) {
         const std::unique_ptr<char[]> text(position.GetUTF8Text(level));
         return std::string(trim(text ? text.get() : ""));
@@ -51,9 +69,8 @@ std::vector<OcrLine> read_lines(tesseract::ResultIterator& position) {
             lines.push_back({text_of(tesseract::RIL_TEXTLINE)});
         int left = 0, top = 0, right = 0, bottom = 0;
         if (position.BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-            lines.back().words.push_back({text_of(tesseract::RIL_WORD), static_cast<double>(left),
-                                          static_cast<double>(top), static_cast<double>(right - left),
-                                          static_cast<double>(bottom - top)});
+            lines.back().words.push_back({text_of(tesseract::RIL_WORD), left / scale, top / scale,
+                                          (right - left) / scale, (bottom - top) / scale});
     } while (position.Next(tesseract::RIL_WORD));
     return lines;
 }
@@ -70,11 +87,18 @@ public:
 
     Result<std::vector<OcrLine>> recognize(const OcrImage& image, OcrLang lang) override {
         Engine& engine = *engines_.at(lang);
-        set_image(engine, image);
+        const bool is_mask = image.channels == 1;
+        const float scale = is_mask ? scale_for_mask(image) : 1;
+        const Picture picture(::pixScaleGeneral(to_grey_picture(image).get(), scale, scale, 0, 0));
+        if (!picture)
+            return fail("the image cannot be scaled");
+        engine.SetPageSegMode(is_mask ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_SPARSE_TEXT);
+        engine.SetImage(picture.get());
+        engine.SetSourceResolution(assumed_dots_per_inch);
         if (engine.Recognize(nullptr) != 0)
             return fail("text recognition failed");
         const std::unique_ptr<tesseract::ResultIterator> position(engine.GetIterator());
-        return position ? read_lines(*position) : std::vector<OcrLine>{};
+        return position ? read_lines(*position, scale) : std::vector<OcrLine>{};
     }
 
 private:
