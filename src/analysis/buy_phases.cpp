@@ -29,7 +29,8 @@ std::vector<Countdown> find_countdowns(std::span<const HudSample> hud) {
         if (!sample.may_be_buy_phase())
             continue;
         const double end = sample.t + *sample.timer;
-        if (countdowns.empty() || std::abs(end - countdowns.back().projected_ends.back()) > same_countdown_sec)
+        if (countdowns.empty() ||
+            std::abs(end - countdowns.back().projected_ends.back()) > same_countdown_sec)
             countdowns.push_back({sample.t});
         countdowns.back().projected_ends.push_back(end);
     }
@@ -40,7 +41,8 @@ bool round_starts_at(double start, std::span<const HudSample> hud) {
     return std::ranges::any_of(hud, [&](const HudSample& sample) {
         return sample.timer >= min_confirming_timer && sample.t > start &&
                sample.t <= start + confirmation_window_sec &&
-               std::abs((sample.t - start) - (round_length_sec - *sample.timer)) <= confirmation_tolerance_sec;
+               std::abs((sample.t - start) - (round_length_sec - *sample.timer)) <=
+                   confirmation_tolerance_sec;
     });
 }
 

@@ -17,13 +17,15 @@ OcrImage crop_frame(const VideoFrame& frame, Rect rect) {
 }
 
 OcrImage ink_mask(const OcrImage& crop, double threshold, InkRule rule) {
-    OcrImage mask{
-        .width = crop.width + 2 * ink_mask_border, .height = crop.height + 2 * ink_mask_border, .channels = 1};
+    OcrImage mask{.width = crop.width + 2 * ink_mask_border,
+                  .height = crop.height + 2 * ink_mask_border,
+                  .channels = 1};
     mask.pixels.assign(mask.width * mask.height, 255);
     for (std::size_t y = 0; y < crop.height; ++y)
         for (std::size_t x = 0; x < crop.width; ++x) {
             const std::uint8_t* bgr = &crop.pixels[(y * crop.width + x) * crop.channels];
-            if ((rule == InkRule::AllChannels ? darkest_channel(bgr) : *std::max_element(bgr, bgr + 3)) > threshold)
+            if ((rule == InkRule::AllChannels ? darkest_channel(bgr) : *std::max_element(bgr, bgr + 3)) >
+                threshold)
                 mask.pixels[(y + ink_mask_border) * mask.width + x + ink_mask_border] = 0;
         }
     return mask;

@@ -18,11 +18,13 @@ Result<OcrImage> decode_grey_png(std::string_view png) {
         return fail("埋め込んだ見本 PNG");
     if (std::int64_t{width} * height * 3 > std::numeric_limits<int>::max())
         return fail("見本 PNG の寸法");
-    const Owned<stbi_uc, stbi_image_free> rgb(stbi_load_from_memory(bytes, length, &width, &height, &channels, 3));
+    const Owned<stbi_uc, stbi_image_free> rgb(
+        stbi_load_from_memory(bytes, length, &width, &height, &channels, 3));
     if (!rgb)
         return fail("見本 PNG の画素");
 
-    OcrImage grey{.width = static_cast<std::size_t>(width), .height = static_cast<std::size_t>(height), .channels = 1};
+    OcrImage grey{
+        .width = static_cast<std::size_t>(width), .height = static_cast<std::size_t>(height), .channels = 1};
     // The weights add up to one, so an image that is grey already keeps its values.
     for (const stbi_uc* pixel = rgb.get(); grey.pixels.size() < grey.width * grey.height; pixel += 3)
         grey.pixels.push_back(

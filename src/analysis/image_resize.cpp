@@ -66,7 +66,8 @@ OcrImage resize(const OcrImage& image, std::size_t width, std::size_t height) {
     if (width == image.width && height == image.height)
         return image;
     const auto widened = resample(image.pixels, image.height, image.channels, image.width, width);
-    return {resample(widened, 1, width * image.channels, image.height, height), width, height, image.channels};
+    return {resample(widened, 1, width * image.channels, image.height, height), width, height,
+            image.channels};
 }
 
 } // namespace quorvine::analysis

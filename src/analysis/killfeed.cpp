@@ -115,8 +115,8 @@ std::optional<std::size_t> find_colour_boundary(const std::array<Colour, band_wi
 EntryCrop crop_entry(const VideoFrame& frame, const ColouredRows& rows, const KillfeedTemplates& templates) {
     const std::size_t first = std::max(rows.top - 2, band.y0);
     const std::size_t last = std::min(rows.bottom + 1, band.y1 - 1);
-    const std::size_t tallest =
-        std::max({templates.marker_a.grey.height, templates.marker_b.grey.height, templates.headshot.grey.height});
+    const std::size_t tallest = std::max(
+        {templates.marker_a.grey.height, templates.marker_b.grey.height, templates.headshot.grey.height});
     const std::size_t own_rows = last - first + 1;
     OcrImage grey{.width = band_width, .height = std::max(own_rows, tallest + 2), .channels = 1};
     const std::size_t padding_above = (grey.height - own_rows) / 2;
@@ -132,7 +132,8 @@ EntryCrop crop_entry(const VideoFrame& frame, const ColouredRows& rows, const Ki
 std::optional<double> find_marker_centre(const EntryCrop& crop, const KillfeedTemplates& templates) {
     double best_score = 0, centre = 0;
     for (const KillfeedTemplate* marker : {&templates.marker_a, &templates.marker_b})
-        if (const TemplateMatch match = crop.match_template(*marker, 0, band_width); match.score > best_score) {
+        if (const TemplateMatch match = crop.match_template(*marker, 0, band_width);
+            match.score > best_score) {
             best_score = match.score;
             centre = static_cast<double>(2 * match.column + marker->grey.width) / 2;
         }

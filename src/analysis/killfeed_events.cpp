@@ -31,7 +31,8 @@ std::vector<KillfeedMark> marks_on_side(const KillfeedSample& sample, bool victi
 Counts among_neighbours(const Counts& counts, auto pick) {
     Counts picked;
     for (std::size_t i = 0; i < counts.size(); ++i)
-        picked.push_back(pick({counts[i == 0 ? 0 : i - 1], counts[i], counts[std::min(i + 1, counts.size() - 1)]}));
+        picked.push_back(
+            pick({counts[i == 0 ? 0 : i - 1], counts[i], counts[std::min(i + 1, counts.size() - 1)]}));
     return picked;
 }
 
@@ -67,7 +68,8 @@ std::vector<Rise> find_rises(std::span<const KillfeedSample> samples, bool victi
         const double t = round_to_decimals(std::max(samples[i].t - killfeed_sampling_step_sec / 2, 0.0), 2);
         Rise& rise = rises.emplace_back(Rise{t, std::vector<bool>(counts[i] - before)});
         // The icon may be missed while the entry fades in.
-        for (std::size_t j = i; j < std::min(i + headshot_samples, counts.size()) && counts[j] == counts[i]; ++j)
+        for (std::size_t j = i; j < std::min(i + headshot_samples, counts.size()) && counts[j] == counts[i];
+             ++j)
             note_headshots(marks_on_side(samples[j], victim_side), rise.headshots);
     }
     return rises;

@@ -30,7 +30,8 @@ std::size_t round_up_to_even(std::size_t count) {
 }
 
 bool fits_its_buffer(const Nv12Picture& picture) {
-    if (picture.stride <= 0 || picture.width == 0 || picture.height == 0 || picture.height > picture.coded_height)
+    if (picture.stride <= 0 || picture.width == 0 || picture.height == 0 ||
+        picture.height > picture.coded_height)
         return false;
     const auto stride = static_cast<std::size_t>(picture.stride);
     if (picture.width > stride || round_up_to_even(picture.width) > stride ||
@@ -46,14 +47,18 @@ std::int16_t scaled(std::int16_t value, std::int16_t coefficient) {
 }
 
 std::uint8_t clamped_sum(std::int16_t luma, std::int16_t chroma) {
-    return static_cast<std::uint8_t>(std::clamp<std::int16_t>(static_cast<std::int16_t>(luma + chroma), 0, 255));
+    return static_cast<std::uint8_t>(
+        std::clamp<std::int16_t>(static_cast<std::int16_t>(luma + chroma), 0, 255));
 }
 
 class RowConverter {
 public:
-    explicit RowConverter(const Nv12Picture& picture) :
-        picture_(picture), coefficients_(yuv_coefficients(picture.matrix, picture.full_range)),
-        blue_(round_up_to_even(picture.width)), green_(blue_.size()), red_(blue_.size()) {}
+    explicit RowConverter(const Nv12Picture& picture)
+        : picture_(picture),
+          coefficients_(yuv_coefficients(picture.matrix, picture.full_range)),
+          blue_(round_up_to_even(picture.width)),
+          green_(blue_.size()),
+          red_(blue_.size()) {}
 
     void convert(std::size_t row, std::uint8_t* __restrict bgra) {
         if (std::exchange(chroma_row_, row / 2) != row / 2)
@@ -106,7 +111,8 @@ std::vector<BilinearTap> bilinear_taps(std::size_t input_size, std::size_t outpu
     const auto input = static_cast<double>(input_size);
     std::vector<BilinearTap> taps;
     for (double centre = 0.5; taps.size() < output_size; ++centre) {
-        const double position = std::clamp(centre * input / static_cast<double>(output_size) - 0.5, 0.0, input - 1);
+        const double position =
+            std::clamp(centre * input / static_cast<double>(output_size) - 0.5, 0.0, input - 1);
         const auto first = static_cast<std::size_t>(position);
         taps.push_back({first, std::min(first + 1, input_size - 1), position - static_cast<double>(first)});
     }
@@ -134,10 +140,11 @@ void convert_and_resample(const Nv12Picture& picture, std::uint8_t* bgra) {
         else
             load_row(tap.first, top.data());
         load_row(bottom_row.emplace(tap.second), bottom.data());
-        bgra = std::transform(top.begin(), top.end(), bottom.begin(), bgra, [tap](double above, double below) {
-            // Rounds halves up without a call into the maths library.
-            return static_cast<std::uint8_t>((static_cast<int>(2 * tap.blend(above, below)) + 1) / 2);
-        });
+        bgra =
+            std::transform(top.begin(), top.end(), bottom.begin(), bgra, [tap](double above, double below) {
+                // Rounds halves up without a call into the maths library.
+                return static_cast<std::uint8_t>((static_cast<int>(2 * tap.blend(above, below)) + 1) / 2);
+            });
     }
 }
 

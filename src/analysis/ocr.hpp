@@ -18,8 +18,8 @@ public:
 
     /// Without a recogniser every language is absent.
     explicit OcrEngines(std::unique_ptr<platform::TextRecognizer> recognizer = nullptr,
-                        CancelCheck cancel = never_cancelled) :
-        recognizer_(std::move(recognizer)), cancel_(std::move(cancel)) {}
+                        CancelCheck cancel = never_cancelled)
+        : recognizer_(std::move(recognizer)), cancel_(std::move(cancel)) {}
 
     /// Reads the image enlarged by `scale`; the boxes are in the pixels of `image`, and every line has
     /// a word. An absent language, a stop request and a failure all read as no text.

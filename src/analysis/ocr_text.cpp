@@ -65,8 +65,8 @@ char32_t to_lower(char32_t c) {
     struct Capitals {
         char32_t first, last, distance;
     };
-    static constexpr Capitals ranges[] = {{U'A', U'Z', 32},   {U'À', U'Ö', 32},   {U'Ø', U'Þ', 32},
-                                          {U'Α', U'Ω', 32},   {U'Ѐ', U'Џ', 80},   {U'А', U'Я', 32},
+    static constexpr Capitals ranges[] = {{U'A', U'Z', 32}, {U'À', U'Ö', 32},  {U'Ø', U'Þ', 32},
+                                          {U'Α', U'Ω', 32}, {U'Ѐ', U'Џ', 80},  {U'А', U'Я', 32},
                                           {U'Ⅰ', U'Ⅿ', 16}, {U'Ａ', U'Ｚ', 32}};
     for (const auto& [first, last, distance] : ranges)
         if (first <= c && c <= last)

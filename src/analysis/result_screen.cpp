@@ -88,7 +88,8 @@ records::ResultRead read_result_banner(const VideoFrame& frame, OcrEngines& engi
 
 std::optional<std::string> read_scoreboard_kda(const VideoFrame& frame, std::string_view player_name,
                                                OcrEngines& engines) {
-    const auto lines = engines.recognize_text(crop_frame(frame, {0, 0, frame_width, frame_height}), OcrLang::Ja, 2.0);
+    const auto lines =
+        engines.recognize_text(crop_frame(frame, {0, 0, frame_width, frame_height}), OcrLang::Ja, 2.0);
     std::vector<KdaCell> cells;
     for (const OcrLine& line : lines)
         if (auto kda = find_kda(line.text))
@@ -96,7 +97,8 @@ std::optional<std::string> read_scoreboard_kda(const VideoFrame& frame, std::str
 
     const std::string name_key = match_key(player_name);
     for (const OcrLine& line : lines)
-        if (const std::string key = match_key(line.text); is_similar(key, name_key) || contains(key, name_key))
+        if (const std::string key = match_key(line.text);
+            is_similar(key, name_key) || contains(key, name_key))
             if (auto kda = nearest_cell(centre_of(line), cells))
                 return kda;
     return std::nullopt;

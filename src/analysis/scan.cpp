@@ -19,7 +19,8 @@ Result<VideoScan, ScanError> scan_recording(const Path& path, const CancelCheck&
     return scan_recording(path, engines, stopped);
 }
 
-Result<VideoScan, ScanError> scan_recording(const Path& path, OcrEngines& engines, const CancelCheck& cancel) {
+Result<VideoScan, ScanError> scan_recording(const Path& path, OcrEngines& engines,
+                                            const CancelCheck& cancel) {
     const CancelCheck stopped = latched(cancel);
     VideoReader reader = TRY(VideoReader::open(path));
     std::vector<KillfeedSample> feed;

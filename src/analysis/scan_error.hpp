@@ -18,7 +18,9 @@ using ScanError = std::variant<Cancelled, Error>;
 /// Keeps asking to stop once `cancel` has, so that work which was cut short cannot pass for complete
 /// when the reason to stop has gone again. For use on one thread.
 inline CancelCheck latched(CancelCheck cancel) {
-    return [cancel = std::move(cancel), stopped = std::make_shared<bool>()] { return *stopped = *stopped || cancel(); };
+    return [cancel = std::move(cancel), stopped = std::make_shared<bool>()] {
+        return *stopped = *stopped || cancel();
+    };
 }
 
 } // namespace quorvine::analysis

@@ -48,8 +48,8 @@ const KillfeedTemplates& killfeed_templates() {
     return templates;
 }
 
-EntryCrop::EntryCrop(OcrImage grey) :
-    grey_(std::move(grey)), values_((grey_.width + 1) * (grey_.height + 1)), squares_(values_.size()) {
+EntryCrop::EntryCrop(OcrImage grey)
+    : grey_(std::move(grey)), values_((grey_.width + 1) * (grey_.height + 1)), squares_(values_.size()) {
     const std::size_t stride = grey_.width + 1;
     for (std::size_t y = 0; y < grey_.height; ++y) {
         std::uint64_t row_values = 0, row_squares = 0;
@@ -62,7 +62,8 @@ EntryCrop::EntryCrop(OcrImage grey) :
     }
 }
 
-TemplateMatch EntryCrop::match_template(const KillfeedTemplate& wanted, std::size_t x0, std::size_t x1) const {
+TemplateMatch EntryCrop::match_template(const KillfeedTemplate& wanted, std::size_t x0,
+                                        std::size_t x1) const {
     const std::size_t width = wanted.grey.width, height = wanted.grey.height;
     TemplateMatch best;
     if (x0 + width > x1 || wanted.sum_sq_dev <= 0)
@@ -78,7 +79,8 @@ TemplateMatch EntryCrop::match_template(const KillfeedTemplate& wanted, std::siz
             if (sum_sq_dev <= 0)
                 continue;
             const double covariance = products[x - x0] - sum * wanted.sum / count;
-            if (const double score = covariance / std::sqrt(sum_sq_dev * wanted.sum_sq_dev); score > best.score)
+            if (const double score = covariance / std::sqrt(sum_sq_dev * wanted.sum_sq_dev);
+                score > best.score)
                 best = {x, score};
         }
     }
@@ -87,8 +89,8 @@ TemplateMatch EntryCrop::match_template(const KillfeedTemplate& wanted, std::siz
 
 double EntryCrop::sum_over(const Sums& sums, Rect window) const {
     const auto at = [&](std::size_t x, std::size_t y) { return sums[y * (grey_.width + 1) + x]; };
-    return static_cast<double>(at(window.x1, window.y1) + at(window.x0, window.y0) - at(window.x0, window.y1) -
-                               at(window.x1, window.y0));
+    return static_cast<double>(at(window.x1, window.y1) + at(window.x0, window.y0) -
+                               at(window.x0, window.y1) - at(window.x1, window.y0));
 }
 
 } // namespace quorvine::analysis
