@@ -6,7 +6,6 @@
 #include <algorithm>
 
 namespace quorvine::library {
-namespace {
 
 using records::OwnersFile;
 
@@ -15,8 +14,6 @@ std::optional<std::string_view> capturing_user(const std::optional<core::Capture
         return user->user_id;
     return std::nullopt;
 }
-
-} // namespace
 
 std::optional<std::string_view> recording_owner(const OwnersFile& owners, std::string_view id) {
     const auto found = owners.recordings.find(id);

@@ -9,6 +9,7 @@
 // Who owns a recording, and which game accounts have been tried on it in vain. All in memory.
 namespace quorvine::library {
 
+std::optional<std::string_view> capturing_user(const std::optional<core::CapturedBy>& captured_by);
 std::optional<std::string_view> recording_owner(const records::OwnersFile& owners, std::string_view id);
 
 /// Whether the game account has been tried on the recording in vain.
