@@ -63,7 +63,7 @@ double reference_cpu_seconds(const Path& file, const std::string& display) {
         "-thread_queue_size 1024 -f pulse -fragment_size 1920 -i microphone.monitor "
         "-filter_complex [1][2]amix=normalize=0[mix] -map 0 -map [mix] -map 1 -map 2 -t {} "
         "-vf scale=flags=bilinear:out_color_matrix=bt709,format=nv12 -r 60 "
-        "-c:v libx264 -preset superfast -sc_threshold 0 -bf 0 -g 60 -b:v 8000k -c:a aac -aac_coder fast -b:a 192k "
+        "-c:v libx264 -preset superfast -sc_threshold 0 -bf 0 -g 60 -b:v 8000k -c:a aac -b:a 192k "
         "-movflags empty_moov+frag_keyframe+default_base_moof",
         display, seconds);
     const std::vector<std::string_view> words = split(command, " ");

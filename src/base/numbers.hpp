@@ -30,7 +30,7 @@ std::optional<double> parse_double(std::string_view text);
 template <std::integral To, std::floating_point From>
 constexpr To saturating_cast(From value) {
     using Limits = std::numeric_limits<To>;
-    if (value != value)
+    if (__builtin_isnan(value))
         return 0;
     if (value <= static_cast<From>(Limits::min()))
         return Limits::min();

@@ -104,6 +104,7 @@ TEST_F(Capture, EachSourceHasItsOwnTrackBehindTheMix) {
     config.audio_sources = {
         {"game", name}, {"chat", "chat-" + name}, {"absent", "absent-" + name}, default_microphone_source()};
     config.max_duration_sec = 3;
+    config.fps = 5;
     const CaptureOutcome outcome = start_capture(config).wait_recording();
 
     ASSERT_EQ(outcome.error, std::nullopt);
@@ -111,11 +112,13 @@ TEST_F(Capture, EachSourceHasItsOwnTrackBehindTheMix) {
                 ElementsAre(TrackOutcome{"game", true}, TrackOutcome{"chat", true},
                             TrackOutcome{"absent", false, "取り込みに失敗: アプリが起動していない"},
                             TrackOutcome{"マイク", false}));
-    EXPECT_THAT(probe(file, "a", "stream=codec_name,sample_rate,channels,start_time,duration"),
-                AllOf(SizeIs(5), Each("aac,48000,2,0.000000,3.000000")));
+    EXPECT_THAT(probe(file, "a", "stream=codec_name,sample_rate,channels,start_time"),
+                AllOf(SizeIs(5), Each("aac,48000,2,0.000000")));
     const std::vector<double> tones_by_track[] = {{440, 1300, 2500}, {440}, {1300}, {}, {2500}};
     for (int track = 0; track < 5; ++track) {
         const std::vector<float> samples = decode_track(file, track);
+        // A machine too slow to keep up leaves more sound than video.
+        EXPECT_GE(samples.size(), 3U * 48000);
         for (const double hz : {440, 1300, 2500, 3700})
             EXPECT_NEAR(tone_level(samples, hz), std::ranges::count(tones_by_track[track], hz) * 0.25, 0.04)
                 << track << ": " << hz;

@@ -91,8 +91,6 @@ Result<AvCodecContext> open_audio_codec() {
     context->time_base = {1, audio_sample_rate};
     context->bit_rate = audio_track_bits_per_second;
     ::av_channel_layout_default(&context->ch_layout, audio_channels);
-    // At this bit rate the default coder sounds no better and costs several times as much.
-    TRY(check_av(::av_opt_set(context->priv_data, "aac_coder", "fast", 0)));
     return opened(std::move(context));
 }
 
