@@ -32,11 +32,10 @@ std::vector<Flag> flags_of(desktop::Options& options) {
         {"--update-endpoint", "the update manifest's address", &services.update_endpoint},
         {"--update-public-key", "the key that updates are signed for", &services.update_public_key},
         {"--tool-host", "the address below which the tools are fetched", &services.tool_host},
-        {"--ffmpeg-archive-sha256", "the digest of FFmpeg's archive", &services.ffmpeg.archive_sha256},
-        {"--ffmpeg-exe-sha256", "the digest of FFmpeg's executable", &services.ffmpeg.exe_sha256},
-        {"--replay-archive-sha256", "the digest of the replay reader's archive",
-         &services.replay.archive_sha256},
-        {"--replay-exe-sha256", "the digest of the replay reader's executable", &services.replay.exe_sha256},
+        {"--ffmpeg-archive-sha256", "the digest of FFmpeg's archive", &services.ffmpeg.archive},
+        {"--ffmpeg-exe-sha256", "the digest of FFmpeg's executable", &services.ffmpeg.executable},
+        {"--replay-archive-sha256", "the digest of the replay reader's archive", &services.replay.archive},
+        {"--replay-exe-sha256", "the digest of the replay reader's executable", &services.replay.executable},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/log.hpp"
 #include "core/game_process.hpp"
+#include "desktop/account_tasks.hpp"
 #include "desktop/bridge.hpp"
 #include "desktop/controller.hpp"
 #include "desktop/library_hooks.hpp"
@@ -9,7 +10,6 @@
 #include "desktop/tray_menu.hpp"
 #include "library/filter/markers.hpp"
 #include "platform/exit_request.hpp"
-#include "platform/folders.hpp"
 #include "platform/process.hpp"
 #include "platform/shell/windowless_shell.hpp"
 #include "platform/single_instance.hpp"
@@ -28,10 +28,6 @@ using Arguments = std::vector<std::string>;
 /// How long the main thread gets to take the tray icon away.
 constexpr std::chrono::seconds shell_quit_limit(5);
 
-Path data_folder() {
-    return platform::local_data_folder() / "quorvine";
-}
-
 bool asks_to_quit(const Arguments& arguments) {
     return std::ranges::count(arguments, quit_argument) > 0;
 }
@@ -46,7 +42,9 @@ Result<std::unique_ptr<platform::Shell>> open_shell(const Options& options) {
 class Application {
 public:
     Application(const Options& options, platform::Shell& shell)
-        : shared_{.options = options, .shell = shell},
+        : shared_{.options = options,
+                  .shell = shell,
+                  .account = account::new_account_state(account_setup(options.services))},
           av1_available_(recorder::is_av1_available(recorder::probe_hardware_encoders())),
           config_(load_config(config_path(), av1_available_)) {
         publish_first_status();
@@ -55,11 +53,13 @@ public:
 
     Result<void> setup_app(platform::SingleInstance& instance) {
         shared_.shell_ready = true;
-        if (const Result<void> written = library::write_mode_filter_since(library_); !written)
+        if (const Result<void> written = library::write_mode_filter_since(shared_.account.library); !written)
             log_line("録画モードの選別を初期化できません: {}", written.error());
         TRY(platform::intercept_exit_requests([this] { shared_.commands.send(Quit{}); }));
+        TRY(start_account_tasks(shared_));
         TRY(create_tray(shared_));
         TRY(create_main_window(shared_, dashboard_url()));
+        spawn_account_refresh(shared_);
         TRY(instance.listen([this](const Arguments& arguments) { on_second_instance(arguments); }));
         TRY(platform::Thread::start("controller", [this] { recording_controller(); })).detach();
         // Only `quorvine-dev` can run without a window, so the product never shows its token.
@@ -80,7 +80,7 @@ private:
     /// Recording goes on without it.
     void start_dashboard_server() {
         auto started = server::DashboardServer::start(
-            new_library_backend(shared_, library_, tools::ffmpeg_exe_path(data_folder())),
+            new_library_backend(shared_, shared_.account.library, tools::ffmpeg_exe_path(data_folder())),
             std::make_shared<Bridge>(shared_));
         if (started)
             server_ = std::move(*started);
@@ -101,7 +101,8 @@ private:
 
     ControllerHooks controller_hooks() {
         return {
-            .engine = {.spawn = core::spawn_capture, .captured_by = [] { return core::CapturedLoggedOut{}; }},
+            .engine = {.spawn = core::spawn_capture,
+                       .captured_by = [this] { return account::captured_by_hook(shared_.account); }},
             .game_probe = [probe = core::GameProbe(
                                shared_.options.game_process)]() mutable { return probe.is_running(); },
         };
@@ -126,8 +127,6 @@ private:
     bool av1_available_;
     /// As it was at the start. From then on the controller has it.
     AppConfig config_;
-    library::Library library_ =
-        library::new_library(library::default_library_root(), std::make_shared<auth::AccountScope>());
     std::optional<server::DashboardServer> server_;
 };
 

@@ -1,6 +1,8 @@
 #include "desktop/bridge.hpp"
 
+#include "account/account_view.hpp"
 #include "base/version.hpp"
+#include "desktop/account_tasks.hpp"
 #include "desktop/desktop_actions.hpp"
 #include "tools/updater.hpp"
 #include "json/json.hpp"
@@ -8,20 +10,28 @@
 namespace quorvine::desktop {
 namespace {
 
-json::Value view_without_account() {
-    return json::Object{{"kind", "community"},
-                        {"state", "logged_out"},
-                        {"generation", 0},
-                        {"can_login", false},
-                        {"riot_ids", json::Array{}}};
+/// The figures take a look at every record, so they are kept for as long as the account stays the same.
+void refresh_mode_filter_figures(Shared& shared, const account::AccountView& view, StorageUi& shown) {
+    if (view.is_signed_in() && shown.mode_filter_generation == view.generation)
+        return;
+    shown.show_mode_filter({});
+    if (!view.is_signed_in())
+        return;
+    const account::AccountModeFilterSummary summary = account::collect_account_mode_filter(shared.account);
+    if (summary.generation == view.generation) {
+        shown.show_mode_filter(summary);
+        shared.status.lock()->storage.show_mode_filter(summary);
+    }
 }
 
 } // namespace
 
 json::Value Bridge::desktop_state() {
-    const DesktopStatus status = shared_.status.copy();
+    DesktopStatus status = shared_.status.copy();
+    const account::AccountView view = account::build_account_view(shared_.account);
+    refresh_mode_filter_figures(shared_, view, status.storage);
     return json::Object{
-        {"account", view_without_account()},
+        {"account", json::to_value(view)},
         {"av1_available", status.av1_available},
         {"guest_theme", json::name_of(status.guest_theme)},
         {"max_storage_limit_gb", max_storage_limit_gb},
@@ -35,9 +45,9 @@ Result<void> Bridge::run_desktop_action(const server::DesktopAction& action) {
     return handle_desktop_action(shared_, action);
 }
 
-Result<std::optional<json::Value>> Bridge::run_community_action(std::uint64_t,
-                                                                const server::CommunityAction&) {
-    return fail(no_community_client);
+Result<std::optional<json::Value>> Bridge::run_community_action(std::uint64_t generation,
+                                                                const server::CommunityAction& operation) {
+    return guarded_community_action(shared_, generation, operation);
 }
 
 std::optional<Path> Bridge::cached_playable_file(const Path&) {

@@ -1,6 +1,8 @@
 #include "desktop/desktop_actions.hpp"
 
+#include "account/session/login.hpp"
 #include "desktop/tray_menu.hpp"
+#include "platform/opener.hpp"
 
 namespace quorvine::desktop {
 namespace {
@@ -90,8 +92,13 @@ struct ActionHandler {
     Result<void> operator()(action::CheckUpdate) const { return fail("このビルドは更新を確かめません。"); }
     Result<void> operator()(action::InstallUpdate) const { return fail("新しい版が見つかっていません。"); }
 
-    Result<void> operator()(action::Login) const { return fail(no_community_client); }
-    Result<void> operator()(action::CancelLogin) const { return {}; }
+    Result<void> operator()(action::Login) const {
+        return account::login(shared.account, platform::open_url);
+    }
+    Result<void> operator()(action::CancelLogin) const {
+        account::request_login_cancel(shared.account);
+        return {};
+    }
 
     // Signing out and retrying are community operations, which the server passes on by another way.
     Result<void> operator()(action::Logout) const { return community_edition_refusal(); }

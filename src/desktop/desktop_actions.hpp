@@ -5,8 +5,6 @@
 
 namespace quorvine::desktop {
 
-inline constexpr const char* no_community_client = "Google ログインを開始できません。";
-
 /// Waits for the user or the controller, so it is for neither the main thread nor the controller's. The
 /// error is a sentence for the user.
 Result<void> handle_desktop_action(Shared& shared, const server::DesktopAction& action);

@@ -1,5 +1,6 @@
 #include "desktop/main_window.hpp"
 
+#include "desktop/account_tasks.hpp"
 #include "desktop/assets.hpp"
 #include "desktop/navigation_filter.hpp"
 
@@ -35,6 +36,7 @@ void show_overview(Shared& shared) {
     if (!shared.shell.is_window_visible())
         shared.shell.run_script("location.hash = '#overview'");
     shared.shell.present_window();
+    spawn_account_refresh(shared);
 }
 
 void show_settings(Shared& shared) {

@@ -3,6 +3,7 @@
 #include "base/path.hpp"
 #include "core/recording_engine.hpp"
 #include "game/ids.hpp"
+#include "tools/tool_fetcher.hpp"
 
 #include <chrono>
 
@@ -11,21 +12,18 @@ namespace quorvine::desktop {
 /// Asks the running instance to end. It is the only argument that means anything to the product.
 inline constexpr std::string_view quit_argument = "--quit";
 
-struct ToolDigests {
-    std::string archive_sha256;
-    std::string exe_sha256;
-};
-
 /// The outside services; see cmake/Settings.cmake. What is empty is not available.
 struct Services {
     std::string community_url;
     std::string update_endpoint;
     std::string update_public_key;
     std::string tool_host;
-    ToolDigests ffmpeg;
-    ToolDigests replay;
+    tools::ToolDigests ffmpeg;
+    tools::ToolDigests replay;
     /// Empty for the system's certificates.
     Path ca_file;
+
+    tools::ToolSource tool_source() const { return {tool_host, ffmpeg, replay, ca_file}; }
 };
 
 struct Waits {

@@ -1,8 +1,13 @@
 #include "desktop/shared.hpp"
 
 #include "core/game_process.hpp"
+#include "platform/folders.hpp"
 
 namespace quorvine::desktop {
+
+Path data_folder() {
+    return platform::local_data_folder() / "quorvine";
+}
 
 bool is_app_idle(const Shared& shared) {
     const auto status = shared.status.lock();

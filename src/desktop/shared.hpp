@@ -1,15 +1,20 @@
 #pragma once
 
+#include "account/account_context.hpp"
 #include "base/channel.hpp"
 #include "base/guarded.hpp"
 #include "desktop/controller_command.hpp"
 #include "desktop/options.hpp"
 #include "desktop/status.hpp"
 #include "platform/shell.hpp"
+#include "tools/replay_timeline.hpp"
 
 #include <atomic>
 
 namespace quorvine::desktop {
+
+/// Holds the library, the fetched tools and the playback copies.
+Path data_folder();
 
 /// What every thread of the application may reach. It lives until the process ends.
 struct Shared {
@@ -25,6 +30,8 @@ struct Shared {
     std::mutex settings_lock;
     /// Never held during work on files.
     Guarded<DesktopStatus> status;
+    account::AccountContext account;
+    tools::ReplayReader replay_reader{data_folder(), options.services.tool_source()};
 };
 
 /// Whether background work may use the machine.

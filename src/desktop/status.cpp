@@ -13,6 +13,12 @@ JSON_RECORD(DesktopStatus, JSON_FIELD(game_running), JSON_FIELD(recording), JSON
             JSON_FIELD(save_dir), JSON_FIELD(settings), JSON_FIELD(storage), JSON_FIELD(killreel_discord),
             JSON_FIELD(ffmpeg_note), JSON_FIELD(warnings), JSON_FIELD(quitting))
 
+void StorageUi::show_mode_filter(const account::AccountModeFilterSummary& summary) {
+    mode_filter_generation = summary.generation;
+    mode_filter_retained_count = summary.retained_count;
+    mode_filter_retry_errors = summary.retry_errors;
+}
+
 void DesktopStatus::show_config(const AppConfig& config) {
     save_dir = to_utf8(config.save_dir);
     settings = config.recording;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/mode_filter.hpp"
 #include "desktop/app_config.hpp"
 
 namespace quorvine::desktop {
@@ -25,6 +26,8 @@ struct StorageUi {
     std::optional<std::uint64_t> mode_filter_generation;
     /// Grows with every change that a measurement under way may have missed.
     std::uint64_t change_count = 0;
+
+    void show_mode_filter(const account::AccountModeFilterSummary& summary);
 };
 JSON_RECORD_FORM(StorageUi);
 
