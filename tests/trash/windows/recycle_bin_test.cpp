@@ -12,6 +12,13 @@ TEST(RecycleBin, IsOnlyTriedOnFixedDrives) {
             << path;
 }
 
+// Wine's shell cannot recycle, so there this shows that nothing falls back to deleting.
+TEST(RecycleBin, AFileIsGoneOnlyWhenTheMoveSucceeded) {
+    const test::ScratchFolder folder;
+    const Result<void> moved = recycle_file(folder.write("a.mp4", "video"));
+    EXPECT_EQ(folder.files().empty(), moved.has_value()) << test::error_of(moved);
+}
+
 TEST(RecycleBin, TheSinkAbortsAPermanentDeletion) {
     const auto sink = ComPtr<RecycleProgressSink>::adopt(new RecycleProgressSink);
     EXPECT_EQ(sink->PreDeleteItem(0, nullptr), E_ABORT);
