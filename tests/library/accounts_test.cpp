@@ -1,6 +1,6 @@
 #include "library/accounts/reconcile.hpp"
-#include "library/scratch_library.hpp"
-#include "support/fault_sweep.hpp"
+#include "library/crashed_library.hpp"
+#include "platform/file_faults.hpp"
 
 namespace quorvine::library {
 namespace {
@@ -8,7 +8,6 @@ namespace {
 using namespace test;
 using namespace std::string_literals;
 using platform::FileFaults;
-using records::CommitState;
 using records::MatchData;
 using records::OwnersFile;
 using testing::ElementsAre;
@@ -178,56 +177,6 @@ TEST_F(AccountData, OfARemovedRiotIdGoesAndAllElseStays) {
     EXPECT_FALSE(platform::path_exists(account_data_dir(dir, alice_alt.puuid)));
 }
 
-/// Every state in which a crash can leave a verification.
-class CrashedLibrary : public ScratchLibrary {
-public:
-    CrashedLibrary() {
-        add_verified("whole");
-        add_match_data(alice, {.match_id = "match-whole"});
-
-        add_tentative("claimed");
-        set_owner("claimed", alice);
-        add_match_data(alice, {.match_id = "match-claimed", .rounds_played = 1});
-        add_tentative("unclaimed");
-
-        set_entry(alice, verified_entry("taken", alice.puuid, "match-taken"));
-        add_match_data(alice, {.match_id = "match-taken"});
-        add_verified("taken", bob);
-        set_entry(alice, verified_entry("twin", alice.puuid, "match-whole"));
-
-        set_entry(alice, {.recording_id = "waiting"});
-        set_owner("waiting", alice);
-        set_archive(alice, {"match-claimed", "unrecorded"});
-    }
-
-    Result<void> repair() const { return reconcile_library_at_start(store.community_dir); }
-
-    void expect_repaired() const {
-        const auto entries = load_attribution_file(user_dir(alice)).entries;
-        ASSERT_THAT(entries, ElementsAre(Key("claimed"), Key("waiting"), Key("whole")));
-        EXPECT_EQ(entries.at("claimed").commit_state, CommitState::Committed);
-        EXPECT_THAT(load_owners_file(store.community_dir).recordings,
-                    ElementsAre(Key("claimed"), Key("taken"), Key("whole")));
-        EXPECT_EQ(stored("match-claimed").value().rounds_played, 2u);
-        EXPECT_TRUE(stored("match-whole"));
-        EXPECT_FALSE(stored("match-unclaimed"));
-        EXPECT_THAT(scratch.files(), Each(Not(testing::EndsWith(".tentative"))));
-    }
-
-    std::optional<MatchData> stored(std::string_view match_id) const {
-        return load_match_data(user_dir(alice).dir, alice.puuid, match_id);
-    }
-
-private:
-    void add_tentative(const std::string& id) const {
-        records::AttributionEntry entry = verified_entry(id, alice.puuid, "match-" + id);
-        entry.commit_state = CommitState::Tentative;
-        set_entry(alice, entry);
-        must(save_match_data_tentative(user_dir(alice).dir, alice.puuid,
-                                       {.match_id = "match-" + id, .rounds_played = 2}));
-    }
-};
-
 TEST(StartUpRepair, FinishesOrUndoesEachVerification) {
     const CrashedLibrary crashed;
     must(crashed.repair());
@@ -251,17 +200,6 @@ TEST(StartUpRepair, ActsOnNoFileThatItCannotRead) {
         EXPECT_EQ(crashed->repair().has_value(), crashed == &no_attributions);
         EXPECT_EQ(crashed->contents(), before);
     }
-}
-
-TEST(StartUpRepair, LosesNothingWhereverTheDiskFails) {
-    const CrashedLibrary crashed;
-    const auto damage = crashed.contents();
-    sweep_file_faults([&] { crashed.restore(damage); }, [&] { crashed.repair().ignore(); },
-                      [&] {
-                          EXPECT_TRUE(crashed.stored("match-claimed"));
-                          must(crashed.repair());
-                          crashed.expect_repaired();
-                      });
 }
 
 } // namespace

@@ -1,17 +1,12 @@
 #include "core/recording_files.hpp"
-#include "library/files/management.hpp"
+#include "library/referenced_recording.hpp"
 #include "library/removal/inspection.hpp"
-#include "library/removal/purge.hpp"
-#include "library/scratch_library.hpp"
-#include "support/fault_sweep.hpp"
 
 namespace quorvine::library {
 namespace {
 
 using namespace test;
-using testing::ElementsAre;
 using testing::IsEmpty;
-using testing::Key;
 
 const std::string stem = "quorvine_2025-03-14_21-05-09";
 
@@ -86,49 +81,6 @@ TEST(Inspection, RefusesOrFlagsWhateverIsInDoubt) {
     }
 }
 
-/// The recording "a_1" with all that can refer to it, beside a recording "a" that is to stay.
-class ReferencedRecording : public ScratchLibrary {
-public:
-    ReferencedRecording() {
-        for (const std::string id : {"a", "a_1"}) {
-            add_verified(id);
-            add_match_data(alice, {.match_id = "match-" + id});
-            put(thumbnail_path(store, id));
-            put(hidden_round_marker_dir(store, id) / "3");
-        }
-        for (const char* name : {"a_1.jpg", "a_1_7.jpg", "a_1_+8.jpg", "a_1_x.jpg", "a_1_9.JPG"})
-            put(highlight_thumbs_dir(store) / name);
-        set_entry(bob, {.recording_id = "a_1"});
-        set_archive(alice, {"match-a", "match-a_1"});
-    }
-
-    Result<PurgeOutcome> purge(
-        bool discard_match_data, const MayContinue& may_continue = [] { return true; }) const {
-        return purge_recording_references(store, "a_1", TRY(ensure_authority_dirs(store.root)),
-                                          discard_match_data, may_continue);
-    }
-
-    bool has_match_data() const {
-        return load_match_data(user_dir(alice).dir, alice.puuid, "match-a_1").has_value();
-    }
-
-    void expect_purged() const {
-        std::vector<std::string> files = scratch.files();
-        std::erase_if(files, [](const auto& file) {
-            return !file.starts_with("library/") || file.starts_with("library/community/");
-        });
-        EXPECT_THAT(files, ElementsAre("library/hidden_round_clips/a/3", "library/matches/a.json",
-                                       "library/thumbs/a.jpg", "library/thumbs/highlights/a_1.jpg",
-                                       "library/thumbs/highlights/a_1_9.JPG",
-                                       "library/thumbs/highlights/a_1_x.jpg"));
-        EXPECT_THAT(load_attribution_file(user_dir(alice)).entries, ElementsAre(Key("a")));
-        EXPECT_THAT(must(read_attribution_file(user_dir(bob))).entries, IsEmpty());
-        EXPECT_THAT(load_owners_file(store.community_dir).recordings, ElementsAre(Key("a")));
-        EXPECT_THAT(listed_matches(alice), ElementsAre("match-a_1"));
-        EXPECT_TRUE(load_match_data(user_dir(alice).dir, alice.puuid, "match-a"));
-    }
-};
-
 TEST(Purge, RemovesEveryReferenceAndGivesTheMatchBack) {
     for (const bool discard_match_data : {false, true}) {
         const ReferencedRecording library;
@@ -158,19 +110,6 @@ TEST(Purge, CanBeStoppedBeforeAnyStepAndKeepsTheRecordUntilTheLast) {
         EXPECT_EQ(library.contents() == untouched, steps == 0);
     }
     library.expect_purged();
-}
-
-TEST(Purge, IsCompletedByTheNextRunWhereverTheDiskFails) {
-    const ReferencedRecording library;
-    const auto untouched = library.contents();
-    sweep_file_faults([&] { library.restore(untouched); }, [&] { library.purge(true).ignore(); },
-                      [&] {
-                          // Only its record leads a later pass back to the recording.
-                          if (read_match_record(library.store, "a_1"))
-                              must(library.purge(true));
-                          library.expect_purged();
-                          EXPECT_FALSE(library.has_match_data());
-                      });
 }
 
 } // namespace
