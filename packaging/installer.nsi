@@ -104,7 +104,9 @@ Section
 SectionEnd
 
 Function .onInstSuccess
-    ${IfThen} $Passive == 1 ${|} Exec '"$INSTDIR\quorvine.exe"' ${|}
+    ${If} $Passive == 1
+        Exec '"$INSTDIR\quorvine.exe"'
+    ${EndIf}
 FunctionEnd
 
 ; Removes by name what was installed and nothing else.
