@@ -6,8 +6,10 @@
 #include "desktop/bridge.hpp"
 #include "desktop/controller.hpp"
 #include "desktop/library_hooks.hpp"
+#include "desktop/library_worker.hpp"
 #include "desktop/main_window.hpp"
 #include "desktop/tray_menu.hpp"
+#include "desktop/updates.hpp"
 #include "library/filter/markers.hpp"
 #include "platform/exit_request.hpp"
 #include "platform/process.hpp"
@@ -16,7 +18,6 @@
 #include "platform/thread.hpp"
 #include "recorder/hardware_encoders.hpp"
 #include "server/server.hpp"
-#include "tools/tool_fetcher.hpp"
 
 #include <algorithm>
 
@@ -56,10 +57,12 @@ public:
         if (const Result<void> written = library::write_mode_filter_since(shared_.account.library); !written)
             log_line("録画モードの選別を初期化できません: {}", written.error());
         TRY(platform::intercept_exit_requests([this] { shared_.commands.send(Quit{}); }));
+        TRY(platform::Thread::start("library", [this] { LibraryWorker(shared_).run(); })).detach();
         TRY(start_account_tasks(shared_));
         TRY(create_tray(shared_));
         TRY(create_main_window(shared_, dashboard_url()));
         spawn_account_refresh(shared_);
+        TRY(start_update_loop(shared_));
         TRY(instance.listen([this](const Arguments& arguments) { on_second_instance(arguments); }));
         TRY(platform::Thread::start("controller", [this] { recording_controller(); })).detach();
         // Only `quorvine-dev` can run without a window, so the product never shows its token.
@@ -79,9 +82,8 @@ private:
 
     /// Recording goes on without it.
     void start_dashboard_server() {
-        auto started = server::DashboardServer::start(
-            new_library_backend(shared_, shared_.account.library, tools::ffmpeg_exe_path(data_folder())),
-            std::make_shared<Bridge>(shared_));
+        auto started = server::DashboardServer::start(new_library_backend(shared_, shared_.account.library),
+                                                      std::make_shared<Bridge>(shared_));
         if (started)
             server_ = std::move(*started);
         else

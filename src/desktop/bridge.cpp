@@ -1,10 +1,8 @@
 #include "desktop/bridge.hpp"
 
 #include "account/account_view.hpp"
-#include "base/version.hpp"
 #include "desktop/account_tasks.hpp"
 #include "desktop/desktop_actions.hpp"
-#include "tools/updater.hpp"
 #include "json/json.hpp"
 
 namespace quorvine::desktop {
@@ -37,7 +35,7 @@ json::Value Bridge::desktop_state() {
         {"max_storage_limit_gb", max_storage_limit_gb},
         {"quality_choices", json::to_value(core::QualityChoices{})},
         {"recording", json::to_value(status)},
-        {"update", json::to_value(tools::UpdateStatus{.current = std::string(app_version)})},
+        {"update", json::to_value(shared_.updater.status())},
     };
 }
 
@@ -50,12 +48,19 @@ Result<std::optional<json::Value>> Bridge::run_community_action(std::uint64_t ge
     return guarded_community_action(shared_, generation, operation);
 }
 
-std::optional<Path> Bridge::cached_playable_file(const Path&) {
-    return std::nullopt;
+std::optional<Path> Bridge::cached_playable_file(const Path& source) {
+    return shared_.playback.find_cached_playback(source);
 }
 
-Result<void> Bridge::prepare_playback(const Path&, const CancelCheck&) {
-    return fail("動画の再生を準備できませんでした。");
+Result<void> Bridge::prepare_playback(const Path& source, const CancelCheck& account_changed) {
+    return shared_.playback.make_playable(source, [&] {
+        using enum tools::PlaybackObstacle;
+        if (account_changed())
+            return Superseded;
+        if (shared_.status.lock()->quitting)
+            return Quitting;
+        return is_machine_free(shared_) ? None : GameOrRecording;
+    });
 }
 
 } // namespace quorvine::desktop

@@ -3,6 +3,7 @@
 #include "account/session/login.hpp"
 #include "desktop/tray_menu.hpp"
 #include "platform/opener.hpp"
+#include "desktop/updates.hpp"
 
 namespace quorvine::desktop {
 namespace {
@@ -89,8 +90,8 @@ struct ActionHandler {
         return ask_controller(shared, SetKillreelDiscord{order.enabled}, app_quitting, settings_not_saved);
     }
 
-    Result<void> operator()(action::CheckUpdate) const { return fail("このビルドは更新を確かめません。"); }
-    Result<void> operator()(action::InstallUpdate) const { return fail("新しい版が見つかっていません。"); }
+    Result<void> operator()(action::CheckUpdate) const { return check_for_update(shared); }
+    Result<void> operator()(action::InstallUpdate) const { return install_update(shared); }
 
     Result<void> operator()(action::Login) const {
         return account::login(shared.account, platform::open_url);

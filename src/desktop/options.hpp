@@ -4,6 +4,7 @@
 #include "core/recording_engine.hpp"
 #include "game/ids.hpp"
 #include "tools/tool_fetcher.hpp"
+#include "tools/update_feed.hpp"
 
 #include <chrono>
 
@@ -23,6 +24,7 @@ struct Services {
     /// Empty for the system's certificates.
     Path ca_file;
 
+    tools::UpdateSource update_source() const { return {update_endpoint, update_public_key, ca_file}; }
     tools::ToolSource tool_source() const { return {tool_host, ffmpeg, replay, ca_file}; }
 };
 
@@ -31,6 +33,9 @@ struct Waits {
     /// Long enough for the result screen.
     std::chrono::milliseconds post_match_tail = std::chrono::seconds(15);
     std::chrono::milliseconds quit_limit = std::chrono::seconds(30);
+    /// Between two passes of the library's worker.
+    std::chrono::milliseconds worker = std::chrono::seconds(5);
+    std::chrono::milliseconds first_update_check = std::chrono::seconds(20);
 };
 
 /// What is fixed in the product, and what only `quorvine-dev` can change.

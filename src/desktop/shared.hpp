@@ -8,13 +8,21 @@
 #include "desktop/status.hpp"
 #include "platform/shell.hpp"
 #include "tools/replay_timeline.hpp"
+#include "tools/playback_cache.hpp"
+#include "tools/updater.hpp"
 
 #include <atomic>
 
 namespace quorvine::desktop {
 
+struct Shared;
+
 /// Holds the library, the fetched tools and the playback copies.
 Path data_folder();
+/// The system's own, or else the place to which it is fetched.
+Path ffmpeg_path();
+
+tools::Updater new_updater(const Shared& shared);
 
 /// What every thread of the application may reach. It lives until the process ends.
 struct Shared {
@@ -32,6 +40,8 @@ struct Shared {
     Guarded<DesktopStatus> status;
     account::AccountContext account;
     tools::ReplayReader replay_reader{data_folder(), options.services.tool_source()};
+    tools::Updater updater = new_updater(*this);
+    tools::PlaybackCache playback{ffmpeg_path(), data_folder() / "playback"};
 };
 
 /// Whether background work may use the machine.
@@ -39,5 +49,8 @@ bool is_app_idle(const Shared& shared);
 
 /// Asks the system, whereas the status may be a turn behind.
 bool is_game_running(const Shared& shared);
+
+/// `is_app_idle`, and the game has not started since the last turn either.
+bool is_machine_free(const Shared& shared);
 
 } // namespace quorvine::desktop

@@ -79,7 +79,7 @@ TEST_F(BridgeTest, ADeletionGivesWayToARecordingAndHasTheLibraryMeasuredAgain) {
     const Path video = fixture.add_verified("a");
     const std::uint64_t generation = fixture.sign_in(alice);
     Shared without_game{.options = {.game_process = "no-such-game.exe"}, .shell = shell};
-    const auto backend = new_library_backend(without_game, fixture.store, {});
+    const auto backend = new_library_backend(without_game, fixture.store);
     without_game.status.set({.recording = true, .storage = {.used_bytes = 5}});
 
     EXPECT_EQ(backend->delete_media("a", {}, generation), library::MediaDeleteOutcome::Busy);
