@@ -70,9 +70,8 @@ account::CommunityActionResult guarded_community_action(Shared& shared, std::uin
         if (status->game_running || status->recording || status->quitting)
             return fail("AI レビューは VALORANT を閉じてから実行してください。");
     }
-    const account::ReplayAccess replays{shared.replay_reader, platform::local_data_folder(), [&shared] {
-                                            return is_app_idle(shared) && !is_game_running(shared);
-                                        }};
+    const account::ReplayAccess replays{shared.replay_reader, platform::local_data_folder(),
+                                        [&shared] { return is_machine_free(shared); }};
     return account::handle_community_action(shared.account, generation, operation, replays);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/overloaded.hpp"
 #include "desktop/capture_settings.hpp"
+#include "library/filter/import.hpp"
 #include "platform/files.hpp"
 
 #include <thread>
@@ -80,6 +81,9 @@ Result<void> Controller::set_save_dir(const Path& path) {
     TRY(platform::create_folders(path).context("新しい保存先を開けません: "));
 
     const std::scoped_lock settings_lock(shared_.settings_lock);
+    // The worker looks at the current folder only, so this is the old one's last chance.
+    TRY(library::mode_filter_pass(shared_.account.library, config().save_dir)
+            .context("現在の保存先の録画を取り込めません: "));
     TRY(config_file_.apply_save_dir(path));
     engine_.set_save_dir(path);
     const auto status = shared_.status.lock();

@@ -72,15 +72,17 @@ bool LibraryWorker::import_should_abort(const Snapshot& snapshot) const {
 std::optional<LibraryWorker::Snapshot> LibraryWorker::tidy_storage() {
     const std::scoped_lock settings_lock(shared_.settings_lock);
     const DesktopStatus status = shared_.status.copy();
-    const Snapshot snapshot{status.save_dir, status.settings.modes, status.storage.limit_gb, status.storage.change_count};
+    const Snapshot snapshot{status.save_dir, status.settings.modes, status.storage.limit_gb,
+                            status.storage.change_count};
     if (!may_prune_storage(snapshot))
         return std::nullopt;
 
-    if (const auto imported = library::mode_filter_pass(account_.library, to_path(snapshot.save_dir)); !imported)
+    if (const auto imported = library::mode_filter_pass(account_.library, to_path(snapshot.save_dir));
+        !imported)
         log_line("ライブラリに取り込めない: {}", imported.error());
     clean_up(snapshot, sort_held_recordings(snapshot));
-    account::AccountModeFilterSummary figures = account::collect_account_mode_filter(account_);
-    shared_.status.lock()->storage.show_mode_filter(std::move(figures));
+    const account::AccountModeFilterSummary figures = account::collect_account_mode_filter(account_);
+    shared_.status.lock()->storage.show_mode_filter(figures);
     return snapshot;
 }
 
@@ -95,7 +97,8 @@ std::uint64_t LibraryWorker::sort_held_recordings(const Snapshot& snapshot) {
             continue;
         if (!may_continue())
             break;
-        if (logged(account::apply_account_mode_filter(account_, id, snapshot.modes, nullptr, may_continue)).ok() == RecycleOutcome::Recycled)
+        if (logged(account::apply_account_mode_filter(account_, id, snapshot.modes, nullptr, may_continue))
+                .ok() == RecycleOutcome::Recycled)
             ++discarded;
     }
     return discarded;
@@ -119,7 +122,8 @@ void LibraryWorker::clean_up(const Snapshot& snapshot, std::uint64_t discarded) 
     if (!status->recording && status->finishing == 0 && storage.change_count == snapshot.change_count)
         storage.used_bytes = report->used_bytes;
     storage.revision += report->pruned;
-    storage.cleanup_problem = report->problems.empty() ? std::nullopt : std::optional(report->problems.front());
+    storage.cleanup_problem =
+        report->problems.empty() ? std::nullopt : std::optional(report->problems.front());
 }
 
 void LibraryWorker::verify_recordings(const CancelCheck& abort) {
@@ -134,10 +138,12 @@ void LibraryWorker::verify_recordings(const CancelCheck& abort) {
     }
 }
 
-bool LibraryWorker::sort_recordings_hook(const std::string& id, const records::MatchData& match, const CancelCheck& cancel) {
+bool LibraryWorker::sort_recordings_hook(const std::string& id, const records::MatchData& match,
+                                         const CancelCheck& cancel) {
     const std::scoped_lock settings_lock(shared_.settings_lock);
     const std::vector<core::MatchMode> modes = shared_.status.lock()->settings.modes;
-    const Result<RecycleOutcome> outcome = logged(account::apply_account_mode_filter(account_, id, modes, &match, std::not_fn(cancel)));
+    const Result<RecycleOutcome> outcome =
+        logged(account::apply_account_mode_filter(account_, id, modes, &match, std::not_fn(cancel)));
     if (!outcome) {
         const std::optional<records::MatchRecord> record = library::find_match_record(account_.library, id);
         return !(record && library::is_mode_filter_discard(*record)) && !cancel();
@@ -153,11 +159,14 @@ bool LibraryWorker::sort_recordings_hook(const std::string& id, const records::M
 void LibraryWorker::fetch_ffmpeg(const CancelCheck& abort) {
     if (platform::is_file(ffmpeg_path()) || std::chrono::steady_clock::now() < next_fetch_at_ || abort())
         return;
-    set_ffmpeg_note(fmt::format("クリップとキル集に使う FFmpeg を取ってきています（初回だけ、約 {} MB）。", ffmpeg_download_mb));
-    const Result<bool> fetched = tools::ensure_tool(tools::ffmpeg_tool(data_folder(), shared_.options.services.tool_source()), abort);
+    set_ffmpeg_note(fmt::format("クリップとキル集に使う FFmpeg を取ってきています（初回だけ、約 {} MB）。",
+                                ffmpeg_download_mb));
+    const Result<bool> fetched =
+        tools::ensure_tool(tools::ffmpeg_tool(data_folder(), shared_.options.services.tool_source()), abort);
     if (!fetched) {
         log_line("{}", fetched.error());
-        set_ffmpeg_note(fmt::format("{}。{} 分後にもう一度試します。", fetched.error(), fetch_retry_delay.count()));
+        set_ffmpeg_note(
+            fmt::format("{}。{} 分後にもう一度試します。", fetched.error(), fetch_retry_delay.count()));
         next_fetch_at_ = std::chrono::steady_clock::now() + fetch_retry_delay;
     } else if (!*fetched) {
         set_ffmpeg_note("FFmpeg の取得を中断しました。VALORANT を閉じている間に続けます。");

@@ -1,0 +1,70 @@
+#include "core/recording_files.hpp"
+#include "desktop/fake_shell.hpp"
+#include "desktop/library_worker.hpp"
+#include "library/matches/match_records.hpp"
+#include "platform/files.hpp"
+#include "support/testing.hpp"
+
+namespace quorvine::desktop {
+namespace {
+
+using test::must;
+using testing::ElementsAre;
+
+class LibraryWorkerTest : public testing::Test {
+protected:
+    LibraryWorkerTest() {
+        const auto status = shared.status.lock();
+        status->save_dir = to_utf8(folder / "videos");
+        status->storage.limit_gb = 1;
+    }
+
+    std::string finish_recording(int day) {
+        const std::string stem = fmt::format("quorvine_2025-03-{}_21-05-09", day);
+        folder.write("videos/" + stem + ".recording.mp4", "video");
+        core::RecordingMeta record{.file = stem + ".mp4",
+                                   .status = "完了",
+                                   .started_at = fmt::format("2025-03-{}T21:05:09+09:00", day)};
+        must(core::finalize_recording_files(core::recording_paths_for_stem(folder / "videos", stem), record));
+        return stem;
+    }
+
+    std::vector<std::string> imported() const { return library::list_match_ids(shared.account.library); }
+    StorageUi storage() const { return shared.status.copy().storage; }
+
+    test::ScratchFolder folder;
+    test::FakeShell shell;
+    Shared shared{.options = {.game_process = "no-such-game.exe"},
+                  .shell = shell,
+                  .account = account::new_account_state({.library_root = folder / "library"})};
+    LibraryWorker worker{shared};
+};
+
+TEST_F(LibraryWorkerTest, ImportsAndMeasuresOnlyWhileTheMachineIsFree) {
+    const std::string stem = finish_recording(14);
+    shared.status.lock()->game_running = true;
+    worker.run_pass();
+    EXPECT_TRUE(imported().empty());
+    EXPECT_FALSE(storage().used_bytes);
+
+    shared.status.lock()->game_running = false;
+    worker.run_pass();
+    EXPECT_THAT(imported(), ElementsAre(stem));
+    EXPECT_EQ(storage().used_bytes, 5u);
+}
+
+TEST_F(LibraryWorkerTest, TellsThePageOfRemovalsAndOfACleanUpThatFails) {
+    worker.run_pass();
+    EXPECT_THAT(storage().cleanup_problem.value(), testing::StartsWith("容量を確認・整理できません: "));
+
+    finish_recording(14);
+    finish_recording(15);
+    shared.status.lock()->storage.limit_gb = 0;
+    worker.run_pass();
+    EXPECT_TRUE(imported().empty());
+    EXPECT_EQ(storage().revision, 2u);
+    EXPECT_FALSE(storage().cleanup_problem);
+}
+
+} // namespace
+} // namespace quorvine::desktop
