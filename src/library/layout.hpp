@@ -20,7 +20,7 @@ Path hidden_round_marker_dir(const Library& library, std::string_view id);
 /// How the name of each clip that we cut from the recording begins.
 std::string clip_name_prefix(std::string_view id);
 
-/// The 16 hexadecimal digits that stand for a user id or a puuid wherever it must not be written out.
+/// The 16 hexadecimal digits that name the folder of a user or a game account.
 std::string folder_key(std::string_view id);
 
 Path owners_path(const Path& community_dir);

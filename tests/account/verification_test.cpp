@@ -1,6 +1,6 @@
 #include "account/verification_fixture.hpp"
+#include "base/digest.hpp"
 #include "library/accounts/account_data.hpp"
-#include "library/accounts/ownership.hpp"
 #include "library/accounts/reconcile.hpp"
 #include "library/layout.hpp"
 #include "platform/file_faults.hpp"
@@ -32,8 +32,8 @@ TEST_F(VerificationTest, AnotherPlayersViewIsLeftToOtherUsers) {
     EXPECT_EQ(must(run()), Handled);
     EXPECT_TRUE(std::holds_alternative<records::PovMismatch>(account().pov));
     EXPECT_FALSE(library::load_match_data(user_dir.dir, self.puuid, match.id));
-    EXPECT_TRUE(library::all_riot_ids_failed(library::load_owners_file(library.community_dir), "r", "user-1",
-                                             std::vector{self.puuid, second.puuid}));
+    EXPECT_EQ(library::load_owners_file(library.community_dir).recordings["r"].failed_users["user-1"],
+              (std::set{sha256_hex(self.puuid), sha256_hex(second.puuid)}));
     EXPECT_EQ(must(run()), NothingDue);
 }
 

@@ -67,7 +67,9 @@ protected:
 
     ScratchFolder folder;
     FakeShell shell;
-    Shared shared{.options = {.waits = {.turn = 1h, .quit_limit = 100ms}}, .shell = shell};
+    Shared shared{.options = {.waits = {.turn = 1h, .quit_limit = 100ms}},
+                  .shell = shell,
+                  .account = account::new_account_state({.library_root = folder / "library"})};
     AppConfig config{.save_dir = folder / "videos"};
     bool game_running = true;
     std::uint64_t free_space = 10'000'000'000;
@@ -205,6 +207,17 @@ TEST_F(ControllerTest, TheFolderAndTheRecordingSettingsWaitForTheRecording) {
     EXPECT_EQ(error_of(save_dir.get()), "録画の保存が終わってから保存先を変更してください。");
     EXPECT_EQ(error_of(settings.get()), "録画の保存が終わってから録画設定を変更してください。");
     EXPECT_TRUE(limit.get());
+}
+
+TEST_F(ControllerTest, TheOldFoldersRecordingsAreImportedBeforeTheFolderChanges) {
+    folder.write("videos/quorvine_1.mp4", "video");
+    must(core::write_recording_meta(config.save_dir / "quorvine_1.json",
+                                    {.file = "quorvine_1.mp4", .status = "完了"}));
+    start();
+    auto changed = request(SetSaveDir{folder / "other"});
+    run_until_quit();
+    EXPECT_TRUE(changed.get());
+    EXPECT_TRUE(platform::is_file(folder / "library/matches/quorvine_1.json"));
 }
 
 TEST_F(ControllerTest, QuittingGivesUpOnStuckRecordersAndOnLaterRequests) {

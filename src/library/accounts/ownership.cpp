@@ -1,6 +1,6 @@
 #include "library/accounts/ownership.hpp"
 
-#include "library/layout.hpp"
+#include "base/digest.hpp"
 #include "records/attribution_queries.hpp"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ bool account_attribution_exists(const OwnersFile& owners, std::string_view id, s
         return false;
     const auto& failed_users = recording->second.failed_users;
     const auto failed = failed_users.find(user_id);
-    return failed != failed_users.end() && failed->second.contains(folder_key(puuid));
+    return failed != failed_users.end() && failed->second.contains(sha256_hex(puuid));
 }
 
 bool all_riot_ids_failed(const OwnersFile& owners, std::string_view id, std::string_view user_id,
@@ -76,7 +76,7 @@ bool record_failed_riot_ids(OwnersFile& owners, const std::string& id, const std
                             std::span<const std::string> puuids) {
     bool changed = false;
     for (const std::string& puuid : puuids)
-        changed |= owners.recordings[id].failed_users[user_id].insert(folder_key(puuid)).second;
+        changed |= owners.recordings[id].failed_users[user_id].insert(sha256_hex(puuid)).second;
     return changed;
 }
 
