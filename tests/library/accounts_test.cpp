@@ -140,7 +140,9 @@ TEST(Ownership, AnEntryLastsAsLongAsItHasAnOwnerOrAFailure) {
     claim_recording_owner(owners, "a", "alice");
     EXPECT_FALSE(clear_recording_owner(owners, "a", "bob"));
     EXPECT_TRUE(clear_recording_owner(owners, "a", "alice"));
-    EXPECT_EQ(json::to_compact(owners.recordings), R"({"a":{"failed_users":{"bob":["ba7816bf8f01cfea"]}}})");
+    EXPECT_EQ(
+        json::to_compact(owners.recordings),
+        R"({"a":{"failed_users":{"bob":["ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"]}}})");
 
     claim_recording_owner(owners, "a", "bob");
     EXPECT_TRUE(clear_recording_owner(owners, "a", "bob"));
