@@ -80,9 +80,9 @@ std::optional<LibraryWorker::Snapshot> LibraryWorker::tidy_storage() {
     if (const auto imported = library::mode_filter_pass(account_.library, to_path(snapshot.save_dir));
         !imported)
         log_line("ライブラリに取り込めない: {}", imported.error());
-    clean_up(snapshot, sort_held_recordings(snapshot));
-    const account::AccountModeFilterSummary figures = account::collect_account_mode_filter(account_);
-    shared_.status.lock()->storage.show_mode_filter(figures);
+    const std::uint64_t discarded = sort_held_recordings(snapshot);
+    const Result<library::PruneReport> report = clean_up(snapshot);
+    publish_storage(snapshot, discarded, report, account::collect_account_mode_filter(account_));
     return snapshot;
 }
 
@@ -104,15 +104,20 @@ std::uint64_t LibraryWorker::sort_held_recordings(const Snapshot& snapshot) {
     return discarded;
 }
 
-void LibraryWorker::clean_up(const Snapshot& snapshot, std::uint64_t discarded) {
-    auto attributions = account::lock_attributions(account_);
-    const Result<library::PruneReport> report =
-        library::prune_storage(account_.library, to_path(snapshot.save_dir), snapshot.limit_gb * bytes_per_gb,
-                               [&] { return may_prune_storage(snapshot); });
-    attributions = {};
+Result<library::PruneReport> LibraryWorker::clean_up(const Snapshot& snapshot) {
+    const auto attributions = account::lock_attributions(account_);
+    return library::prune_storage(account_.library, to_path(snapshot.save_dir),
+                                  snapshot.limit_gb * bytes_per_gb,
+                                  [&] { return may_prune_storage(snapshot); });
+}
 
+// One update, so that the page never shows the removals without the figures of the filter that made some.
+void LibraryWorker::publish_storage(const Snapshot& snapshot, std::uint64_t discarded,
+                                    const Result<library::PruneReport>& report,
+                                    const account::AccountModeFilterSummary& figures) {
     const auto status = shared_.status.lock();
     StorageUi& storage = status->storage;
+    storage.show_mode_filter(figures);
     storage.revision += discarded;
     if (!report) {
         storage.cleanup_problem = "容量を確認・整理できません: " + report.error().message;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/shared.hpp"
+#include "library/cleanup/capacity.hpp"
 
 namespace quorvine::desktop {
 
@@ -27,9 +28,13 @@ private:
 
     std::optional<Snapshot> tidy_storage();
     std::uint64_t sort_held_recordings(const Snapshot& snapshot);
-    void clean_up(const Snapshot& snapshot, std::uint64_t discarded);
+    Result<library::PruneReport> clean_up(const Snapshot& snapshot);
+    void publish_storage(const Snapshot& snapshot, std::uint64_t discarded,
+                         const Result<library::PruneReport>& report,
+                         const account::AccountModeFilterSummary& figures);
     void verify_recordings(const CancelCheck& abort);
-    bool sort_recordings_hook(const std::string& id, const records::MatchData& match, const CancelCheck& cancel);
+    bool sort_recordings_hook(const std::string& id, const records::MatchData& match,
+                              const CancelCheck& cancel);
     void fetch_ffmpeg(const CancelCheck& abort);
     void set_ffmpeg_note(std::optional<std::string> note);
 
