@@ -73,9 +73,14 @@ TEST_F(Import, FiltersNothingFromBeforeTheFirstStart) {
 TEST_F(Import, PassesOverDamagedAndHostileRecords) {
     const Path outside = scratch.write("x.mp4", "video");
     scratch.write("videos/...mp4", "video");
+    // Where these are plain file names, as on Linux, they exist too; on Windows they name other places.
+    if (!platform::paths_ignore_case)
+        for (const char* name : {"videos/..\\x.mp4", "videos/c:x.mp4"})
+            scratch.write(name, "video");
     int day = 1;
-    for (const std::string& file : {std::string("../x.mp4"), std::string("..\\x.mp4"), to_utf8(outside),
-                                    std::string("...mp4"), std::string("missing.mp4"), std::string()})
+    for (const std::string& file :
+         {std::string("../x.mp4"), std::string("..\\x.mp4"), std::string("c:x.mp4"), to_utf8(outside),
+          std::string("...mp4"), std::string("missing.mp4"), std::string()})
         record(day++, [&](RecordingMeta& meta) { meta.file = file; });
     record(20);
     put(paths(20).final_json, "{damaged");
