@@ -3,11 +3,15 @@
 #include "base/encoding.hpp"
 #include "base/scope_exit.hpp"
 #include "platform/clock.hpp"
+#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/linux/posix.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 // The freedesktop.org Trash: the file is renamed into "files", and a note of the same name in "info"
 // says where it came from. Each volume has a trash of its own, so nothing is ever copied.
@@ -53,6 +57,26 @@ Path numbered_name(const Path& file, unsigned number) {
                        : with_suffix(file.stem(), fmt::format(".{}{}", number, to_utf8(file.extension())));
 }
 
+/// False when the name is taken. The file manager shares the trash, and may have put a file under the
+/// name since the note was made: that file must not be replaced, which would delete it for good.
+Result<bool> rename_unless_taken(const Path& file, const Path& target) {
+    TRY(admit_file_operation());
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL)
+        return fail_with_errno();
+    // A file system that cannot refuse has only the look just before.
+    const Result<FileInfo> occupant = link_info(target);
+    if (occupant)
+        return false;
+    if (!occupant.error().is_not_found())
+        return fail(occupant.error());
+    TRY(rename_path(file, target));
+    return true;
+}
+
 /// False when the name is taken. Creating the note is what reserves it.
 Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& name) {
     const Path note_path = trash.folder / "info" / with_suffix(name, ".trashinfo");
@@ -63,18 +87,12 @@ Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& n
         return fail(note.error());
     ScopeExit remove_note([&] { remove_file(note_path).ignore(); });
 
-    const Path target = trash.folder / "files" / name;
-    const Result<FileInfo> occupant = link_info(target);
-    if (occupant)
-        return false;
-    if (!occupant.error().is_not_found())
-        return fail(occupant.error());
-
     TRY(note->write(fmt::format("[Trash Info]\nPath={}\nDeletionDate={}\n",
                                 percent_encode(trash.origin.native(), "/-._~"),
                                 format_date_and_time(local_now()))));
     TRY(note->sync());
-    TRY(rename_path(file, target));
+    if (!TRY(rename_unless_taken(file, trash.folder / "files" / name)))
+        return false;
     remove_note.dismiss();
     return true;
 }
