@@ -33,10 +33,12 @@ bool awaits_clips(const MatchRecord& record) {
     return record.is_public() && record.events && !record.clips;
 }
 
-void add_track_labels(MatchRecord& record, const Path& video) {
+/// From the recorder's file beside the video, which names the tracks as they were recorded.
+std::optional<std::vector<std::string>> recording_audio_tracks(const Path& video) {
     const auto meta = read_json<core::RecordingMeta>(with_extension(video, "json"));
-    if (meta && !meta->tracks.empty())
-        record.extra.try_emplace("audio_tracks", core::track_labels(*meta));
+    if (!meta || meta->tracks.empty())
+        return std::nullopt;
+    return core::track_labels(*meta);
 }
 
 } // namespace
@@ -86,7 +88,9 @@ std::size_t clip_pass(const Library& library, const ScopeListing& listing, const
         record->clips = cut_kill_clips(ffmpeg, {id, *video, *record->events}, clips_dir(library), stop);
         if (!record->clips)
             break;
-        add_track_labels(*record, *video);
+        if (!record->extra.contains("audio_tracks"))
+            if (auto tracks = recording_audio_tracks(*video))
+                record->extra["audio_tracks"] = json::to_value(*tracks);
         if (const Result<void> written = write_match_record(library, id, *record); !written)
             log_line("クリップを記録に書けない（{}）: {}", id, written.error());
         listed += record->clips->size();

@@ -19,19 +19,16 @@ namespace {
 
 using records::MatchRecord;
 
-json::Array clip_entries(const std::vector<records::Clip>& clips, std::string_view id) {
-    json::Array entries;
-    for (const records::Clip& clip : clips)
-        entries.emplace_back(json::Object{
-            {"t", clip.t},
-            {"start", clip.start},
-            {"end", clip.end},
-            {"kills", clip.kills},
-            {"headshots", clip.headshots},
-            {"available", platform::is_file(to_path(clip.file))},
-            {"deletable", is_own_clip(clip, id)},
-        });
-    return entries;
+json::Value clip_entry_json(std::string_view id, const records::Clip& clip) {
+    return json::Object{
+        {"t", clip.t},
+        {"start", clip.start},
+        {"end", clip.end},
+        {"kills", clip.kills},
+        {"headshots", clip.headshots},
+        {"available", platform::is_file(to_path(clip.file))},
+        {"deletable", is_own_clip(clip, id)},
+    };
 }
 
 /// Named one by one, since a record also holds paths and other users' ids.
@@ -69,8 +66,12 @@ json::Value recording_entry_json(const Library& library, const CurrentScope& sco
         {"has_killreel", platform::is_file(killreel_path(library, id)) || imported_killreel_path(record)},
     };
     add_record_fields(entry, record);
-    if (record.clips)
-        entry["clips"] = clip_entries(*record.clips, id);
+    if (record.clips) {
+        json::Array clips;
+        for (const records::Clip& clip : *record.clips)
+            clips.push_back(clip_entry_json(id, clip));
+        entry["clips"] = std::move(clips);
+    }
     const auto match = load_match_data(scope.user_dir.dir, scope.puuid(), row.confirmed_match_id);
     if (match && records::find_player(*match, scope.puuid()))
         entry["api_summary"] = analysis::build_api_summary(*match, scope.puuid());
