@@ -4,6 +4,8 @@
 #include "library/cleanup/capacity.hpp"
 #include "library/filter/import.hpp"
 #include "library/jobs/media_passes.hpp"
+#include "library/matches/match_records.hpp"
+#include "library/matches/mode_filter_state.hpp"
 #include "library/scratch_library.hpp"
 #include "ratio.hpp"
 
@@ -41,6 +43,10 @@ public:
     double seconds_of_idle_pass() const {
         return bench::best_seconds(3, [&] {
             require(must(library::mode_filter_pass(store, save_dir_)) == 0);
+            // The worker looks through every record for those that the mode filter holds back.
+            require(std::ranges::none_of(library::list_match_records(store), [](const auto& listed) {
+                return library::is_mode_filter_held(listed.record);
+            }));
             const auto report =
                 must(library::prune_storage(store, save_dir_, 1'000'000'000, [] { return true; }));
             const library::ScopeListing listing = library::list_current_scope(store);
@@ -76,6 +82,7 @@ private:
         put(paths.final_json, json::to_pretty(meta));
 
         records::MatchRecord record = library::match_record_from_meta(meta, save_dir_).value();
+        library::mark_mode_filter_kept(record);
         record.events.emplace(34, records::Event{123.45, "kill", true});
         record.rounds.emplace(24, records::Round{1, records::BuyPhase{10, 40}, 40, 30, "attack", 0, 0});
         record.clips.emplace();
