@@ -4,7 +4,7 @@
 #include "community/service.hpp"
 #include "https/linux/server.hpp"
 #include "support/dashboard_client.hpp"
-#include "support/linux/private_keyring.hpp"
+#include "scratch/linux/private_keyring.hpp"
 
 namespace quorvine::test {
 
@@ -28,7 +28,7 @@ public:
 
 private:
     ScratchFolder folder_;
-    PrivateKeyring keyring_;
+    standin::PrivateKeyring keyring_;
     standin::HttpsServer server_;
 };
 

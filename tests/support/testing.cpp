@@ -1,14 +1,7 @@
 #include "support/testing.hpp"
 
-#include "base/encoding.hpp"
-#include "platform/files.hpp"
-#include "platform/folders.hpp"
-#include "platform/random.hpp"
 #include "platform/run.hpp"
 #include "json/json.hpp"
-
-#include <algorithm>
-#include <thread>
 
 namespace quorvine {
 
@@ -21,60 +14,6 @@ void json::PrintTo(const Value& value, std::ostream* out) {
 }
 
 namespace test {
-namespace {
-
-void collect_files(const Path& folder, const std::string& prefix, std::vector<std::string>& files) {
-    for (const platform::DirectoryEntry& entry : must(platform::list_directory(folder))) {
-        if (entry.kind == platform::FileKind::Directory)
-            collect_files(folder / to_path(entry.name), prefix + entry.name + "/", files);
-        else
-            files.push_back(prefix + entry.name);
-    }
-}
-
-} // namespace
-
-bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-ScratchFolder::ScratchFolder()
-    : path_(must(platform::canonical_path(platform::temporary_folder())) /
-            ("quorvine-" + to_hex(must(platform::random_bytes(6))))) {
-    must(platform::create_folder(path_));
-}
-
-ScratchFolder::~ScratchFolder() {
-    platform::remove_tree(path_).ignore();
-}
-
-Path ScratchFolder::operator/(std::string_view relative) const {
-    return path_ / to_path(relative).make_preferred();
-}
-
-Path ScratchFolder::write(std::string_view relative, std::string_view bytes) const {
-    const Path file = *this / relative;
-    must(platform::create_folders(file.parent_path()));
-    must(platform::write_file(file, bytes));
-    return file;
-}
-
-std::string ScratchFolder::read(std::string_view relative) const {
-    return must(platform::read_file(*this / relative));
-}
-
-std::vector<std::string> ScratchFolder::files() const {
-    std::vector<std::string> files;
-    collect_files(path_, "", files);
-    std::ranges::sort(files);
-    return files;
-}
 
 Path built_program(std::string_view name) {
     const Path folder = must(platform::executable_path()).parent_path();

@@ -2,6 +2,7 @@
 
 #include "base/path.hpp"
 #include "base/result.hpp"
+#include "scratch/scratch_folder.hpp"
 #include "json/value.hpp"
 
 #include <gmock/gmock.h>
@@ -36,30 +37,8 @@ std::string error_of(const Result<T>& result) {
     return result ? "(no error)" : result.error().message;
 }
 
-/// True as soon as the condition holds. The limit only keeps a broken test from hanging.
-[[nodiscard]] bool eventually(const std::function<bool()>& condition,
-                              std::chrono::seconds limit = std::chrono::seconds(120));
-
-/// An empty folder that is removed with the object.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder();
-
-    const Path& path() const { return path_; }
-    Path operator/(std::string_view relative) const;
-
-    /// Creates the file with its parent folders.
-    Path write(std::string_view relative, std::string_view bytes) const;
-    std::string read(std::string_view relative) const;
-    /// Every file below the folder, sorted, with "/" between the names.
-    std::vector<std::string> files() const;
-
-private:
-    Path path_;
-};
+using standin::eventually;
+using standin::ScratchFolder;
 
 /// An executable of this build, by its name without ".exe".
 Path built_program(std::string_view name);

@@ -1,6 +1,6 @@
 #include "auth/fixture.hpp"
 #include "https/linux/server.hpp"
-#include "support/linux/private_keyring.hpp"
+#include "scratch/linux/private_keyring.hpp"
 
 namespace quorvine::auth {
 
@@ -16,7 +16,7 @@ ClientConfig connect_to(standin::CommunityService& service, const Path& scratch)
 }
 
 std::string scratch_credential_name() {
-    static const test::PrivateKeyring keyring;
+    static const standin::PrivateKeyring keyring;
     static const test::ScopedEnvironment environment(keyring.environment());
     return "quorvine/test-session";
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/child.hpp"
-#include "support/linux/environment.hpp"
-#include "support/testing.hpp"
+#include "scratch/scratch_folder.hpp"
 
-namespace quorvine::test {
+#include <map>
+
+namespace quorvine::standin {
+
+using Environment = std::map<std::string, std::string>;
 
 /// A session bus and an unlocked keyring of their own, in a scratch folder. The bus activates no
 /// services, so nothing on it can reach the user's keyring. Throws when they cannot be started.
@@ -12,8 +15,8 @@ class PrivateKeyring {
 public:
     PrivateKeyring();
 
-    /// For a program that is to use this keyring, or for a `ScopedEnvironment`. GLib remembers the first
-    /// bus it meets, so a test process itself can use one keyring only.
+    /// For a program that is to use this keyring, or for one that sets it for itself. GLib remembers the
+    /// first bus it meets, so a process itself can use one keyring only.
     Environment environment() const;
 
 private:
@@ -25,4 +28,4 @@ private:
     std::optional<platform::Child> keyring_;
 };
 
-} // namespace quorvine::test
+} // namespace quorvine::standin

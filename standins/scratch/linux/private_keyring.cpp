@@ -1,10 +1,10 @@
-#include "support/linux/private_keyring.hpp"
+#include "scratch/linux/private_keyring.hpp"
 
 #include "base/text.hpp"
 #include "platform/files.hpp"
 #include "platform/run.hpp"
 
-namespace quorvine::test {
+namespace quorvine::standin {
 namespace {
 
 constexpr std::string_view bus_configuration = R"(<busconfig>
@@ -27,7 +27,7 @@ void wait_until(std::string_view what, const std::function<bool()>& condition) {
 
 PrivateKeyring::PrivateKeyring() {
     const Path configuration = folder_.write("bus.conf", fmt::format(bus_configuration, bus_address()));
-    bus_ = must(
+    bus_ = or_throw(
         platform::Child::start({"dbus-daemon", {"--nofork", "--config-file=" + to_utf8(configuration)}}));
     wait_until("the session bus", [&] { return platform::path_exists(folder_ / "bus"); });
 
@@ -42,7 +42,7 @@ PrivateKeyring::PrivateKeyring() {
                                  "XDG_RUNTIME_DIR", "GNOME_KEYRING_CONTROL"})
         daemon.environment[variable] = home;
     folder_.write("password", "scratch");
-    keyring_ = must(platform::Child::start(daemon));
+    keyring_ = or_throw(platform::Child::start(daemon));
     wait_until("the keyring", [&] { return has_unlocked_keyring(); });
 }
 
@@ -55,7 +55,7 @@ std::string PrivateKeyring::bus_address() const {
 }
 
 bool PrivateKeyring::has_unlocked_keyring() const {
-    const platform::RunOutcome asked = must(platform::run_command(
+    const platform::RunOutcome asked = or_throw(platform::run_command(
         {.program = "dbus-send",
          .arguments = {"--session", "--print-reply", "--dest=org.freedesktop.secrets",
                        "/org/freedesktop/secrets/aliases/default", "org.freedesktop.DBus.Properties.Get",
@@ -64,4 +64,4 @@ bool PrivateKeyring::has_unlocked_keyring() const {
     return contains(asked.output, "boolean false");
 }
 
-} // namespace quorvine::test
+} // namespace quorvine::standin

@@ -1,0 +1,64 @@
+#include "stage/commands.hpp"
+
+#include "base/text.hpp"
+#include "community/browser.hpp"
+#include "json/json.hpp"
+
+#include <algorithm>
+
+namespace quorvine::standin {
+namespace {
+
+struct Command {
+    std::string_view name;
+    std::function<Result<json::Value>(Stage&, std::string_view argument)> run;
+};
+
+Result<json::Value> add_fault(Stage& stage, std::string_view argument) {
+    stage.service().add_fault(TRY(json::parse<Fault>(argument)));
+    return json::Object{};
+}
+
+Result<json::Value> clear_faults(Stage& stage, std::string_view) {
+    stage.service().clear_faults();
+    return json::Object{};
+}
+
+Result<json::Value> restart_app(Stage& stage, std::string_view) {
+    stage.restart_app();
+    return json::Object{{"dashboard", stage.dashboard()}};
+}
+
+/// The login page, as the user who clicks on their name in the browser that the application opened.
+Result<json::Value> visit_login(Stage& stage, std::string_view argument) {
+    const std::string user = argument.empty() ? "user-1" : std::string(argument);
+    const std::string url = stage.take_opened_url();
+    TRY(visit_login_page(stage.service_config(), url + "&user=" + user));
+    return json::Object{{"url", url}};
+}
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table{
+        {"fault", add_fault},
+        {"clear-faults", clear_faults},
+        {"restart-app", restart_app},
+        {"visit-login", visit_login},
+    };
+    return table;
+}
+
+} // namespace
+
+Result<json::Value> carry_out(Stage& stage, std::string_view line) {
+    const auto [name, argument] = split_first(line, " ").value_or(TextPair{line, {}});
+    const auto command = std::ranges::find(commands(), name, &Command::name);
+    if (command == commands().end())
+        return fail(fmt::format("no such command: {}", name));
+    try {
+        return command->run(stage, argument);
+    } catch (const std::exception& thrown) {
+        return fail(thrown.what());
+    }
+}
+
+} // namespace quorvine::standin

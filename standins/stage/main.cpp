@@ -1,0 +1,130 @@
+// The stage that the dashboard's browser journeys play on (web/journeys/harness/stage.ts drives it):
+// `quorvine-dev --no-window` in a scratch profile of its own (folders, single-instance name, session bus
+// and keyring), pointed at the stand-in community service over HTTPS on 127.0.0.1. The service knows
+// "user-1" (はやて, with the Riot ID Hayate#JP1) and a history of made-up matches of that player.
+//
+// Its first line of output is the setting, in JSON:
+//   {"dashboard": URL with the token, "saveDir", "configFile", "library",
+//    "history": [{"matchId", "recordingId"?, "drawn", "replay"}, ...] newest first}
+// where "drawn" says that both teams won as many rounds. After that it reads one command a line and
+// answers each with one line of JSON, {"error": "..."} when it failed. It ends all that it started when
+// its input closes, or on SIGINT or SIGTERM.
+//
+// Flags:
+//   --matches N        the matches in the service's history (60)
+//   --admin            user-1 is an administrator of the service
+//   -- FLAG...         what follows is passed on to quorvine-dev
+//
+// Commands:
+//   fault {JSON}       the service answers so in place of its own (path, status, code, body, times,
+//                      retry_after, delivery); answers {}
+//   clear-faults       takes back every fault; answers {}
+//   restart-app        quits the application as the user would and starts it again; answers
+//                      {"dashboard": URL}, since the token is new
+//   visit-login [USER] waits for the application to open the login page in the browser, and picks USER
+//                      there (user-1); answers {"url": what was opened}
+//
+// A new flag is read in `parse_options`; a new command is a function in the table of commands.cpp.
+
+#include "base/log.hpp"
+#include "base/numbers.hpp"
+#include "platform/process.hpp"
+#include "stage/commands.hpp"
+#include "json/json.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace quorvine::standin {
+namespace {
+
+Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
+    const auto usage = fail("usage: stage [--matches N] [--admin] [-- QUORVINE-DEV-FLAG...]");
+    StageOptions options;
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        if (*argument == "--admin") {
+            options.admin = true;
+        } else if (*argument == "--matches" && argument + 1 != arguments.end()) {
+            const std::optional<std::size_t> count = parse_integer<std::size_t>(*++argument);
+            if (!count)
+                return usage;
+            options.matches = *count;
+        } else if (*argument == "--") {
+            options.app_flags.assign(argument + 1, arguments.end());
+            break;
+        } else {
+            return usage;
+        }
+    }
+    return options;
+}
+
+void answer(const json::Value& value) {
+    std::puts(json::to_compact(value).c_str());
+    std::fflush(stdout);
+}
+
+/// Blocks SIGINT and SIGTERM, so that they can be read from the descriptor instead: the stage then ends
+/// the way it does when its input closes.
+int signal_descriptor() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return ::signalfd(-1, &signals, SFD_CLOEXEC);
+}
+
+/// Until the input closes or a signal comes.
+void serve(Stage& stage, int signals) {
+    std::string input;
+    while (true) {
+        pollfd watched[] = {{.fd = STDIN_FILENO, .events = POLLIN}, {.fd = signals, .events = POLLIN}};
+        ::poll(watched, 2, 100);
+        stage.pump();
+        if (watched[1].revents != 0)
+            return;
+        if (watched[0].revents == 0)
+            continue;
+        char bytes[4096];
+        const ssize_t read = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (read <= 0)
+            return;
+        input.append(bytes, static_cast<std::size_t>(read));
+        for (std::size_t end; (end = input.find('\n')) != std::string::npos; input.erase(0, end + 1)) {
+            const Result<json::Value> answered = carry_out(stage, std::string_view(input).substr(0, end));
+            answer(answered ? *answered : json::Object{{"error", answered.error().message}});
+        }
+    }
+}
+
+Result<void> run(const std::vector<std::string>& arguments) {
+    const StageOptions options = TRY(parse_options(arguments));
+    const int signals = signal_descriptor();
+    if (signals < 0)
+        return fail("the signals cannot be watched");
+    try {
+        Stage stage(options);
+        answer(stage.setting());
+        serve(stage, signals);
+    } catch (const std::exception& thrown) {
+        return fail(thrown.what());
+    }
+    return {};
+}
+
+} // namespace
+} // namespace quorvine::standin
+
+int main(int argc, char** argv) {
+    using namespace quorvine;
+    const Result<void> ran = standin::run(platform::start_process(argc, argv));
+    if (ran)
+        return 0;
+    log_line("stage: {}", ran.error().message);
+    std::puts(json::to_compact(json::Value(json::Object{{"error", ran.error().message}})).c_str());
+    return 1;
+}

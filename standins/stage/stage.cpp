@@ -1,0 +1,132 @@
+#include "stage/stage.hpp"
+
+#include "base/text.hpp"
+#include "community/samples.hpp"
+#include "platform/files.hpp"
+#include "platform/folders.hpp"
+#include "platform/run.hpp"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace quorvine::standin {
+namespace {
+
+Path app_program() {
+    return or_throw(platform::executable_path()).parent_path() / "quorvine-dev";
+}
+
+void copy_errors(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+}
+
+} // namespace
+
+Stage::Stage(StageOptions options)
+    : options_(std::move(options)),
+      history_(sample_history(sample_player(), options_.matches, platform::utc_now().unix_seconds)),
+      server_(or_throw(HttpsServer::start(service_.handler(), {.ca_file = folder_ / "ca.pem"}))) {
+    service_.add_user({.riot_ids = {sample_player()}, .is_admin = options_.admin});
+    for (const Match& match : history_)
+        service_.add_match(match);
+
+    for (const auto& [name, value] : keyring_.environment())
+        profile_.environment[name] = value;
+    const Path browser = folder_.write(
+        "bin/xdg-open", "#!/bin/sh\nprintf %s \"$1\" >\"$0.new\" && mv \"$0.new\" \"$0.url\"\n");
+    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    profile_.environment["PATH"] = fmt::format("{}:{}", to_utf8(browser.parent_path()), std::getenv("PATH"));
+    start_app();
+}
+
+Stage::~Stage() {
+    if (app_)
+        app_->kill();
+}
+
+std::vector<std::string> Stage::app_flags() const {
+    // Nothing may reach a host outside the machine: updates and tools are looked for at the stand-in
+    // service, which has none, and the first look waits for longer than any journey.
+    std::vector<std::string> flags{"--no-window",
+                                   "--community-url",
+                                   server_.url(),
+                                   "--ca-file",
+                                   to_utf8(folder_ / "ca.pem"),
+                                   "--update-endpoint",
+                                   server_.url() + "/update/latest.json",
+                                   "--tool-host",
+                                   server_.url() + "/tools",
+                                   "--first-update-check-ms",
+                                   "4000000000"};
+    flags.insert(flags.end(), options_.app_flags.begin(), options_.app_flags.end());
+    return flags;
+}
+
+void Stage::start_app() {
+    app_output_.clear();
+    app_ = or_throw(platform::Child::start(profile_.app_command(app_program(), app_flags()),
+                                           platform::Child::Output::Capture));
+    std::optional<int> ended;
+    const bool printed = eventually([&] {
+        ended = app_->wait_for(
+            std::chrono::milliseconds(10), [&](platform::Stream stream, std::string_view bytes) {
+                stream == platform::Stream::Output ? void(app_output_ += bytes) : copy_errors(bytes);
+            });
+        return ended || contains(app_output_, "\n");
+    });
+    if (!printed || ended)
+        throw std::runtime_error("quorvine-dev printed no address");
+    dashboard_ = split_lines(app_output_).at(0);
+}
+
+void Stage::pump() {
+    if (app_ && app_->wait_for({}, [](platform::Stream, std::string_view bytes) { copy_errors(bytes); }))
+        throw std::runtime_error("quorvine-dev has ended");
+}
+
+void Stage::restart_app() {
+    const platform::RunOutcome quit = or_throw(platform::run_command(
+        profile_.app_command(app_program(), {"--quit"}), {.time_limit = std::chrono::minutes(2)}));
+    if (!quit.succeeded())
+        throw std::runtime_error("quorvine-dev --quit failed: " + quit.errors);
+    if (!eventually([&] {
+            return app_
+                ->wait_for(std::chrono::milliseconds(10),
+                           [](platform::Stream, std::string_view bytes) { copy_errors(bytes); })
+                .has_value();
+        }))
+        throw std::runtime_error("quorvine-dev did not end");
+    start_app();
+}
+
+auth::ClientConfig Stage::service_config() const {
+    return {.base_url = server_.url(), .ca_file = folder_ / "ca.pem"};
+}
+
+std::string Stage::take_opened_url() {
+    const Path note = folder_ / "bin/xdg-open.url";
+    if (!eventually([&] {
+            pump();
+            return platform::path_exists(note);
+        }))
+        throw std::runtime_error("no browser was opened");
+    std::string url = or_throw(platform::read_file(note));
+    or_throw(platform::remove_file(note));
+    return url;
+}
+
+json::Value Stage::setting() const {
+    json::Array history;
+    for (auto match = history_.rbegin(); match != history_.rend(); ++match)
+        history.push_back(
+            json::Object{{"matchId", match->id},
+                         {"drawn", match->rounds_won_by(Team::Red) == match->rounds_won_by(Team::Blue)},
+                         {"replay", false}});
+    return json::Object{{"dashboard", dashboard_},
+                        {"saveDir", to_utf8(profile_.save_dir())},
+                        {"configFile", to_utf8(profile_.config_file())},
+                        {"library", to_utf8(profile_.data_folder() / "library")},
+                        {"history", std::move(history)}};
+}
+
+} // namespace quorvine::standin

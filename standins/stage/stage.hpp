@@ -1,0 +1,57 @@
+#pragma once
+
+#include "community/service.hpp"
+#include "https/linux/server.hpp"
+#include "scratch/linux/private_keyring.hpp"
+#include "scratch/profile.hpp"
+
+namespace quorvine::standin {
+
+/// How the stage is set up, from its flags.
+struct StageOptions {
+    std::size_t matches = 60;
+    bool admin = false;
+    /// Given to the application after the stage's own.
+    std::vector<std::string> app_flags;
+};
+
+/// `quorvine-dev` without a window in a scratch profile, with a keyring, a browser that only notes what it
+/// is to open, and the community service over TLS. Everything ends with the object.
+class Stage {
+public:
+    explicit Stage(StageOptions options);
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+    ~Stage();
+
+    /// The first line of the stage's output: where the dashboard is, the profile's paths and the history.
+    json::Value setting() const;
+
+    /// Quits the application as the user would and starts it again.
+    void restart_app();
+    /// Passes on what the application has written; keeps its pipes from filling up.
+    void pump();
+
+    const std::string& dashboard() const { return dashboard_; }
+    CommunityService& service() { return service_; }
+    auth::ClientConfig service_config() const;
+    /// Waits for the next address that the browser is to open, and forgets it.
+    std::string take_opened_url();
+
+private:
+    std::vector<std::string> app_flags() const;
+    void start_app();
+
+    const StageOptions options_;
+    Profile profile_;
+    ScratchFolder folder_;
+    PrivateKeyring keyring_;
+    CommunityService service_;
+    std::vector<Match> history_;
+    HttpsServer server_;
+    std::optional<platform::Child> app_;
+    std::string app_output_;
+    std::string dashboard_;
+};
+
+} // namespace quorvine::standin
