@@ -1,6 +1,7 @@
 #include "auth/fixture.hpp"
 #include "https/linux/server.hpp"
 #include "scratch/linux/private_keyring.hpp"
+#include "support/linux/environment.hpp"
 
 namespace quorvine::auth {
 
