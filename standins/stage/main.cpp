@@ -1,7 +1,8 @@
 // The stage that the dashboard's browser journeys play on (web/journeys/harness/stage.ts drives it):
 // `quorvine-dev --no-window` in a scratch profile of its own (folders, single-instance name, session bus
 // and keyring), pointed at the stand-in community service over HTTPS on 127.0.0.1. The service knows
-// "user-1" (はやて, with the Riot ID Hayate#JP1) and a history of made-up matches of that player.
+// "user-1" (はやて, hayate@example.com, with the Riot ID Hayate#JP1), a history of made-up matches of that
+// player, and Kaede#JP2, whom nobody has registered.
 //
 // Its first line of output is the setting, in JSON:
 //   {"dashboard": URL with the token, "saveDir", "configFile", "library",
@@ -13,6 +14,7 @@
 // Flags:
 //   --matches N        the matches in the service's history (60)
 //   --admin            user-1 is an administrator of the service
+//   --no-riot-id       user-1 has registered no Riot ID yet
 //   -- FLAG...         what follows is passed on to quorvine-dev
 //
 // Commands:
@@ -42,11 +44,13 @@ namespace quorvine::standin {
 namespace {
 
 Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
-    const auto usage = fail("usage: stage [--matches N] [--admin] [-- QUORVINE-DEV-FLAG...]");
+    const auto usage = fail("usage: stage [--matches N] [--admin] [--no-riot-id] [-- QUORVINE-DEV-FLAG...]");
     StageOptions options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         if (*argument == "--admin") {
             options.admin = true;
+        } else if (*argument == "--no-riot-id") {
+            options.riot_id = false;
         } else if (*argument == "--matches" && argument + 1 != arguments.end()) {
             const std::optional<std::size_t> count = parse_integer<std::size_t>(*++argument);
             if (!count)

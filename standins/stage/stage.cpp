@@ -22,11 +22,19 @@ void copy_errors(std::string_view bytes) {
 
 } // namespace
 
+Player second_player() {
+    return sample_player("Kaede", "JP2");
+}
+
 Stage::Stage(StageOptions options)
     : options_(std::move(options)),
       history_(sample_history(sample_player(), options_.matches, platform::utc_now().unix_seconds)),
       server_(or_throw(HttpsServer::start(service_.handler(), {.ca_file = folder_ / "ca.pem"}))) {
-    service_.add_user({.riot_ids = {sample_player()}, .is_admin = options_.admin});
+    User user{.is_admin = options_.admin};
+    if (options_.riot_id)
+        user.riot_ids.push_back(sample_player());
+    service_.add_user(user);
+    service_.add_player(second_player());
     for (const Match& match : history_)
         service_.add_match(match);
 

@@ -7,10 +7,15 @@
 
 namespace quorvine::standin {
 
+/// A player whom the Riot ID search finds and no user has registered: Kaede#JP2.
+Player second_player();
+
 /// How the stage is set up, from its flags.
 struct StageOptions {
     std::size_t matches = 60;
     bool admin = false;
+    /// user-1 has registered the sample player's Riot ID.
+    bool riot_id = true;
     /// Given to the application after the stage's own.
     std::vector<std::string> app_flags;
 };
