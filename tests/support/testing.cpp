@@ -1,5 +1,6 @@
 #include "support/testing.hpp"
 
+#include "platform/folders.hpp"
 #include "platform/run.hpp"
 #include "json/json.hpp"
 
