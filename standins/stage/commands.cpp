@@ -37,12 +37,20 @@ Result<json::Value> visit_login(Stage& stage, std::string_view argument) {
     return json::Object{{"url", url}};
 }
 
+Result<json::Value> begin_match(Stage& stage, std::string_view) {
+    stage.begin_match();
+    return json::Object{};
+}
+
+Result<json::Value> end_match(Stage& stage, std::string_view) {
+    stage.end_match();
+    return json::Object{};
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> table{
-        {"fault", add_fault},
-        {"clear-faults", clear_faults},
-        {"restart-app", restart_app},
-        {"visit-login", visit_login},
+        {"fault", add_fault},         {"clear-faults", clear_faults}, {"restart-app", restart_app},
+        {"visit-login", visit_login}, {"begin-match", begin_match},   {"end-match", end_match},
     };
     return table;
 }

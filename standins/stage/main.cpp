@@ -15,6 +15,8 @@
 //   --matches N        the matches in the service's history (60)
 //   --admin            user-1 is an administrator of the service
 //   --no-riot-id       user-1 has registered no Riot ID yet
+//   --game             the stand-in game runs, waiting in its menu, on an X server and a sound server of
+//                      the stage's own; the profile records at 540p and 15 fps so as to spare the machine
 //   -- FLAG...         what follows is passed on to quorvine-dev
 //
 // Commands:
@@ -25,6 +27,8 @@
 //                      {"dashboard": URL}, since the token is new
 //   visit-login [USER] waits for the application to open the login page in the browser, and picks USER
 //                      there (user-1); answers {"url": what was opened}
+//   begin-match        (--game) the game leaves its menu and plays a match, which the application records
+//   end-match          (--game) the match ends; the game stays in its menu afterwards, with no more matches
 //
 // A new flag is read in `parse_options`; a new command is a function in the table of commands.cpp.
 
@@ -44,13 +48,16 @@ namespace quorvine::standin {
 namespace {
 
 Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
-    const auto usage = fail("usage: stage [--matches N] [--admin] [--no-riot-id] [-- QUORVINE-DEV-FLAG...]");
+    const auto usage =
+        fail("usage: stage [--matches N] [--admin] [--no-riot-id] [--game] [-- QUORVINE-DEV-FLAG...]");
     StageOptions options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         if (*argument == "--admin") {
             options.admin = true;
         } else if (*argument == "--no-riot-id") {
             options.riot_id = false;
+        } else if (*argument == "--game") {
+            options.game = true;
         } else if (*argument == "--matches" && argument + 1 != arguments.end()) {
             const std::optional<std::size_t> count = parse_integer<std::size_t>(*++argument);
             if (!count)

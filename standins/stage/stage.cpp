@@ -2,9 +2,14 @@
 
 #include "base/text.hpp"
 #include "community/samples.hpp"
+#include "core/recording_settings.hpp"
+#include "game/ids.hpp"
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/run.hpp"
+#include "scratch/built_program.hpp"
+#include "scratch/linux/open_files.hpp"
+#include "json/json.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -44,7 +49,38 @@ Stage::Stage(StageOptions options)
         "bin/xdg-open", "#!/bin/sh\nprintf %s \"$1\" >\"$0.new\" && mv \"$0.new\" \"$0.url\"\n");
     std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
     profile_.environment["PATH"] = fmt::format("{}:{}", to_utf8(browser.parent_path()), std::getenv("PATH"));
+    if (options_.game) {
+        display_.emplace();
+        sound_.emplace();
+        profile_.environment.merge(display_->environment());
+        profile_.environment.merge(sound_->environment());
+        // A small picture keeps the encoder's share of the machine small beside the browsers.
+        const core::RecordingSettings settings{.modes = core::default_recording_settings().modes,
+                                               .quality = {core::RecordingResolution::P540, 15, 1000}};
+        profile_.write_config({{"recording", json::to_value(settings)}});
+    }
     start_app();
+    if (options_.game)
+        start_game();
+}
+
+void Stage::start_game() {
+    game_.emplace(std::vector<std::string>{"--menu", to_utf8(folder_ / "game/menu-over"), "--match",
+                                           to_utf8(folder_ / "game/match-over"), "--window", "320x180",
+                                           "--colour", "336699"},
+                  profile_.environment, profile_.game_process);
+    // A match that began before the application followed the log would be seen only in part.
+    if (!eventually([&] { return has_file_open(*app_, profile_.game_log()); }))
+        throw std::runtime_error("quorvine-dev does not follow the game's log");
+}
+
+void Stage::advance_game(int phase, std::string_view file) {
+    if (!game_)
+        throw std::runtime_error("the stage has no game: start it with --game");
+    if (game_phase_ != phase)
+        throw std::runtime_error(phase == 0 ? "the game has begun its match" : "no match has begun");
+    folder_.write(fmt::format("game/{}", file), "");
+    ++game_phase_;
 }
 
 Stage::~Stage() {

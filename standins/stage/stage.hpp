@@ -3,6 +3,9 @@
 #include "community/service.hpp"
 #include "https/linux/server.hpp"
 #include "scratch/linux/private_keyring.hpp"
+#include "scratch/linux/running_game.hpp"
+#include "scratch/linux/sound_server.hpp"
+#include "scratch/linux/virtual_display.hpp"
 #include "scratch/profile.hpp"
 
 namespace quorvine::standin {
@@ -16,6 +19,8 @@ struct StageOptions {
     bool admin = false;
     /// user-1 has registered the sample player's Riot ID.
     bool riot_id = true;
+    /// The stand-in game runs, in the menu, on a display and a sound server of the stage's own.
+    bool game = false;
     /// Given to the application after the stage's own.
     std::vector<std::string> app_flags;
 };
@@ -40,6 +45,10 @@ public:
     const std::string& dashboard() const { return dashboard_; }
     CommunityService& service() { return service_; }
     auth::ClientConfig service_config() const;
+    /// The game leaves its menu for its one match, and later ends it. Both throw without a game, or out
+    /// of turn.
+    void begin_match() { advance_game(0, "menu-over"); }
+    void end_match() { advance_game(1, "match-over"); }
     /// Waits for the next address that the browser is to open, and forgets it.
     std::string take_opened_url();
 
@@ -47,9 +56,16 @@ private:
     std::vector<std::string> app_flags() const;
     void start_app();
 
+    void start_game();
+    void advance_game(int phase, std::string_view file);
+
     const StageOptions options_;
     Profile profile_;
     ScratchFolder folder_;
+    std::optional<VirtualDisplay> display_;
+    std::optional<SoundServer> sound_;
+    std::optional<RunningGame> game_;
+    int game_phase_ = 0;
     PrivateKeyring keyring_;
     CommunityService service_;
     std::vector<Match> history_;

@@ -2,11 +2,11 @@
 #include "core/recording_settings.hpp"
 #include "detector/log_lines.hpp"
 #include "platform/files.hpp"
+#include "scratch/linux/open_files.hpp"
+#include "scratch/linux/running_game.hpp"
+#include "scratch/linux/sound_server.hpp"
+#include "scratch/linux/virtual_display.hpp"
 #include "support/linux/media_probe.hpp"
-#include "support/linux/open_files.hpp"
-#include "support/linux/running_game.hpp"
-#include "support/linux/sound_server.hpp"
-#include "support/linux/virtual_display.hpp"
 #include "support/running_app.hpp"
 #include "json/json.hpp"
 
@@ -15,6 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using core::RecordingMeta;
+using standin::has_file_open;
+using standin::RunningGame;
+using standin::SoundServer;
+using standin::VirtualDisplay;
 using testing::ElementsAre;
 
 class Recording : public testing::Test {

@@ -4,9 +4,9 @@
 #include "detector/log_lines.hpp"
 #include "platform/files.hpp"
 #include "platform/run.hpp"
-#include "support/linux/open_files.hpp"
-#include "support/linux/running_game.hpp"
-#include "support/linux/virtual_display.hpp"
+#include "scratch/linux/open_files.hpp"
+#include "scratch/linux/running_game.hpp"
+#include "scratch/linux/virtual_display.hpp"
 #include "support/running_app.hpp"
 
 #include <xcb/xcb.h>
@@ -14,6 +14,9 @@
 namespace quorvine::test {
 namespace {
 
+using standin::has_file_open;
+using standin::RunningGame;
+using standin::VirtualDisplay;
 using testing::ElementsAre;
 using testing::HasSubstr;
 

@@ -2,7 +2,8 @@
 #include "platform/run.hpp"
 #include "platform/shell.hpp"
 #include "platform/thread.hpp"
-#include "support/linux/virtual_display.hpp"
+#include "scratch/linux/virtual_display.hpp"
+#include "support/linux/environment.hpp"
 #include "support/running_app.hpp"
 
 namespace quorvine::platform {
@@ -36,7 +37,7 @@ FolderChoice choose_folder_with_key(Shell& shell, const Path& start, const std::
 }
 
 TEST(GtkShell, KeepsThePageFromRefusedAddressesAndAsksForAFolder) {
-    const test::VirtualDisplay display;
+    const standin::VirtualDisplay display;
     test::Profile profile;
     profile.environment.merge(display.environment());
     const test::ScopedEnvironment environment(profile.environment);

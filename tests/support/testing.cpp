@@ -1,6 +1,5 @@
 #include "support/testing.hpp"
 
-#include "platform/folders.hpp"
 #include "platform/run.hpp"
 #include "json/json.hpp"
 
@@ -15,11 +14,6 @@ void json::PrintTo(const Value& value, std::ostream* out) {
 }
 
 namespace test {
-
-Path built_program(std::string_view name) {
-    const Path folder = must(platform::executable_path()).parent_path();
-    return with_suffix(folder / to_path(name), platform::executable_suffix);
-}
 
 std::string output_of(const Path& program, std::vector<std::string> arguments) {
     const platform::Command command{program, std::move(arguments)};

@@ -2,6 +2,7 @@
 
 #include "base/path.hpp"
 #include "base/result.hpp"
+#include "scratch/built_program.hpp"
 #include "scratch/scratch_folder.hpp"
 #include "json/value.hpp"
 
@@ -37,11 +38,9 @@ std::string error_of(const Result<T>& result) {
     return result ? "(no error)" : result.error().message;
 }
 
+using standin::built_program;
 using standin::eventually;
 using standin::ScratchFolder;
-
-/// An executable of this build, by its name without ".exe".
-Path built_program(std::string_view name);
 
 /// Runs a program that has to succeed, and gives its standard output.
 std::string output_of(const Path& program, std::vector<std::string> arguments);

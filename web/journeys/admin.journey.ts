@@ -13,7 +13,9 @@ test("issue and revoke an invite as an administrator", async ({ dashboard, stage
   const menu = page.getByRole("navigation", { name: "メインメニュー" });
   await dashboard.link("管理", menu).click();
   await expect(page).toHaveTitle("管理 | Kivra");
-  const invites = dashboard.main.locator("section", { has: page.getByRole("heading", { name: "招待コード" }) });
+  const invites = dashboard.main.locator("section", {
+    has: page.getByRole("heading", { name: "招待コード" }),
+  });
   await expect(invites).toContainText("まだ招待コードはありません。");
   await expect(dashboard.main).toContainText("まだメールアドレスが追加されていません。");
 

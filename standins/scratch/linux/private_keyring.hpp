@@ -1,13 +1,10 @@
 #pragma once
 
 #include "platform/child.hpp"
+#include "scratch/environment.hpp"
 #include "scratch/scratch_folder.hpp"
 
-#include <map>
-
 namespace quorvine::standin {
-
-using Environment = std::map<std::string, std::string>;
 
 /// A session bus and an unlocked keyring of their own, in a scratch folder. The bus activates no
 /// services, so nothing on it can reach the user's keyring. Throws when they cannot be started.

@@ -1,6 +1,7 @@
 #include "core/recording_engine.hpp"
+#include "scratch/linux/virtual_display.hpp"
+#include "support/linux/environment.hpp"
 #include "support/linux/media_probe.hpp"
-#include "support/linux/virtual_display.hpp"
 #include "support/testing.hpp"
 
 #include <csignal>
@@ -9,6 +10,7 @@ namespace quorvine::core {
 namespace {
 
 using namespace test;
+using standin::VirtualDisplay;
 
 constexpr int frames_per_fragment = 10;
 

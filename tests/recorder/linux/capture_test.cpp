@@ -3,10 +3,12 @@
 #include "recorder/frame_poll.hpp"
 #include "recorder/hardware_encoders.hpp"
 #include "recorder/recording.hpp"
+#include "scratch/linux/running_game.hpp"
+#include "scratch/linux/sound_server.hpp"
+#include "scratch/linux/virtual_display.hpp"
+#include "support/linux/environment.hpp"
 #include "support/linux/media_probe.hpp"
-#include "support/linux/running_game.hpp"
-#include "support/linux/sound_server.hpp"
-#include "support/linux/virtual_display.hpp"
+#include "support/testing.hpp"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -17,6 +19,9 @@ namespace quorvine::recorder {
 namespace {
 
 using namespace test;
+using standin::RunningGame;
+using standin::SoundServer;
+using standin::VirtualDisplay;
 using namespace testing;
 
 constexpr Colour game_colour = {0xC0, 0x40, 0x20};

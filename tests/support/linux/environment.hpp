@@ -1,12 +1,14 @@
 #pragma once
 
+#include "scratch/environment.hpp"
+
 #include <map>
 #include <optional>
 #include <string>
 
 namespace quorvine::test {
 
-using Environment = std::map<std::string, std::string>;
+using standin::Environment;
 
 /// Sets variables for this process and its children, and puts the old values back. No other thread
 /// may be reading the environment at either moment.

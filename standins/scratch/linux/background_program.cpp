@@ -1,9 +1,9 @@
-#include "support/linux/background_program.hpp"
+#include "scratch/linux/background_program.hpp"
 
 #include "base/text.hpp"
-#include "support/testing.hpp"
+#include "scratch/scratch_folder.hpp"
 
-namespace quorvine::test {
+namespace quorvine::standin {
 namespace {
 
 using namespace std::chrono_literals;
@@ -17,7 +17,7 @@ platform::Command ending_with_us(platform::Command command) {
 } // namespace
 
 BackgroundProgram::BackgroundProgram(platform::Command command, Output output)
-    : child_(must(platform::Child::start(ending_with_us(std::move(command)), output))) {}
+    : child_(or_throw(platform::Child::start(ending_with_us(std::move(command)), output))) {}
 
 BackgroundProgram::~BackgroundProgram() {
     child_.terminate();
@@ -36,4 +36,4 @@ std::string BackgroundProgram::first_line() {
     return output.substr(0, output.find('\n'));
 }
 
-} // namespace quorvine::test
+} // namespace quorvine::standin

@@ -1,6 +1,6 @@
-#include "support/linux/virtual_display.hpp"
+#include "scratch/linux/virtual_display.hpp"
 
-namespace quorvine::test {
+namespace quorvine::standin {
 
 // The server picks a free number itself, and prints it once it accepts connections.
 VirtualDisplay::VirtualDisplay(int width, int height)
@@ -10,4 +10,4 @@ VirtualDisplay::VirtualDisplay(int width, int height)
               BackgroundProgram::Output::Capture),
       name_(":" + server_.first_line()) {}
 
-} // namespace quorvine::test
+} // namespace quorvine::standin

@@ -2,10 +2,10 @@
 
 #include "platform/child.hpp"
 
-namespace quorvine::test {
+namespace quorvine::standin {
 
-/// A program that runs beside a test. It is asked to end with the object, and also ends with the
-/// thread that started it, so that a test that crashes leaves nothing behind.
+/// A program that runs beside a test or the stage. It is asked to end with the object, and also ends
+/// with the thread that started it, so that a caller that crashes leaves nothing behind.
 class BackgroundProgram {
 public:
     using Output = platform::Child::Output;
@@ -22,4 +22,4 @@ private:
     platform::Child child_;
 };
 
-} // namespace quorvine::test
+} // namespace quorvine::standin

@@ -1,9 +1,10 @@
-#include "support/linux/running_game.hpp"
+#include "scratch/linux/running_game.hpp"
 
 #include "game/ids.hpp"
-#include "support/testing.hpp"
+#include "scratch/built_program.hpp"
+#include "scratch/scratch_folder.hpp"
 
-namespace quorvine::test {
+namespace quorvine::standin {
 namespace {
 
 platform::Command game_command(std::vector<std::string> arguments, const Environment& environment,
@@ -23,4 +24,4 @@ RunningGame::RunningGame(std::vector<std::string> arguments, const Environment& 
     program_.first_line();
 }
 
-} // namespace quorvine::test
+} // namespace quorvine::standin

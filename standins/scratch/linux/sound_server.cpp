@@ -1,9 +1,9 @@
-#include "support/linux/sound_server.hpp"
+#include "scratch/linux/sound_server.hpp"
 
 #include "platform/files.hpp"
 #include "platform/run.hpp"
 
-namespace quorvine::test {
+namespace quorvine::standin {
 namespace {
 
 /// With rewinds, an idle sink would keep a new program waiting for up to two seconds.
@@ -44,7 +44,7 @@ platform::Command SoundServer::server_command() const {
 }
 
 bool SoundServer::control(std::vector<std::string> arguments) const {
-    return must(platform::run_command({"pactl", std::move(arguments), {}, environment()})).succeeded();
+    return or_throw(platform::run_command({"pactl", std::move(arguments), {}, environment()})).succeeded();
 }
 
-} // namespace quorvine::test
+} // namespace quorvine::standin

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "support/linux/background_program.hpp"
-#include "support/linux/environment.hpp"
+#include "scratch/environment.hpp"
+#include "scratch/linux/background_program.hpp"
 
-namespace quorvine::test {
+namespace quorvine::standin {
 
-/// The stand-in game, with its window and tone up. The test's target must depend on `standin_game`.
+/// The stand-in game, with its window and tone up. The caller's target must depend on `standin_game`.
 class RunningGame {
 public:
     /// Under another `process_name` it can be told from the games of tests that run at the same time.
@@ -18,4 +18,4 @@ private:
     BackgroundProgram program_;
 };
 
-} // namespace quorvine::test
+} // namespace quorvine::standin

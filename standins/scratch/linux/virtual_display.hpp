@@ -1,18 +1,18 @@
 #pragma once
 
-#include "support/linux/background_program.hpp"
-#include "support/linux/environment.hpp"
+#include "scratch/environment.hpp"
+#include "scratch/linux/background_program.hpp"
 
-namespace quorvine::test {
+namespace quorvine::standin {
 
-/// An X server of the test's own, without a window manager.
+/// An X server of its own, without a window manager.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(int width = 1280, int height = 720);
 
     /// Such as ":3".
     const std::string& name() const { return name_; }
-    /// For a `Command` or a `ScopedEnvironment`.
+    /// For a `Command`.
     Environment environment() const { return {{"DISPLAY", name_}, {"GDK_BACKEND", "x11"}}; }
 
 private:
@@ -20,4 +20,4 @@ private:
     std::string name_;
 };
 
-} // namespace quorvine::test
+} // namespace quorvine::standin

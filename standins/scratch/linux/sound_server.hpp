@@ -1,12 +1,12 @@
 #pragma once
 
-#include "support/linux/background_program.hpp"
-#include "support/linux/environment.hpp"
-#include "support/testing.hpp"
+#include "scratch/environment.hpp"
+#include "scratch/linux/background_program.hpp"
+#include "scratch/scratch_folder.hpp"
 
-namespace quorvine::test {
+namespace quorvine::standin {
 
-/// A PulseAudio server of the test's own. Programs play into the sink "speakers"; what one plays with
+/// A PulseAudio server of its own. Programs play into the sink "speakers"; what one plays with
 /// PULSE_SINK set to `microphone_sink` comes out of the default microphone.
 class SoundServer {
 public:
@@ -14,7 +14,7 @@ public:
 
     SoundServer();
 
-    /// For a `Command` or a `ScopedEnvironment`.
+    /// For a `Command`.
     Environment environment() const;
 
 private:
@@ -25,4 +25,4 @@ private:
     BackgroundProgram server_;
 };
 
-} // namespace quorvine::test
+} // namespace quorvine::standin
