@@ -3,8 +3,8 @@
 #include "community/samples.hpp"
 #include "community/service.hpp"
 #include "https/linux/server.hpp"
-#include "support/dashboard_client.hpp"
 #include "scratch/linux/private_keyring.hpp"
+#include "support/dashboard_client.hpp"
 
 namespace quorvine::test {
 
