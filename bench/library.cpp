@@ -1,3 +1,6 @@
+#include "account/verification/verification.hpp"
+#include "community/memory_session_store.hpp"
+#include "community/service.hpp"
 #include "core/recording_files.hpp"
 #include "full_match.hpp"
 #include "library/backend/backend.hpp"
@@ -32,6 +35,13 @@ public:
         must(library::save_attribution_file(user_dir(player_), attributions));
         must(library::save_owners_file(store.community_dir, owners));
         sign_in(player_);
+
+        // Signed in to the service too, as a user whose one Riot ID made every recording.
+        service_.add_user({.id = player_.user_id, .riot_ids = {{.puuid = player_.puuid, .name = "Bench"}}});
+        session_store_->session.set(service_.open_session(player_.user_id));
+        must(community_.refresh_account(false));
+        // Else the verification would have nothing to look at.
+        require(community_.begin_commit().has_value());
     }
 
     double seconds_to_list() const {
@@ -53,6 +63,8 @@ public:
             require(report.used_bytes == size_ * video.size() && listing.rows.size() == size_);
             require(library::thumbnail_pass(store, listing, never_cancelled) == 0);
             require(library::clip_pass(store, listing, "ffmpeg", never_cancelled) == 0);
+            require(must(account::verify_account_recordings(services_, never_cancelled, now_.unix_seconds,
+                                                            {})) == account::VerifyOutcome::NothingDue);
         });
     }
 
@@ -95,6 +107,16 @@ private:
     std::size_t size_;
     test::Player player_{"user", bench::puuid(0)};
     Path save_dir_ = scratch / "videos";
+
+    DateTime now_{1'790'000'000};
+    standin::CommunityService service_{[this] { return now_; }};
+    std::shared_ptr<standin::MemorySessionStore> session_store_ =
+        std::make_shared<standin::MemorySessionStore>();
+    auth::CommunityManager community_{store.community_dir,
+                                      must(auth::CommunityClient::create(service_.in_process_config())),
+                                      session_store_, store.account_scope, [this] { return now_; }};
+    account::MatchDataCooldown cooldown_;
+    account::CommunityServices services_{store, community_, cooldown_};
 };
 
 } // namespace
