@@ -9,8 +9,6 @@
 namespace quorvine::test {
 namespace {
 
-using namespace std::chrono_literals;
-
 class Verification : public testing::Test {
 protected:
     /// A finished recording of the painted match in the save folder, made while nobody was signed in, as
