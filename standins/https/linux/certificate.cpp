@@ -49,7 +49,8 @@ Result<std::string> to_pem(X509* certificate) {
 Result<std::string> install_new_certificate(SSL_CTX* context, const std::string& host) {
     // Several stand-ins may be trusted at once, and an issuer is looked up by its name.
     const std::string subject = "Stand-in " + to_hex(TRY(platform::random_bytes(8)));
-    const Owned<EVP_PKEY, EVP_PKEY_free> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+    // RSA rather than an elliptic curve: WinHTTP under Wine refuses an EC certificate that it trusts.
+    const Owned<EVP_PKEY, EVP_PKEY_free> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{2048}));
     const Owned<X509, X509_free> owned(X509_new());
     X509* certificate = owned.get();
     const bool installed =
