@@ -17,8 +17,10 @@ namespace {
 using standin::has_file_open;
 using standin::RunningGame;
 using standin::VirtualDisplay;
+using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 /// What a window manager does when the close button is pressed.
 void ask_to_close(const VirtualDisplay& display, xcb_window_t window) {
@@ -69,6 +71,8 @@ TEST_F(StartUp, TheProductsOneWindowHidesOnClosingAndComesBackOnASecondStart) {
     ASSERT_TRUE(eventually([&] { return !visible_windows().empty(); }));
     EXPECT_THAT(visible_windows(), ElementsAre(window));
     EXPECT_EQ(app.quit(), 0);
+    // Its dashboard's address, and so the token in it, is never written out.
+    EXPECT_THAT(app.output() + app.errors(), Not(ContainsRegex(R"(\?t=|[0-9a-f]{64})")));
 }
 
 TEST_F(StartUp, ADamagedConfigurationGivesTheDefaultsAndStaysUntouched) {
