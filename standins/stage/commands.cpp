@@ -1,7 +1,6 @@
 #include "stage/commands.hpp"
 
 #include "base/text.hpp"
-#include "community/browser.hpp"
 #include "json/json.hpp"
 
 #include <algorithm>
@@ -31,10 +30,7 @@ Result<json::Value> restart_app(Stage& stage, std::string_view) {
 
 /// The login page, as the user who clicks on their name in the browser that the application opened.
 Result<json::Value> visit_login(Stage& stage, std::string_view argument) {
-    const std::string user = argument.empty() ? "user-1" : std::string(argument);
-    const std::string url = stage.take_opened_url();
-    TRY(visit_login_page(stage.service_config(), url + "&user=" + user));
-    return json::Object{{"url", url}};
+    return json::Object{{"url", stage.visit_login(argument.empty() ? "user-1" : std::string(argument))}};
 }
 
 Result<json::Value> begin_match(Stage& stage, std::string_view) {

@@ -7,7 +7,8 @@
 // Its first line of output is the setting, in JSON:
 //   {"dashboard": URL with the token, "saveDir", "configFile", "library",
 //    "history": [{"matchId", "recordingId"?, "drawn", "replay"}, ...] newest first}
-// where "drawn" says that both teams won as many rounds. After that it reads one command a line and
+// where "drawn" says that both teams won as many rounds and "recordingId" names the painted recording of
+// the match (--recordings). After that it reads one command a line and
 // answers each with one line of JSON, {"error": "..."} when it failed. It ends all that it started when
 // its input closes, or on SIGINT or SIGTERM.
 //
@@ -17,6 +18,12 @@
 //   --no-riot-id       user-1 has registered no Riot ID yet
 //   --game             the stand-in game runs, waiting in its menu, on an X server and a sound server of
 //                      the stage's own; the profile records at 540p and 15 fps so as to spare the machine
+//   --signed-in        user-1 has signed in, through the dashboard and the login page as with visit-login,
+//                      before the first line
+//   --recordings N     (--signed-in) the newest N matches of the history are short painted ones, whose
+//                      recordings (640x360, 4 fps, made before the application starts) lie in the save
+//                      folder; the first line waits until the application has imported and verified each
+//                      of them and cut its clips
 //   -- FLAG...         what follows is passed on to quorvine-dev
 //
 // Commands:
@@ -49,7 +56,8 @@ namespace {
 
 Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
     const auto usage =
-        fail("usage: stage [--matches N] [--admin] [--no-riot-id] [--game] [-- QUORVINE-DEV-FLAG...]");
+        fail("usage: stage [--matches N] [--admin] [--no-riot-id] [--game] [--signed-in] [--recordings N] "
+             "[-- QUORVINE-DEV-FLAG...]");
     StageOptions options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         if (*argument == "--admin") {
@@ -58,11 +66,15 @@ Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
             options.riot_id = false;
         } else if (*argument == "--game") {
             options.game = true;
-        } else if (*argument == "--matches" && argument + 1 != arguments.end()) {
-            const std::optional<std::size_t> count = parse_integer<std::size_t>(*++argument);
+        } else if (*argument == "--signed-in") {
+            options.signed_in = true;
+        } else if ((*argument == "--matches" || *argument == "--recordings") &&
+                   argument + 1 != arguments.end()) {
+            const std::optional<std::size_t> count = parse_integer<std::size_t>(*(argument + 1));
             if (!count)
                 return usage;
-            options.matches = *count;
+            (*argument == "--matches" ? options.matches : options.recordings) = *count;
+            ++argument;
         } else if (*argument == "--") {
             options.app_flags.assign(argument + 1, arguments.end());
             break;

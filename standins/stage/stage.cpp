@@ -1,9 +1,13 @@
 #include "stage/stage.hpp"
 
+#include "base/numbers.hpp"
 #include "base/text.hpp"
+#include "community/browser.hpp"
 #include "community/samples.hpp"
 #include "core/recording_settings.hpp"
 #include "game/ids.hpp"
+#include "painted_match/linux/painted_recording.hpp"
+#include "painted_match/painted_match.hpp"
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/run.hpp"
@@ -11,8 +15,10 @@
 #include "scratch/linux/open_files.hpp"
 #include "json/json.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 
 namespace quorvine::standin {
 namespace {
@@ -23,6 +29,45 @@ Path app_program() {
 
 void copy_errors(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+}
+
+struct DashboardReply {
+    int status = 0;
+    std::string body;
+};
+
+/// One request to the dashboard at `url` (its address with the token), as its own page makes it.
+DashboardReply ask_dashboard(std::string_view url, std::string_view method, std::string_view target,
+                             std::string_view body = {}) {
+    const auto [port, token] =
+        split_first(strip_prefix(url, "http://127.0.0.1:").value_or(""), "/?t=").value_or(TextPair{});
+    const std::string request =
+        fmt::format("{0} {1} HTTP/1.1\r\nHost: 127.0.0.1:{2}\r\nOrigin: http://127.0.0.1:{2}\r\n"
+                    "Cookie: quorvine_token={3}\r\nContent-Type: application/json\r\nContent-Length: {4}\r\n"
+                    "Connection: close\r\n\r\n{5}",
+                    method, target, port, token, body.size(), body);
+    const std::string answer =
+        or_throw(send_to_loopback(parse_integer<std::uint16_t>(port).value_or(0), request, true));
+    const auto [head, content] = split_first(answer, "\r\n\r\n").value_or(TextPair{answer, {}});
+    const std::string_view status_line = split_first(head, "\r\n").value_or(TextPair{head, {}}).first;
+    const auto [version, status] = split_first(status_line, " ").value_or(TextPair{});
+    return {parse_integer<int>(status.substr(0, 3)).value_or(0), std::string(content)};
+}
+
+json::Value get_from_dashboard(std::string_view url, std::string_view target) {
+    const DashboardReply reply = ask_dashboard(url, "GET", target);
+    if (reply.status != 200)
+        throw std::runtime_error(fmt::format("{} answered {} {}", target, reply.status, reply.body));
+    return or_throw(json::parse(reply.body));
+}
+
+/// Verified against `match_id`, with a thumbnail and every clip cut.
+bool is_shown_with_clips(const json::Value& entry, std::string_view match_id) {
+    const json::Array* clips = entry["clips"].as_array();
+    return entry["match_id"].as_text() == match_id && entry["has_thumb"].as_bool() == true && clips &&
+           !clips->empty() && std::ranges::all_of(*clips, [](const json::Value& clip) {
+               return clip["available"].as_bool() == true;
+           });
 }
 
 } // namespace
@@ -40,6 +85,7 @@ Stage::Stage(StageOptions options)
         user.riot_ids.push_back(sample_player());
     service_.add_user(user);
     service_.add_player(second_player());
+    leave_recordings();
     for (const Match& match : history_)
         service_.add_match(match);
 
@@ -60,8 +106,60 @@ Stage::Stage(StageOptions options)
         profile_.write_config({{"recording", json::to_value(settings)}});
     }
     start_app();
+    if (options_.signed_in)
+        sign_in();
+    wait_for_recordings();
+    // The library waits while the game runs, so the game comes after the recordings are done.
     if (options_.game)
         start_game();
+}
+
+void Stage::leave_recordings() {
+    if (options_.recordings > history_.size())
+        throw std::runtime_error("there are fewer matches than recordings");
+    if (options_.recordings > 0 && !options_.signed_in)
+        throw std::runtime_error("only a signed-in user's recordings are verified: add --signed-in");
+    // A small picture at the analysis's pace keeps the painting quick.
+    const painter::VideoFormat format{.width = 640, .height = 360, .fps = 4};
+    for (auto match = history_.end() - static_cast<std::ptrdiff_t>(options_.recordings);
+         match != history_.end(); ++match) {
+        *match = painted_match(painter::short_match(), sample_player(), match->id, match->started_at);
+        recordings_[match->id] =
+            or_throw(write_painted_recording(profile_.save_dir(), painter::short_match(), *match, format));
+    }
+}
+
+void Stage::sign_in() {
+    const auto is_restored = [&] {
+        pump();
+        return get_from_dashboard(dashboard_, "/api/desktop")["account"]["can_login"].as_bool() == true;
+    };
+    if (!eventually(is_restored))
+        throw std::runtime_error("the application never offered a sign-in");
+    std::future<DashboardReply> answer = std::async(std::launch::async, [url = dashboard_] {
+        return ask_dashboard(url, "POST", "/api/desktop", R"({"action":"login","switch":false})");
+    });
+    visit_login("user-1");
+    if (const DashboardReply reply = answer.get(); reply.status != 200)
+        throw std::runtime_error("the sign-in failed: " + reply.body);
+}
+
+void Stage::wait_for_recordings() {
+    if (recordings_.empty())
+        return;
+    const auto are_shown = [&] {
+        pump();
+        const json::Value listing = get_from_dashboard(dashboard_, "/api/matches");
+        const json::Array* entries = listing.as_array();
+        return entries && std::ranges::all_of(recordings_, [&](const auto& recording) {
+                   return std::ranges::any_of(*entries, [&](const json::Value& entry) {
+                       return entry["id"].as_text() == recording.second &&
+                              is_shown_with_clips(entry, recording.first);
+                   });
+               });
+    };
+    if (!eventually(are_shown, std::chrono::seconds(600)))
+        throw std::runtime_error("the painted recordings were not verified and clipped");
 }
 
 void Stage::start_game() {
@@ -159,13 +257,22 @@ std::string Stage::take_opened_url() {
     return url;
 }
 
+std::string Stage::visit_login(const std::string& user) {
+    const std::string url = take_opened_url();
+    or_throw(visit_login_page(service_config(), url + "&user=" + user));
+    return url;
+}
+
 json::Value Stage::setting() const {
     json::Array history;
-    for (auto match = history_.rbegin(); match != history_.rend(); ++match)
-        history.push_back(
-            json::Object{{"matchId", match->id},
-                         {"drawn", match->rounds_won_by(Team::Red) == match->rounds_won_by(Team::Blue)},
-                         {"replay", false}});
+    for (auto match = history_.rbegin(); match != history_.rend(); ++match) {
+        json::Object entry{{"matchId", match->id},
+                           {"drawn", match->rounds_won_by(Team::Red) == match->rounds_won_by(Team::Blue)},
+                           {"replay", false}};
+        if (const auto recording = recordings_.find(match->id); recording != recordings_.end())
+            entry["recordingId"] = recording->second;
+        history.push_back(std::move(entry));
+    }
     return json::Object{{"dashboard", dashboard_},
                         {"saveDir", to_utf8(profile_.save_dir())},
                         {"configFile", to_utf8(profile_.config_file())},

@@ -8,6 +8,8 @@
 #include "scratch/linux/virtual_display.hpp"
 #include "scratch/profile.hpp"
 
+#include <map>
+
 namespace quorvine::standin {
 
 /// A player whom the Riot ID search finds and no user has registered: Kaede#JP2.
@@ -21,6 +23,10 @@ struct StageOptions {
     bool riot_id = true;
     /// The stand-in game runs, in the menu, on a display and a sound server of the stage's own.
     bool game = false;
+    /// user-1 signs in through the login page before the stage is ready.
+    bool signed_in = false;
+    /// The newest matches of the history that were recorded, painted, before the application started.
+    std::size_t recordings = 0;
     /// Given to the application after the stage's own.
     std::vector<std::string> app_flags;
 };
@@ -51,10 +57,18 @@ public:
     void end_match() { advance_game(1, "match-over"); }
     /// Waits for the next address that the browser is to open, and forgets it.
     std::string take_opened_url();
+    /// Waits for the application to open the login page, and picks `user` there. Gives what was opened.
+    std::string visit_login(const std::string& user);
 
 private:
     std::vector<std::string> app_flags() const;
     void start_app();
+    /// Through the dashboard as the user would, and then the login page.
+    void sign_in();
+    /// Paints the newest matches of the history as recordings into the save folder.
+    void leave_recordings();
+    /// Until the application has verified every painted recording and cut its clips.
+    void wait_for_recordings();
 
     void start_game();
     void advance_game(int phase, std::string_view file);
@@ -69,6 +83,8 @@ private:
     PrivateKeyring keyring_;
     CommunityService service_;
     std::vector<Match> history_;
+    /// The id of each painted recording, by the id of its match.
+    std::map<std::string, std::string> recordings_;
     HttpsServer server_;
     std::optional<platform::Child> app_;
     std::string app_output_;

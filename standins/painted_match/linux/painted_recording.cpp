@@ -1,0 +1,39 @@
+#include "painted_match/linux/painted_recording.hpp"
+
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "core/recording_files.hpp"
+#include "platform/files.hpp"
+
+#include <cmath>
+
+namespace quorvine::standin {
+
+Result<std::string> write_painted_recording(const Path& save_dir, const painter::Script& script,
+                                            const Match& match, const painter::VideoFormat& format) {
+    const DateTime start{match.started_at, 0, 0};
+    const DateTime end = start + std::chrono::milliseconds(std::lround(script.duration * 1000));
+    TRY(platform::create_folders(save_dir));
+    const core::RecordingPaths paths = core::new_recording_paths(save_dir, start);
+    TRY(painter::encode_match(script, paths.recording_mp4, format));
+
+    core::RecordingMeta record{
+        .file = file_name_of(paths.final_mp4),
+        .status = std::string(core::recording_status::complete),
+        .started_at = format_rfc3339(start),
+        .duration_sec = script.duration,
+        .captured_by = core::CapturedLoggedOut{},
+        .match = {.id = match.id,
+                  .map = match.map,
+                  .mode = "BombGameMode",
+                  .loading_at = format_rfc3339(start),
+                  .ingame_at = format_rfc3339(start),
+                  .ended_at = format_rfc3339(end)},
+        .stop_reason = "試合終了",
+        .frames = saturating_cast<std::int64_t>(std::ceil(script.duration * format.fps)),
+    };
+    TRY(core::finalize_recording_files(paths, record));
+    return std::string(strip_suffix(record.file, ".mp4").value());
+}
+
+} // namespace quorvine::standin

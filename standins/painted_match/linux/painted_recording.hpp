@@ -1,0 +1,15 @@
+#pragma once
+
+#include "community/match.hpp"
+#include "painter/linux/encode.hpp"
+
+namespace quorvine::standin {
+
+/// Leaves in `save_dir` what the recorder leaves after `match`: the finished MP4, painted from `script`
+/// (which `match` has to follow, see `painted_match`) from the match's first second on, and its record
+/// beside it, captured while nobody was signed in. Gives the recording's id, the name of its files
+/// without the suffix.
+Result<std::string> write_painted_recording(const Path& save_dir, const painter::Script& script,
+                                            const Match& match, const painter::VideoFormat& format);
+
+} // namespace quorvine::standin
