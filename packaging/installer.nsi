@@ -74,7 +74,7 @@ Function WarnWithoutWebView2
     ReadRegStr $1 HKCU "${WEBVIEW2_KEY}" "EBWebView"
     SetRegView default
     ${If} "$0$1" == ""
-        MessageBox MB_ICONEXCLAMATION "Microsoft Edge WebView2 ランタイムが見つかりません。録画はできますが、Kivra の画面を開くには Microsoft のサイトから WebView2 ランタイムをインストールしてください。" /SD IDOK
+        MessageBox MB_ICONEXCLAMATION "Microsoft Edge WebView2 ランタイムが見つかりません。Kivra は WebView2 ランタイムがないと起動できません。Microsoft のサイトから WebView2 ランタイムをインストールしてください。" /SD IDOK
     ${EndIf}
 FunctionEnd
 

@@ -1,9 +1,11 @@
+#include "platform/child.hpp"
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/process.hpp"
-#include "platform/child.hpp"
 #include "platform/self_update.hpp"
+#include "platform/windows/win32.hpp"
 #include "support/testing.hpp"
+#include "json/json.hpp"
 
 #include <algorithm>
 
@@ -14,6 +16,39 @@ namespace {
 using test::eventually;
 using test::must;
 
+constexpr wchar_t runtime_key[] =
+    LR"(SOFTWARE\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5})";
+
+/// The stand-in for the web view, registered for the user as an installed runtime is. Unlike a loader
+/// beside the program it leaves the installation folder as the installer made it.
+class RegisteredRuntime {
+public:
+    RegisteredRuntime() {
+        folder.write(
+            "EBWebView/x64/EmbeddedBrowserWebView.dll",
+            must(platform::read_file(with_extension(test::built_program("webview2_standin"), "dll"))));
+        const std::wstring value = platform::long_path(folder.path());
+        HKEY key = nullptr;
+        must(check(::RegCreateKeyExW(HKEY_CURRENT_USER, runtime_key, 0, nullptr, 0,
+                                     KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr)));
+        const LSTATUS set =
+            ::RegSetValueExW(key, L"EBWebView", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             (value.size() + 1) * sizeof(wchar_t));
+        ::RegCloseKey(key);
+        must(check(set));
+    }
+    RegisteredRuntime(const RegisteredRuntime&) = delete;
+    RegisteredRuntime& operator=(const RegisteredRuntime&) = delete;
+    ~RegisteredRuntime() { ::RegDeleteKeyExW(HKEY_CURRENT_USER, runtime_key, KEY_WOW64_32KEY, 0); }
+
+private:
+    static Result<void> check(LSTATUS status) {
+        return status == ERROR_SUCCESS ? Result<void>() : platform::fail_with_last_error(status);
+    }
+
+    test::ScratchFolder folder;
+};
+
 std::optional<std::uint32_t> running_application() {
     const std::vector<platform::ProcessEntry> processes = must(platform::list_processes());
     const auto found = std::ranges::find(processes, "quorvine.exe", &platform::ProcessEntry::name);
@@ -21,11 +56,18 @@ std::optional<std::uint32_t> running_application() {
 }
 
 TEST(Installer, InstallsUpgradesARunningCopyAndUninstalls) {
+    const RegisteredRuntime runtime;
+    const test::ScratchFolder recordings;
     const Path setup = test::built_program("quorvine-setup");
     const Path folder = platform::local_data_folder() / "Programs/quorvine";
     const Path shortcut = platform::roaming_data_folder() / "Microsoft/Windows/Start Menu/Programs/Kivra.lnk";
+    const Path config = platform::roaming_data_folder() / "quorvine/config.json";
     const Path record = platform::local_data_folder() / "quorvine/library/matches/kept.json";
+    const Path save_dir = recordings / "Kivra";
     const std::string built = must(platform::read_file(test::built_program("quorvine")));
+    must(platform::create_folders(config.parent_path()));
+    must(platform::write_file(config,
+                              json::to_compact(json::Value(json::Object{{"save_dir", to_utf8(save_dir)}}))));
     must(platform::create_folders(record.parent_path()));
     must(platform::write_file(record, "{}"));
 
@@ -34,7 +76,8 @@ TEST(Installer, InstallsUpgradesARunningCopyAndUninstalls) {
     // Bytes behind its end make the installed program an "old version" that still runs.
     must(platform::write_file(folder / "quorvine.exe", "old", platform::OpenMode::Append));
     platform::Child old_version = must(platform::Child::start({folder / "quorvine.exe"}));
-    ASSERT_TRUE(eventually([] { return platform::is_folder(platform::home_folder() / "Videos/quorvine"); }));
+    // The save folder is prepared once the program listens for a second instance, and so for "--quit".
+    ASSERT_TRUE(eventually([&] { return platform::is_folder(save_dir); }));
 
     must(platform::start_self_update(must(platform::read_file(setup))));
     EXPECT_EQ(old_version.wait_for(std::chrono::seconds(120)), 0);
@@ -42,10 +85,13 @@ TEST(Installer, InstallsUpgradesARunningCopyAndUninstalls) {
     ASSERT_TRUE(eventually([] { return running_application().has_value(); }));
 
     test::output_of(folder / "uninstall.exe", {"/S"});
-    EXPECT_TRUE(eventually([&] { return !platform::path_exists(folder) && !platform::path_exists(shortcut); }));
+    EXPECT_TRUE(
+        eventually([&] { return !platform::path_exists(folder) && !platform::path_exists(shortcut); }));
     EXPECT_FALSE(running_application());
+    EXPECT_TRUE(platform::is_folder(save_dir));
     EXPECT_TRUE(platform::is_file(record));
-    must(platform::remove_empty_folder(platform::home_folder() / "Videos/quorvine"));
+    EXPECT_TRUE(platform::is_file(config));
+    must(platform::remove_file(config));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Takes the place of WebView2Loader.dll under Wine. Its "page" is a child window that draws nothing: the
-// window's text is the last thing loaded or run in it, and WM_USER enters or leaves full screen.
+// Takes the place of WebView2Loader.dll under Wine, or of the installed runtime's library when it is
+// registered as one. Its "page" is a child window that draws nothing: the window's text is the last thing
+// loaded or run in it, and WM_USER enters or leaves full screen.
 //
 // The objects are built from slot numbers, not from the product's declarations, and so check those.
 
@@ -112,4 +113,11 @@ extern "C" __declspec(dllexport) HRESULT WINAPI
     });
     invoke(handler, S_OK, &environment);
     return S_OK;
+}
+
+/// The installed runtime's entry, which is found through the registry when no loader lies beside the program.
+extern "C" __declspec(dllexport) HRESULT WINAPI
+    CreateWebViewEnvironmentWithOptionsInternal(bool, INT32, PCWSTR data_folder, IUnknown* options,
+                                                IUnknown* handler) {
+    return CreateCoreWebView2EnvironmentWithOptions(nullptr, data_folder, options, handler);
 }

@@ -25,6 +25,30 @@ std::string text_of(HWND window) {
     return platform::narrow(text);
 }
 
+/// A top-level window of the given class that belongs to the process. Other tests in the same prefix may
+/// show windows of the same class or title.
+HWND window_of(std::uint32_t process, const wchar_t* class_name) {
+    struct Search {
+        DWORD process;
+        std::wstring_view class_name;
+        HWND found = nullptr;
+    } search{process, class_name};
+    ::EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(context);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            wchar_t name[256] = {};
+            ::GetClassNameW(window, name, std::size(name));
+            if (owner != search.process || name != search.class_name)
+                return TRUE;
+            search.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::pair<int, int> content_size(HWND window) {
     RECT content{};
     ::GetClientRect(window, &content);
@@ -58,10 +82,11 @@ TEST_F(RunningOnWindows, TheWindowHidesComesBackAndFillsTheMonitor) {
     HWND window = nullptr;
     HWND page = nullptr;
     ASSERT_TRUE(eventually([&] {
-        window = ::FindWindowW(nullptr, L"Kivra");
+        window = window_of(app.process().id(), L"quorvine-window");
         page = ::GetWindow(window, GW_CHILD);
         return ::IsWindowVisible(page);
     }));
+    EXPECT_EQ(text_of(window), "Kivra");
     EXPECT_EQ(content_size(page), content_size(window));
 
     const std::pair<int, int> framed = content_size(page);
@@ -80,10 +105,10 @@ TEST_F(RunningOnWindows, TheWindowHidesComesBackAndFillsTheMonitor) {
     EXPECT_EQ(text_of(page), "location.hash = '#overview'");
 
     ::SendMessageW(window, WM_CLOSE, 0, 0);
-    ::SendMessageW(::FindWindowW(L"quorvine-tray", nullptr), WM_APP, 0, WM_LBUTTONUP);
+    ::SendMessageW(window_of(app.process().id(), L"quorvine-tray"), WM_APP, 0, WM_LBUTTONUP);
     EXPECT_TRUE(::IsWindowVisible(page));
 
-    ::SendNotifyMessageW(::FindWindowW(L"quorvine-exit", nullptr), WM_ENDSESSION, TRUE, 0);
+    ::SendNotifyMessageW(window_of(app.process().id(), L"quorvine-exit"), WM_ENDSESSION, TRUE, 0);
     EXPECT_EQ(app.wait_for_exit(), 0);
 }
 
