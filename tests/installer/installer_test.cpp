@@ -49,10 +49,9 @@ private:
     test::ScratchFolder folder;
 };
 
-std::optional<std::uint32_t> running_application() {
+bool is_running(std::string_view program) {
     const std::vector<platform::ProcessEntry> processes = must(platform::list_processes());
-    const auto found = std::ranges::find(processes, "quorvine.exe", &platform::ProcessEntry::name);
-    return found == processes.end() ? std::nullopt : std::optional(found->id);
+    return std::ranges::find(processes, program, &platform::ProcessEntry::name) != processes.end();
 }
 
 TEST(Installer, InstallsUpgradesARunningCopyAndUninstalls) {
@@ -82,12 +81,14 @@ TEST(Installer, InstallsUpgradesARunningCopyAndUninstalls) {
     must(platform::start_self_update(must(platform::read_file(setup))));
     EXPECT_EQ(old_version.wait_for(std::chrono::seconds(120)), 0);
     ASSERT_TRUE(eventually([&] { return platform::read_file(folder / "quorvine.exe").ok() == built; }));
-    ASSERT_TRUE(eventually([] { return running_application().has_value(); }));
+    // The update has ended only with its installer, whose working folder is the installation folder: until
+    // then that cannot be removed.
+    ASSERT_TRUE(eventually([] { return is_running("quorvine.exe") && !is_running("quorvine-setup.exe"); }));
 
     test::output_of(folder / "uninstall.exe", {"/S"});
     EXPECT_TRUE(
         eventually([&] { return !platform::path_exists(folder) && !platform::path_exists(shortcut); }));
-    EXPECT_FALSE(running_application());
+    EXPECT_FALSE(is_running("quorvine.exe"));
     EXPECT_TRUE(platform::is_folder(save_dir));
     EXPECT_TRUE(platform::is_file(record));
     EXPECT_TRUE(platform::is_file(config));
