@@ -16,7 +16,7 @@ namespace {
 
 records::TeamData team_of(const MatchData& match, const PlayerData& player) {
     for (const records::TeamData& team : match.teams)
-        if (player.team && equals_ignoring_case(team.team, *player.team))
+        if (player.team && eq_ignore_ascii_case(team.team, *player.team))
             return team;
     return {};
 }

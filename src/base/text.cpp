@@ -29,7 +29,7 @@ std::string ascii_upper(std::string_view text) {
     return upper;
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
+bool eq_ignore_ascii_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 

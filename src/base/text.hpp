@@ -30,7 +30,7 @@ constexpr bool is_ascii_alphanumeric(char c) {
 
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
-bool equals_ignoring_case(std::string_view a, std::string_view b);
+bool eq_ignore_ascii_case(std::string_view a, std::string_view b);
 
 /// False for the empty text.
 bool is_all_digits(std::string_view text);

@@ -8,7 +8,7 @@ namespace {
 std::optional<platform::ProcessEntry> find_process(std::string_view name) {
     if (const Result<std::vector<platform::ProcessEntry>> processes = platform::list_processes())
         for (const platform::ProcessEntry& process : *processes)
-            if (equals_ignoring_case(process.name, name))
+            if (eq_ignore_ascii_case(process.name, name))
                 return process;
     return std::nullopt;
 }

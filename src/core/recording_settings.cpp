@@ -50,7 +50,7 @@ Result<void> validate_recording_settings(const RecordingSettings& settings, bool
 
 std::optional<MatchMode> parse_match_mode(std::string_view name) {
     for (const MatchMode mode : default_recording_settings().modes)
-        if (equals_ignoring_case(trim(name), mode == MatchMode::Other ? "custom" : json::name_of(mode)))
+        if (eq_ignore_ascii_case(trim(name), mode == MatchMode::Other ? "custom" : json::name_of(mode)))
             return mode;
     return std::nullopt;
 }

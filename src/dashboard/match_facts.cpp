@@ -10,7 +10,7 @@ namespace quorvine::dashboard {
 using records::KillData;
 
 bool same_team(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    return a && b ? equals_ignoring_case(*a, *b) : !a && !b;
+    return a && b ? eq_ignore_ascii_case(*a, *b) : !a && !b;
 }
 
 std::vector<Kills> group_by_round(const Kills& kills, std::size_t rounds) {

@@ -74,7 +74,7 @@ private:
     /// Nothing when the winner is no team of this match.
     std::optional<bool> outcome_of(const RoundData& round) const {
         const bool known = round.winning_team && std::ranges::any_of(teams_, [&](const auto& member) {
-                               return equals_ignoring_case(member.second, *round.winning_team);
+                               return eq_ignore_ascii_case(member.second, *round.winning_team);
                            });
         return known ? std::optional(same_team(round.winning_team, me_.team)) : std::nullopt;
     }
@@ -89,7 +89,7 @@ private:
         const auto found = std::ranges::find_if(kills, [&](const KillData* kill) {
             const std::string_view killers = team_of(kill->killer);
             const std::string_view victims = team_of(kill->victim);
-            return !killers.empty() && !victims.empty() && !equals_ignoring_case(killers, victims);
+            return !killers.empty() && !victims.empty() && !eq_ignore_ascii_case(killers, victims);
         });
         return found == kills.end() ? nullptr : *found;
     }
@@ -105,7 +105,7 @@ private:
     }
 
     void review_team_opening(const KillData& opening, bool won) {
-        const bool ours = equals_ignoring_case(team_of(opening.killer), me_.team.value_or(""));
+        const bool ours = eq_ignore_ascii_case(team_of(opening.killer), me_.team.value_or(""));
         count(ours ? macro_.opening_kill : macro_.opening_death, won);
         if (ours != won)
             add_scene(macro_.scenes, won ? SceneKind::WonAfterOpeningDeath : SceneKind::LostAfterOpeningKill,

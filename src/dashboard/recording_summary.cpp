@@ -14,7 +14,7 @@ using records::ResultRead;
 namespace {
 
 std::string map_of(const MatchRecord& record, const json::Value& summary) {
-    return name_or(game::map_path_display_name(record.match_map.value_or("")),
+    return name_or(game::map_display_names(record.match_map.value_or("")),
                    name_or(summary["map"].as_text().value_or(""), unknown_map));
 }
 

@@ -8,7 +8,7 @@ namespace {
 /// The host and the port of an HTTP address, which the dashboard's always is.
 std::optional<std::string> http_authority(std::string_view url) {
     const std::optional<TextPair> halves = split_first(url, "://");
-    if (!halves || !equals_ignoring_case(halves->first, "http"))
+    if (!halves || !eq_ignore_ascii_case(halves->first, "http"))
         return std::nullopt;
     std::string_view authority = halves->second.substr(0, halves->second.find_first_of("/\\?#"));
     if (const std::optional<TextPair> with_user = split_last(authority, "@"))

@@ -45,14 +45,14 @@ std::span<const Map> maps() {
     return all_maps;
 }
 
-std::string_view map_path_display_name(std::string_view asset_path) {
+std::string_view map_display_names(std::string_view asset_path) {
     for (const Map& map : all_maps)
         if (map.asset_path == asset_path)
             return map.display_name;
     return {};
 }
 
-std::optional<std::string_view> map_path_of_short_name(std::string_view short_name) {
+std::optional<std::string_view> map_short_names(std::string_view short_name) {
     for (const Map& map : all_maps)
         if (last_segment(map.asset_path) == short_name)
             return map.asset_path;
@@ -64,7 +64,7 @@ std::string normalize_map_name(std::string_view name) {
     for (const Map& map : all_maps)
         for (const std::string_view known :
              {last_segment(map.asset_path), map.english_name, map.display_name})
-            if (equals_ignoring_case(key, known))
+            if (eq_ignore_ascii_case(key, known))
                 return std::string(map.display_name);
     return ascii_lower(key);
 }

@@ -16,10 +16,10 @@ struct Map {
 
 std::span<const Map> maps();
 
-/// Empty for a path that is not listed.
-std::string_view map_path_display_name(std::string_view asset_path);
-/// "Bonsai" gives "/Game/Maps/Bonsai/Bonsai".
-std::optional<std::string_view> map_path_of_short_name(std::string_view short_name);
+/// The display name of an asset path, looked up exactly; empty for a path that is not listed.
+std::string_view map_display_names(std::string_view asset_path);
+/// The asset path whose last segment is `short_name`: "Bonsai" gives "/Game/Maps/Bonsai/Bonsai".
+std::optional<std::string_view> map_short_names(std::string_view short_name);
 
 /// One comparable text for all names of a map, in any letter case: its display name or, for an
 /// unknown map, the last segment of the name in lower case.

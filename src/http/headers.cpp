@@ -26,14 +26,14 @@ constexpr std::pair<std::uint16_t, std::string_view> reason_phrases[] = {
 
 std::optional<std::string_view> find_header(const Headers& headers, std::string_view name) {
     for (const Header& header : headers)
-        if (equals_ignoring_case(header.name, name))
+        if (eq_ignore_ascii_case(header.name, name))
             return header.value;
     return std::nullopt;
 }
 
 bool loopback_host_allowed(std::string_view host, std::uint16_t port) {
     const auto name = strip_suffix(host, fmt::format(":{}", port));
-    return name && (*name == "127.0.0.1" || equals_ignoring_case(*name, "localhost"));
+    return name && (*name == "127.0.0.1" || eq_ignore_ascii_case(*name, "localhost"));
 }
 
 std::string_view reason_phrase(std::uint16_t status) {

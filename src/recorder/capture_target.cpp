@@ -20,7 +20,7 @@ std::int64_t area_of(const WindowEntry& window) {
 std::optional<std::uint32_t> find_process_by_name(const CaptureSystem& system, std::string_view name) {
     std::vector<ProcessEntry> matches = system.list_processes().value_or(std::vector<ProcessEntry>{});
     std::erase_if(matches,
-                  [&](const ProcessEntry& process) { return !equals_ignoring_case(process.name, name); });
+                  [&](const ProcessEntry& process) { return !eq_ignore_ascii_case(process.name, name); });
     for (const ProcessEntry& process : matches) {
         if (std::ranges::find(matches, process.parent_id, &ProcessEntry::id) == matches.end())
             return process.id;

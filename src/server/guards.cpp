@@ -37,7 +37,7 @@ bool host_header_allowed(const http::RequestHead& head, std::uint16_t port) {
 bool origin_header_allowed(const http::RequestHead& head, std::uint16_t port) {
     const auto origins = header_values(head, "origin");
     const auto origin = origins.size() == 1 ? split_first(origins[0], "://") : std::nullopt;
-    return origin && equals_ignoring_case(origin->first, "http") &&
+    return origin && eq_ignore_ascii_case(origin->first, "http") &&
            http::loopback_host_allowed(origin->second, port);
 }
 
@@ -84,7 +84,7 @@ bool wants_keep_alive(const http::RequestHead& head) {
     const auto options = list_items(head, "connection", ",");
     const auto asks_for = [&](std::string_view wanted) {
         return std::ranges::any_of(options,
-                                   [&](auto option) { return equals_ignoring_case(option, wanted); });
+                                   [&](auto option) { return eq_ignore_ascii_case(option, wanted); });
     };
     return !asks_for("close") && (head.version == http::Version::Http11 || asks_for("keep-alive"));
 }

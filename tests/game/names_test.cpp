@@ -17,10 +17,10 @@ TEST(Maps, EveryNameOfAMapNormalisesAlike) {
 }
 
 TEST(Maps, PathLookupsAreExact) {
-    EXPECT_EQ(map_path_display_name("/Game/Maps/PovegliaV2/RangeV2"), "射撃場");
-    EXPECT_EQ(map_path_display_name("/game/maps/ascent/ascent"), "");
-    EXPECT_EQ(map_path_of_short_name("Skirmish_A"), "/Game/Maps/Duel/Duel_1/Skirmish_A");
-    EXPECT_FALSE(map_path_of_short_name("Split"));
+    EXPECT_EQ(map_display_names("/Game/Maps/PovegliaV2/RangeV2"), "射撃場");
+    EXPECT_EQ(map_display_names("/game/maps/ascent/ascent"), "");
+    EXPECT_EQ(map_short_names("Skirmish_A"), "/Game/Maps/Duel/Duel_1/Skirmish_A");
+    EXPECT_FALSE(map_short_names("Split"));
 }
 
 TEST(Names, FallBackOnTheKey) {

@@ -85,5 +85,28 @@ TEST(JsonValue, AccessorsGiveNothingForWhatIsNotThere) {
     EXPECT_EQ(value.items().size(), 4u);
 }
 
+TEST(JsonText, UntypedFormsTakeOnlyTheirOwnKindOfValue) {
+    using Texts = std::map<std::string, std::string>;
+    EXPECT_EQ(must(parse<Object>(R"({"x": [1, {"y": null}]})")).at("x"),
+              Value(Array{1, Object{{"y", nullptr}}}));
+    EXPECT_EQ(must(parse<Texts>(R"({"k": "v", "k": "w"})")), (Texts{{"k", "w"}}));
+    EXPECT_EQ(must(parse<std::string>("\"2026-01-02T03:04:05Z\"\r\n")), "2026-01-02T03:04:05Z");
+    for (const char* bare : {"7", "\"a\"", "[]", "true", "false", "null"})
+        EXPECT_TRUE(parse(bare)) << bare;
+
+    const std::pair<std::string, std::string> errors[] = {
+        {error_of(parse<Object>("[]")), "invalid type: sequence, expected a map"},
+        {error_of(parse<Texts>("[]")), "invalid type: sequence, expected a map"},
+        {error_of(parse<Texts>(R"({"k": 1})")), "invalid type: integer `1`, expected a string"},
+        {error_of(parse<std::string>("\"a\" \"b\"")), "trailing characters"},
+        {error_of(parse<std::string>("null")), "invalid type: null, expected a string"},
+        {error_of(parse<std::string>("1")), "invalid type: integer `1`, expected a string"},
+        {error_of(parse<std::string>("")), "EOF while parsing a value"},
+        {error_of(parse<std::string>(" \n ")), "EOF while parsing a value"},
+    };
+    for (const auto& [found, expected] : errors)
+        EXPECT_THAT(found, StartsWith(expected + " at line "));
+}
+
 } // namespace
 } // namespace quorvine::json

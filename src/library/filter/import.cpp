@@ -22,7 +22,7 @@ std::string format_record_time(const DateTime& time) {
 }
 
 std::string resolve_map_path(const std::string& map) {
-    return map.starts_with('/') ? map : std::string(game::map_path_of_short_name(map).value_or(map));
+    return map.starts_with('/') ? map : std::string(game::map_short_names(map).value_or(map));
 }
 
 void set_times(MatchRecord& record, const RecordingMeta& meta) {

@@ -59,7 +59,7 @@ json::Value recording_entry_json(const Library& library, const CurrentScope& sco
         {"id", id},
         {"match_id", row.confirmed_match_id},
         {"api_offset", row.api_offset},
-        {"map_name", game::map_path_display_name(record.match_map.value_or(""))},
+        {"map_name", game::map_display_names(record.match_map.value_or(""))},
         {"mode_name", game::queue_display_name(record.queue_id.value_or(""))},
         {"playable", record.recording_path && platform::is_file(to_path(*record.recording_path))},
         {"has_thumb", platform::is_file(thumbnail_path(library, id))},
