@@ -1,6 +1,7 @@
 #include "core/recording_files.hpp"
 #include "platform/file_faults.hpp"
 #include "support/testing.hpp"
+#include "json/json.hpp"
 
 #include <cmath>
 
@@ -58,6 +59,73 @@ TEST(RecordingMeta, HasThisFormOnDisk) {
     record.captured_by = CapturedByUser{"u"};
     EXPECT_EQ(must(parse_recording_meta(recording_meta_json(record))), record);
     EXPECT_EQ(captured_by_to_value(record.captured_by), (json::Object{{"kind", "user"}, {"user_id", "u"}}));
+}
+
+/// The required keys, with a tail that each case may replace.
+std::string
+record_text(const std::string& tail = R"("match": {}, "tracks": [], "frames": 0, "late_frames": 0)") {
+    return R"({"version": 1, "file": "a.mp4", "status": "完了", "started_at": "s", "duration_sec": 12,
+               "mid_match": false, "stop_reason": null, "encoder": null, "error": null, "finalize_error": null, )" +
+           tail + "}";
+}
+
+TEST(RecordingMeta, ReadsBothFormsAndRefusesWhatTheyDoNotAllow) {
+    const RecordingMeta plain = must(parse_recording_meta(record_text()));
+    EXPECT_EQ(plain.duration_sec, 12.0);
+    EXPECT_EQ(plain.captured_by, CapturedBy(CapturedByUnknown{}));
+    EXPECT_FALSE(plain.game_window_capture || plain.media_stamp || plain.match.id);
+    EXPECT_EQ(
+        must(parse_recording_meta(record_text(R"("match": {}, "tracks": [], "frames": -1, "late_frames": 0,
+        "media_stamp": null, "later": {"x": [1, {}]})")))
+            .frames,
+        -1);
+    const std::string positional =
+        R"([1, "a.mp4", "完了", null, "s", 12, false, ["user", "abc"], false, {}, null, null, [], 0, 0, null, null)";
+    RecordingMeta by_position = must(parse_recording_meta(positional + "]"));
+    EXPECT_EQ(by_position.captured_by, CapturedBy(CapturedByUser{"abc"}));
+    by_position.captured_by = plain.captured_by;
+    EXPECT_EQ(by_position, plain);
+
+    const std::pair<std::string, std::string> refused[] = {
+        {R"({"file": "a.mp4"})", "missing field `version`"},
+        {record_text(R"("tracks": [], "frames": 0, "late_frames": 0)"), "missing field `match`"},
+        {record_text(R"("match": {}, "tracks": null, "frames": 0, "late_frames": 0)"),
+         "invalid type: null, expected a sequence"},
+        {record_text(R"("match": {}, "tracks": [{"label": "x"}], "frames": 0, "late_frames": 0)"),
+         "missing field `recorded`"},
+        {record_text(R"("match": {}, "tracks": [], "frames": 0, "late_frames": -1)"),
+         "invalid value: integer `-1`, expected u64"},
+        {record_text(R"("match": {}, "tracks": [], "frames": 1.0, "late_frames": 0)"),
+         "invalid type: floating point `1.0`, expected i64"},
+        {record_text(R"("match": {}, "tracks": [], "frames": 0, "late_frames": 0, "file": "b.mp4")"),
+         "duplicate field `file`"},
+        {record_text(R"("match": {}, "tracks": [], "frames": 0, "late_frames": 0, "captured_by": null)"),
+         "invalid type: null"},
+        {record_text(R"("match": {}, "tracks": [], "frames": 0, "late_frames": 0,
+             "captured_by": {"kind": "user", "user_id": "a", "user_id": "b"})"),
+         "duplicate field `user_id`"},
+        {R"([1, "a.mp4", "完了"])", "invalid length 4, expected struct RecordingMeta with 17 elements"},
+        {positional + ", null]", "trailing characters"},
+    };
+    for (const auto& [text, error] : refused)
+        EXPECT_THAT(test::error_of(parse_recording_meta(text)), testing::StartsWith(error)) << text;
+}
+
+TEST(RecordingMeta, WhoCapturedItIsATaggedObjectOrAPair) {
+    const std::pair<std::string, CapturedBy> read[] = {
+        {R"({"kind": "logged_out", "user_id": "x"})", CapturedLoggedOut{}},
+        {R"({"user_id": "x", "kind": "user"})", CapturedByUser{"x"}},
+        {R"(["user", "abc"])", CapturedByUser{"abc"}},
+        {R"(["logged_out"])", CapturedLoggedOut{}},
+    };
+    for (const auto& [text, captured_by] : read) {
+        EXPECT_EQ(must(captured_by_from_value(must(json::parse(text)))), captured_by) << text;
+        EXPECT_EQ(must(captured_by_from_value(captured_by_to_value(captured_by))), captured_by) << text;
+    }
+    for (const char* text : {R"({"kind": "user"})", R"({"kind": "User"})", R"({"kind": 2})", R"(["user"])",
+                             R"(["logged_out", 1])", "[]", R"("user")", "1", "true", "null"})
+        EXPECT_FALSE(captured_by_from_value(must(json::parse(text)))) << text;
+    EXPECT_EQ(captured_by_to_value(CapturedLoggedOut{}), (json::Object{{"kind", "logged_out"}}));
 }
 
 TEST(RecordingFiles, AStemIsNeverReused) {
