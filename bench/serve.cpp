@@ -45,10 +45,11 @@ std::uint16_t free_port() {
 platform::Command nginx_command(const test::ScratchFolder& root, std::uint16_t port) {
     const Path config = root.write(
         "nginx.conf",
-        fmt::format("daemon off; user root; worker_processes 2; pid nginx.pid; events {{}} http {{ sendfile on; "
-                    "access_log off; client_body_temp_path .; proxy_temp_path .; fastcgi_temp_path .; "
-                    "uwsgi_temp_path .; scgi_temp_path .; server {{ listen 127.0.0.1:{}; root .; }} }}",
-                    port));
+        fmt::format(
+            "daemon off; user root; worker_processes 2; pid nginx.pid; events {{}} http {{ sendfile on; "
+            "access_log off; client_body_temp_path .; proxy_temp_path .; fastcgi_temp_path .; "
+            "uwsgi_temp_path .; scgi_temp_path .; server {{ listen 127.0.0.1:{}; root .; }} }}",
+            port));
     return {"/usr/sbin/nginx", {"-p", to_utf8(root.path()), "-e", "stderr", "-c", to_utf8(config)}};
 }
 
@@ -61,7 +62,8 @@ void write_gibibyte(const Path& path) {
 
 /// Every match has a verified recording and match data.
 void add_matches(const test::ScratchLibrary& fixture) {
-    records::AttributionFile attributions = must(library::read_attribution_file(fixture.user_dir(test::alice)));
+    records::AttributionFile attributions =
+        must(library::read_attribution_file(fixture.user_dir(test::alice)));
     records::OwnersFile owners = must(library::read_owners_file(fixture.store.community_dir));
     records::MatchData match = bench::full_match();
     const test::Player player{test::alice.user_id, bench::puuid(0)};
@@ -147,7 +149,8 @@ int main() {
                         slow_latency_ms(ours("/api/desktop"), load, script), their_latency, "at most 3");
     load.push_back(ours("/api/dashboard"));
     bench::report_ratio("the same during dashboard builds / nginx",
-                        slow_latency_ms(ours("/api/desktop"), load, script), their_latency, "far below a build");
+                        slow_latency_ms(ours("/api/desktop"), load, script), their_latency,
+                        "far below a build");
 
     fetch(ours("/api/dashboard"), to_utf8(fixture.scratch / "dashboard"));
     if (must(json::parse(fixture.scratch.read("dashboard")))["matches"].items().size() != match_count)

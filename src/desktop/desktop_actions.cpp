@@ -2,8 +2,8 @@
 
 #include "account/session/login.hpp"
 #include "desktop/tray_menu.hpp"
-#include "platform/opener.hpp"
 #include "desktop/updates.hpp"
+#include "platform/opener.hpp"
 
 namespace quorvine::desktop {
 namespace {

@@ -7,8 +7,8 @@
 #include "desktop/options.hpp"
 #include "desktop/status.hpp"
 #include "platform/shell.hpp"
-#include "tools/replay_timeline.hpp"
 #include "tools/playback_cache.hpp"
+#include "tools/replay_timeline.hpp"
 #include "tools/updater.hpp"
 
 #include <atomic>

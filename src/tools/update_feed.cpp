@@ -1,11 +1,11 @@
 #include "tools/update_feed.hpp"
 
 #include "base/text.hpp"
-#include "json/table.hpp"
 #include "platform/https.hpp"
 #include "platform/self_update.hpp"
 #include "tools/minisign.hpp"
 #include "tools/semantic_version.hpp"
+#include "json/table.hpp"
 
 namespace quorvine::tools {
 namespace {
@@ -53,7 +53,8 @@ Result<std::optional<OfferedUpdate>> find_update(const UpdateSource& source, std
     const auto package = manifest.platforms.find(platform::update_platform);
     if (package == manifest.platforms.end())
         return fail(fmt::format("更新情報に {} 向けのファイルがありません", platform::update_platform));
-    return OfferedUpdate{std::string(version), manifest.notes, package->second.url, package->second.signature};
+    return OfferedUpdate{std::string(version), manifest.notes, package->second.url,
+                         package->second.signature};
 }
 
 Result<std::string> download_update(const UpdateSource& source, const OfferedUpdate& update) {
