@@ -43,10 +43,16 @@ Result<json::Value> end_match(Stage& stage, std::string_view) {
     return json::Object{};
 }
 
+Result<json::Value> close_game(Stage& stage, std::string_view) {
+    stage.close_game();
+    return json::Object{};
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> table{
         {"fault", add_fault},         {"clear-faults", clear_faults}, {"restart-app", restart_app},
         {"visit-login", visit_login}, {"begin-match", begin_match},   {"end-match", end_match},
+        {"close-game", close_game},
     };
     return table;
 }

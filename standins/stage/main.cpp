@@ -24,6 +24,14 @@
 //                      recordings (640x360, 4 fps, made before the application starts) lie in the save
 //                      folder; the first line waits until the application has imported and verified each
 //                      of them and cut its clips
+//   --window           quorvine-dev shows its window, and the game (if any) runs beside it, on an X server
+//                      of the stage's own that is a window on $DISPLAY. The sign-in and the wait for the
+//                      recordings happen before, without the window, since only then does the application
+//                      print its address; afterwards "dashboard" is empty
+//   --demo             for `./dev demo`: --game and --signed-in, with plain lines on standard output in
+//                      place of JSON. The stage plays the match through by itself, closes the game and tells
+//                      each step until the recording is verified and its clips are cut; then it reads no
+//                      commands and runs until SIGINT or SIGTERM
 //   -- FLAG...         what follows is passed on to quorvine-dev
 //
 // Commands:
@@ -34,8 +42,13 @@
 //                      {"dashboard": URL}, since the token is new
 //   visit-login [USER] waits for the application to open the login page in the browser, and picks USER
 //                      there (user-1); answers {"url": what was opened}
-//   begin-match        (--game) the game leaves its menu and plays a match, which the application records
-//   end-match          (--game) the match ends; the game stays in its menu afterwards, with no more matches
+//   begin-match        (--game) the game leaves its menu and plays the painted match (the short one of
+//                      standins/painter), which the service then knows and the application records; the
+//                      match ends by itself once it has been played through
+//   end-match          (--game) the match ends now; the game stays in its menu afterwards, with no more
+//                      matches
+//   close-game         (--game) waits for the match to end and the game to close, which lets the
+//                      application work on its library
 //
 // A new flag is read in `parse_options`; a new command is a function in the table of commands.cpp.
 
@@ -43,6 +56,7 @@
 #include "base/numbers.hpp"
 #include "platform/process.hpp"
 #include "stage/commands.hpp"
+#include "stage/demo.hpp"
 #include "json/json.hpp"
 
 #include <csignal>
@@ -57,7 +71,7 @@ namespace {
 Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
     const auto usage =
         fail("usage: stage [--matches N] [--admin] [--no-riot-id] [--game] [--signed-in] [--recordings N] "
-             "[-- QUORVINE-DEV-FLAG...]");
+             "[--window] [--demo] [-- QUORVINE-DEV-FLAG...]");
     StageOptions options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         if (*argument == "--admin") {
@@ -68,6 +82,10 @@ Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
             options.game = true;
         } else if (*argument == "--signed-in") {
             options.signed_in = true;
+        } else if (*argument == "--window") {
+            options.window = true;
+        } else if (*argument == "--demo") {
+            options.game = options.signed_in = options.telling = true;
         } else if ((*argument == "--matches" || *argument == "--recordings") &&
                    argument + 1 != arguments.end()) {
             const std::optional<std::size_t> count = parse_integer<std::size_t>(*(argument + 1));
@@ -101,16 +119,22 @@ int signal_descriptor() {
     return ::signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
-/// Until the input closes or a signal comes.
-void serve(Stage& stage, int signals) {
+bool has_signal(int signals) {
+    pollfd watched{.fd = signals, .events = POLLIN};
+    return ::poll(&watched, 1, 0) > 0;
+}
+
+/// Until the input closes or a signal comes. A stage that tells what happens reads no input.
+void serve(Stage& stage, int signals, bool reads_input) {
     std::string input;
     while (true) {
-        pollfd watched[] = {{.fd = STDIN_FILENO, .events = POLLIN}, {.fd = signals, .events = POLLIN}};
-        ::poll(watched, 2, 100);
-        stage.pump();
-        if (watched[1].revents != 0)
+        pollfd watched[] = {{.fd = signals, .events = POLLIN}, {.fd = STDIN_FILENO, .events = POLLIN}};
+        ::poll(watched, reads_input ? 2 : 1, 100);
+        // The signal may have ended the application too, which is no fault then.
+        if (watched[0].revents != 0)
             return;
-        if (watched[0].revents == 0)
+        stage.pump();
+        if (!reads_input || watched[1].revents == 0)
             continue;
         char bytes[4096];
         const ssize_t read = ::read(STDIN_FILENO, bytes, sizeof bytes);
@@ -131,9 +155,17 @@ Result<void> run(const std::vector<std::string>& arguments) {
         return fail("the signals cannot be watched");
     try {
         Stage stage(options);
-        answer(stage.setting());
-        serve(stage, signals);
+        if (options.telling) {
+            play_demo(stage, [signals] { return has_signal(signals); });
+            stage.tell("Ctrl-C ends everything that the demo started.");
+        } else {
+            answer(stage.setting());
+        }
+        serve(stage, signals, !options.telling);
+    } catch (const DemoStopped&) {
     } catch (const std::exception& thrown) {
+        if (has_signal(signals))
+            return {};
         return fail(thrown.what());
     }
     return {};

@@ -88,6 +88,8 @@ Stage::Stage(StageOptions options)
     leave_recordings();
     for (const Match& match : history_)
         service_.add_match(match);
+    tell(fmt::format("The stand-in community service runs at {}, with {} matches of Hayate#JP1.",
+                     server_.url(), history_.size()));
 
     for (const auto& [name, value] : keyring_.environment())
         profile_.environment[name] = value;
@@ -95,8 +97,9 @@ Stage::Stage(StageOptions options)
         "bin/xdg-open", "#!/bin/sh\nprintf %s \"$1\" >\"$0.new\" && mv \"$0.new\" \"$0.url\"\n");
     std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
     profile_.environment["PATH"] = fmt::format("{}:{}", to_utf8(browser.parent_path()), std::getenv("PATH"));
-    if (options_.game) {
-        display_.emplace();
+    if (options_.game || options_.window) {
+        display_.emplace(1600, 900,
+                         options_.window ? VirtualDisplay::Kind::Shown : VirtualDisplay::Kind::Hidden);
         sound_.emplace();
         profile_.environment.merge(display_->environment());
         profile_.environment.merge(sound_->environment());
@@ -104,14 +107,32 @@ Stage::Stage(StageOptions options)
         const core::RecordingSettings settings{.modes = core::default_recording_settings().modes,
                                                .quality = {core::RecordingResolution::P540, 15, 1000}};
         profile_.write_config({{"recording", json::to_value(settings)}});
+        tell(fmt::format("The X server {} and a sound server with a silent output are the stage's own.",
+                         display_->name()));
     }
+    tell(fmt::format("Kivra (quorvine-dev) starts in the scratch profile {}.",
+                     to_utf8(profile_.folder.path())));
     start_app();
     if (options_.signed_in)
         sign_in();
     wait_for_recordings();
+    // Only the address that the application prints lets the stage in, and with its window it prints none.
+    if (options_.window) {
+        windowless_ = false;
+        restart_app();
+        tell("Kivra shows its window.");
+    }
     // The library waits while the game runs, so the game comes after the recordings are done.
     if (options_.game)
         start_game();
+}
+
+void Stage::tell(std::string_view line) const {
+    if (!options_.telling)
+        return;
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 void Stage::leave_recordings() {
@@ -139,14 +160,17 @@ void Stage::sign_in() {
     std::future<DashboardReply> answer = std::async(std::launch::async, [url = dashboard_] {
         return ask_dashboard(url, "POST", "/api/desktop", R"({"action":"login","switch":false})");
     });
+    tell("Kivra opens the login page in the browser; はやて (user-1) picks her account there.");
     visit_login("user-1");
     if (const DashboardReply reply = answer.get(); reply.status != 200)
         throw std::runtime_error("the sign-in failed: " + reply.body);
+    tell("Kivra is signed in as はやて, with the Riot ID Hayate#JP1.");
 }
 
 void Stage::wait_for_recordings() {
     if (recordings_.empty())
         return;
+    tell(fmt::format("Kivra imports, verifies and clips {} painted recordings.", recordings_.size()));
     const auto are_shown = [&] {
         pump();
         const json::Value listing = get_from_dashboard(dashboard_, "/api/matches");
@@ -163,21 +187,60 @@ void Stage::wait_for_recordings() {
 }
 
 void Stage::start_game() {
-    game_.emplace(std::vector<std::string>{"--menu", to_utf8(folder_ / "game/menu-over"), "--match",
-                                           to_utf8(folder_ / "game/match-over"), "--window", "320x180",
-                                           "--colour", "336699"},
-                  profile_.environment, profile_.game_process);
+    game_match_id_ = uuid_from("the stage's match " + profile_.instance);
+    const painter::Script script = painter::short_match();
+    game_.emplace(
+        std::vector<std::string>{"--match-id", game_match_id_, "--pregame", "0", "--loading", "0", "--menu",
+                                 to_utf8(folder_ / "game/menu-over"), "--match",
+                                 fmt::format("{},{}", script.duration, to_utf8(folder_ / "game/match-over")),
+                                 "--linger", to_utf8(folder_ / "game/close"), "--window", "640x360", "--fps",
+                                 "15"},
+        profile_.environment, profile_.game_process);
     // A match that began before the application followed the log would be seen only in part.
     if (!eventually([&] { return has_file_open(*app_, profile_.game_log()); }))
         throw std::runtime_error("quorvine-dev does not follow the game's log");
+    tell(fmt::format("The stand-in game waits in its menu, in a window on {}.", display_->name()));
+}
+
+void Stage::check_game_phase(int phase) const {
+    static constexpr std::string_view phases[] = {"the game waits in its menu", "the match is under way",
+                                                  "the match is over", "the game has closed"};
+    if (!options_.game)
+        throw std::runtime_error("the stage has no game: start it with --game");
+    if (game_phase_ != phase)
+        throw std::runtime_error(std::string(phases[game_phase_]));
 }
 
 void Stage::advance_game(int phase, std::string_view file) {
-    if (!game_)
-        throw std::runtime_error("the stage has no game: start it with --game");
-    if (game_phase_ != phase)
-        throw std::runtime_error(phase == 0 ? "the game has begun its match" : "no match has begun");
+    check_game_phase(phase);
     folder_.write(fmt::format("game/{}", file), "");
+    ++game_phase_;
+}
+
+void Stage::begin_match() {
+    advance_game(0, "menu-over");
+    // The game goes straight into its match. The service knows the match from its start on, which the
+    // application cannot tell from knowing it at the end, since it asks only once the recording is over.
+    service_.add_match(painted_match(painter::short_match(), sample_player(), game_match_id_,
+                                     platform::utc_now().unix_seconds));
+}
+
+void Stage::end_match() {
+    advance_game(1, "match-over");
+}
+
+void Stage::close_game() {
+    if (game_phase_ == 1)
+        ++game_phase_;
+    check_game_phase(2);
+    // After its match has ended, however long that takes.
+    folder_.write("game/close", "");
+    if (!eventually([&] {
+            pump();
+            return game_->child().wait_for(std::chrono::milliseconds(10)).has_value();
+        }))
+        throw std::runtime_error("the game did not close");
+    game_.reset();
     ++game_phase_;
 }
 
@@ -189,8 +252,7 @@ Stage::~Stage() {
 std::vector<std::string> Stage::app_flags() const {
     // Nothing may reach a host outside the machine: updates and tools are looked for at the stand-in
     // service, which has none, and the first look waits for longer than any journey.
-    std::vector<std::string> flags{"--no-window",
-                                   "--community-url",
+    std::vector<std::string> flags{"--community-url",
                                    server_.url(),
                                    "--ca-file",
                                    to_utf8(folder_ / "ca.pem"),
@@ -200,14 +262,19 @@ std::vector<std::string> Stage::app_flags() const {
                                    server_.url() + "/tools",
                                    "--first-update-check-ms",
                                    "4000000000"};
+    if (windowless_)
+        flags.push_back("--no-window");
     flags.insert(flags.end(), options_.app_flags.begin(), options_.app_flags.end());
     return flags;
 }
 
 void Stage::start_app() {
     app_output_.clear();
+    dashboard_.clear();
     app_ = or_throw(platform::Child::start(profile_.app_command(app_program(), app_flags()),
                                            platform::Child::Output::Capture));
+    if (!windowless_)
+        return;
     std::optional<int> ended;
     const bool printed = eventually([&] {
         ended = app_->wait_for(

@@ -27,6 +27,10 @@ struct StageOptions {
     bool signed_in = false;
     /// The newest matches of the history that were recorded, painted, before the application started.
     std::size_t recordings = 0;
+    /// The application opens its window, on a display of the stage's own in a window of the user's.
+    bool window = false;
+    /// Each step is told on standard output in a plain line.
+    bool telling = false;
     /// Given to the application after the stage's own.
     std::vector<std::string> app_flags;
 };
@@ -51,14 +55,23 @@ public:
     const std::string& dashboard() const { return dashboard_; }
     CommunityService& service() { return service_; }
     auth::ClientConfig service_config() const;
-    /// The game leaves its menu for its one match, and later ends it. Both throw without a game, or out
-    /// of turn.
-    void begin_match() { advance_game(0, "menu-over"); }
-    void end_match() { advance_game(1, "match-over"); }
+    /// The game leaves its menu for its one match, the painted one, which the service then knows. The
+    /// match ends by itself once it has been played through, or earlier with `end_match`. The game
+    /// closes, once the match is over, with `close_game`. All throw without a game, or out of turn.
+    void begin_match();
+    void end_match();
+    void close_game();
+    const std::string& game_match_id() const { return game_match_id_; }
     /// Waits for the next address that the browser is to open, and forgets it.
     std::string take_opened_url();
     /// Waits for the application to open the login page, and picks `user` there. Gives what was opened.
     std::string visit_login(const std::string& user);
+
+    const Profile& profile() const { return profile_; }
+    /// Whether the application shows its window, in which case nothing knows the dashboard's address.
+    bool has_window() const { return !windowless_; }
+    /// A plain line on standard output, if the stage is to tell what happens.
+    void tell(std::string_view line) const;
 
 private:
     std::vector<std::string> app_flags() const;
@@ -71,6 +84,7 @@ private:
     void wait_for_recordings();
 
     void start_game();
+    void check_game_phase(int phase) const;
     void advance_game(int phase, std::string_view file);
 
     const StageOptions options_;
@@ -80,12 +94,14 @@ private:
     std::optional<SoundServer> sound_;
     std::optional<RunningGame> game_;
     int game_phase_ = 0;
+    std::string game_match_id_;
     PrivateKeyring keyring_;
     CommunityService service_;
     std::vector<Match> history_;
     /// The id of each painted recording, by the id of its match.
     std::map<std::string, std::string> recordings_;
     HttpsServer server_;
+    bool windowless_ = true;
     std::optional<platform::Child> app_;
     std::string app_output_;
     std::string dashboard_;

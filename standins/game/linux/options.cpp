@@ -10,6 +10,9 @@ namespace {
 Wait to_wait(std::string_view text) {
     if (const std::optional<double> seconds = parse_double(text))
         return {*seconds};
+    if (const std::optional<TextPair> both = split_first(text, ","))
+        if (const std::optional<double> seconds = parse_double(both->first))
+            return {*seconds, to_path(both->second)};
     return {std::numeric_limits<double>::infinity(), to_path(text)};
 }
 

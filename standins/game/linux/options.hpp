@@ -23,7 +23,8 @@ Prints "ready" once its window and tone are up, plays one match and returns to t
   --tone HZ|none         (440)
   --flash-every SECONDS  flash white at this interval, and sound the tone only then
 
-A WAIT is a number of seconds, or the path of a file whose appearance ends it.
+A WAIT is a number of seconds, the path of a file whose appearance ends it, or both as SECONDS,PATH
+for whichever comes first.
 )";
 
 struct Wait {

@@ -8,7 +8,14 @@ namespace quorvine::standin {
 /// An X server of its own, without a window manager.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(int width = 1280, int height = 720);
+    enum class Kind {
+        /// In memory only.
+        Hidden,
+        /// In a window on the display of our own environment, which nothing else of ours touches.
+        Shown,
+    };
+
+    explicit VirtualDisplay(int width = 1280, int height = 720, Kind kind = Kind::Hidden);
 
     /// Such as ":3".
     const std::string& name() const { return name_; }
