@@ -6,11 +6,11 @@
 //
 // Its first line of output is the setting, in JSON:
 //   {"dashboard": URL with the token, "saveDir", "configFile", "library",
-//    "history": [{"matchId", "recordingId"?, "drawn", "replay"}, ...] newest first}
-// where "drawn" says that both teams won as many rounds and "recordingId" names the painted recording of
-// the match (--recordings). After that it reads one command a line and
-// answers each with one line of JSON, {"error": "..."} when it failed. It ends all that it started when
-// its input closes, or on SIGINT or SIGTERM.
+//    "history": [{"matchId", "recordingId"?, "drawn", "replay"}, ...] newest first, "gameMatchId"?}
+// where "drawn" says that both teams won as many rounds, "recordingId" names the painted recording of
+// the match (--recordings), and "gameMatchId" (--game) is the id of the match that the game plays. After
+// that it reads one command a line and answers each with one line of JSON, {"error": "..."} when it
+// failed. It ends all that it started when its input closes, or on SIGINT or SIGTERM.
 //
 // Flags:
 //   --matches N        the matches in the service's history (60)

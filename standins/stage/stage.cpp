@@ -80,6 +80,8 @@ Stage::Stage(StageOptions options)
     : options_(std::move(options)),
       history_(sample_history(sample_player(), options_.matches, platform::utc_now().unix_seconds)),
       server_(or_throw(HttpsServer::start(service_.handler(), {.ca_file = folder_ / "ca.pem"}))) {
+    if (options_.game)
+        game_match_id_ = uuid_from("the stage's match " + profile_.instance);
     User user{.is_admin = options_.admin};
     if (options_.riot_id)
         user.riot_ids.push_back(sample_player());
@@ -187,7 +189,6 @@ void Stage::wait_for_recordings() {
 }
 
 void Stage::start_game() {
-    game_match_id_ = uuid_from("the stage's match " + profile_.instance);
     const painter::Script script = painter::short_match();
     game_.emplace(
         std::vector<std::string>{"--match-id", game_match_id_, "--pregame", "0", "--loading", "0", "--menu",
@@ -340,11 +341,14 @@ json::Value Stage::setting() const {
             entry["recordingId"] = recording->second;
         history.push_back(std::move(entry));
     }
-    return json::Object{{"dashboard", dashboard_},
-                        {"saveDir", to_utf8(profile_.save_dir())},
-                        {"configFile", to_utf8(profile_.config_file())},
-                        {"library", to_utf8(profile_.data_folder() / "library")},
-                        {"history", std::move(history)}};
+    json::Object setting{{"dashboard", dashboard_},
+                         {"saveDir", to_utf8(profile_.save_dir())},
+                         {"configFile", to_utf8(profile_.config_file())},
+                         {"library", to_utf8(profile_.data_folder() / "library")},
+                         {"history", std::move(history)}};
+    if (options_.game)
+        setting["gameMatchId"] = game_match_id_;
+    return setting;
 }
 
 } // namespace quorvine::standin

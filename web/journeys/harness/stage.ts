@@ -21,6 +21,8 @@ export interface Setting {
   library: string;
   /** Newest first. */
   history: StagedMatch[];
+  /** With `--game`: the match that the game plays. */
+  gameMatchId?: string;
 }
 
 /** An answer that the community service gives in place of its own. */
