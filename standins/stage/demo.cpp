@@ -25,22 +25,6 @@ public:
           stopped_(stopped),
           library_(library::new_library(stage.profile().data_folder() / "library", nullptr)) {}
 
-    /// Until `look` gives something, while the stage keeps going.
-    template <class Look>
-    auto wait_for(std::string_view what, const Look& look) {
-        const auto deadline = std::chrono::steady_clock::now() + 10min;
-        while (true) {
-            if (auto found = look())
-                return *found;
-            if (stopped_())
-                throw DemoStopped{};
-            if (std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error(fmt::format("the demo gave up waiting for {}", what));
-            stage_.pump();
-            std::this_thread::sleep_for(100ms);
-        }
-    }
-
     void play() {
         stage_.begin_match();
         stage_.tell(fmt::format("The game plays its match of {:.0f} seconds ({}), and Kivra records it from "
@@ -59,7 +43,8 @@ public:
         const records::MatchRecord record = *library::read_match_record(library_, id);
         stage_.tell(
             fmt::format("Kivra has read {} kills and deaths from the video's kill feed and found them in "
-                        "the service's data of the match, {:.2f} s apart: the recording is verified.",
+                        "the service's data of the match, with the video {:.2f} s off the match's clock: the "
+                        "recording is verified.",
                         record.events ? record.events->size() : 0, offset));
         const std::size_t clips = wait_for("the clips", [&] { return cut_clips(id); });
         stage_.tell(fmt::format("Kivra has cut {} clips of the kills.", clips));
@@ -70,6 +55,22 @@ public:
     }
 
 private:
+    /// Until `look` gives something, while the stage keeps going.
+    template <class Look>
+    std::invoke_result_t<const Look&>::value_type wait_for(std::string_view what, const Look& look) {
+        const auto deadline = std::chrono::steady_clock::now() + 10min;
+        while (true) {
+            if (auto found = look())
+                return *found;
+            if (stopped_())
+                throw DemoStopped{};
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error(fmt::format("the demo gave up waiting for {}", what));
+            stage_.pump();
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
     std::optional<core::RecordingMeta> saved_recording() const {
         for (core::RecordingMeta& record : core::load_recent_recordings(stage_.profile().save_dir()))
             if (record.match.id == stage_.game_match_id())
