@@ -1,8 +1,8 @@
-// The stage that the dashboard's browser journeys play on (web/journeys/harness/stage.ts drives it):
-// `quorvine-dev --no-window` in a scratch profile of its own (folders, single-instance name, session bus
-// and keyring), pointed at the stand-in community service over HTTPS on 127.0.0.1. The service knows
-// "user-1" (はやて, hayate@example.com, with the Riot ID Hayate#JP1), a history of made-up matches of that
-// player, and Kaede#JP2, whom nobody has registered.
+// The stage that the dashboard's browser journeys play on (web/journeys/harness/stage.ts drives it), and
+// `./dev demo` too: `quorvine-dev --no-window` in a scratch profile of its own (folders, single-instance
+// name, session bus and keyring), pointed at the stand-in community service over HTTPS on 127.0.0.1. The
+// service knows "user-1" (はやて, hayate@example.com, with the Riot ID Hayate#JP1), a history of made-up
+// matches of that player, and Kaede#JP2, whom nobody has registered.
 //
 // Its first line of output is the setting, in JSON:
 //   {"dashboard": URL with the token, "saveDir", "configFile", "library",
@@ -16,8 +16,9 @@
 //   --matches N        the matches in the service's history (60)
 //   --admin            user-1 is an administrator of the service
 //   --no-riot-id       user-1 has registered no Riot ID yet
-//   --game             the stand-in game runs, waiting in its menu, on an X server and a sound server of
-//                      the stage's own; the profile records at 540p and 15 fps so as to spare the machine
+//   --game             the stand-in game runs, waiting in its menu, in a 640x360 window on an X server and
+//                      with a sound server of the stage's own; the profile records at 540p and 15 fps so
+//                      as to spare the machine
 //   --signed-in        user-1 has signed in, through the dashboard and the login page as with visit-login,
 //                      before the first line
 //   --recordings N     (--signed-in) the newest N matches of the history are short painted ones, whose

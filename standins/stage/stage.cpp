@@ -220,8 +220,8 @@ void Stage::advance_game(int phase, std::string_view file) {
 
 void Stage::begin_match() {
     advance_game(0, "menu-over");
-    // The game goes straight into its match. The service knows the match from its start on, which the
-    // application cannot tell from knowing it at the end, since it asks only once the recording is over.
+    // The game goes straight into its match. That the service knows the match from its start makes no
+    // difference to the application, which asks only once the recording is over.
     service_.add_match(painted_match(painter::short_match(), sample_player(), game_match_id_,
                                      platform::utc_now().unix_seconds));
 }
