@@ -4,8 +4,8 @@
 #include "desktop/options.hpp"
 #include "platform/files.hpp"
 #include "ratio.hpp"
-#include "support/linux/open_files.hpp"
-#include "support/linux/running_game.hpp"
+#include "scratch/linux/open_files.hpp"
+#include "scratch/linux/running_game.hpp"
 #include "support/running_app.hpp"
 
 #include <ctime>
@@ -35,11 +35,11 @@ double private_megabytes_of(pid_t process) {
 
 int main() {
     const test::Profile profile;
-    const test::RunningGame game({"--menu", "inf", "--window", "none", "--tone", "none"}, profile.environment,
-                                 profile.game_process);
+    const standin::RunningGame game({"--menu", "inf", "--window", "none", "--tone", "none"},
+                                    profile.environment, profile.game_process);
     const std::string product_turn = std::to_string(desktop::Waits().turn.count());
     test::RunningApp app(profile, {"--no-window", "--turn-ms", product_turn});
-    if (!test::eventually([&] { return test::has_file_open(app.process(), profile.game_log()); }))
+    if (!test::eventually([&] { return standin::has_file_open(app.process(), profile.game_log()); }))
         return 1;
 
     const auto process = static_cast<pid_t>(app.process().id());

@@ -3,10 +3,12 @@
 #include "platform/process.hpp"
 #include "ratio.hpp"
 #include "recorder/recording.hpp"
+#include "scratch/linux/running_game.hpp"
+#include "scratch/linux/sound_server.hpp"
+#include "scratch/linux/virtual_display.hpp"
+#include "support/linux/environment.hpp"
 #include "support/linux/media_probe.hpp"
-#include "support/linux/running_game.hpp"
-#include "support/linux/sound_server.hpp"
-#include "support/linux/virtual_display.hpp"
+#include "support/testing.hpp"
 
 #include <sys/resource.h>
 
@@ -106,21 +108,21 @@ void report_synchrony(const Path& file) {
 
 int main() {
     const test::ScratchFolder folder;
-    const test::VirtualDisplay display;
-    const test::SoundServer sound;
+    const standin::VirtualDisplay display;
+    const standin::SoundServer sound;
     const test::ScopedEnvironment on_display(display.environment());
     const test::ScopedEnvironment with_sound(sound.environment());
-    const test::RunningGame voice({"--log", "none", "--window", "none", "--tone", "1300"},
-                                  {{"PULSE_SINK", test::SoundServer::microphone_sink}}, "voice.exe");
+    const standin::RunningGame voice({"--log", "none", "--window", "none", "--tone", "1300"},
+                                     {{"PULSE_SINK", standin::SoundServer::microphone_sink}}, "voice.exe");
     // Each side gets a game of its own, so that both see the same pictures.
     const std::string name = fmt::format("game-{}.exe", platform::current_process_id());
     const std::vector<std::string> game_arguments = {"--log", "none", "--fps", "60", "--flash-every", "3"};
 
-    std::optional<test::RunningGame> game(std::in_place, game_arguments, test::Environment{}, name);
+    std::optional<standin::RunningGame> game(std::in_place, game_arguments, standin::Environment{}, name);
     const Measured ours = record(folder / "ours.mp4", name);
     if (ours.outcome.error)
         throw std::runtime_error(*ours.outcome.error);
-    game.emplace(game_arguments, test::Environment{}, name);
+    game.emplace(game_arguments, standin::Environment{}, name);
     const double reference = reference_cpu_seconds(folder / "reference.mp4", display.name());
     game.reset();
 

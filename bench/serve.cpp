@@ -6,9 +6,9 @@
 #include "platform/files.hpp"
 #include "platform/run.hpp"
 #include "ratio.hpp"
+#include "scratch/linux/background_program.hpp"
 #include "server/fakes.hpp"
 #include "server/server.hpp"
-#include "support/linux/background_program.hpp"
 
 #include <list>
 #include <thread>
@@ -130,7 +130,7 @@ int main() {
                 fmt::format("http://127.0.0.1:{}{}", server.identity().port, path)};
     };
     const std::uint16_t port = free_port();
-    const test::BackgroundProgram nginx(nginx_command(fixture.scratch, port));
+    const standin::BackgroundProgram nginx(nginx_command(fixture.scratch, port));
     const Address their_video = {fmt::format("http://127.0.0.1:{}/videos/recording-0.mp4", port)};
     const Address their_file = {fmt::format("http://127.0.0.1:{}/small.json", port)};
     const platform::Command probe{"curl", with_options(their_file, {"-fs", "--noproxy", "*"})};
