@@ -1,3 +1,3 @@
-quorvine_seam(encoder
+quorvine_seam(encoder LINK platform_screen
     LINUX libavcodec libavformat libavutil
     WINDOWS mfplat mfreadwrite mfuuid ole32)
