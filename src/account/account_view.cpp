@@ -14,7 +14,7 @@ void show_user(AccountView& view, const auth::SignedIn& user) {
         view.state = user.riot_ids.empty() ? State::NoRiotIds : State::OnlineVerified;
     const auto selected = std::ranges::find(user.riot_ids, user.selected, &auth::RiotIdSummary::rid);
     if (selected != user.riot_ids.end())
-        view.display_name = selected->game_name + '#' + selected->tag_line;
+        view.display_name = auth::riot_id_text(selected->game_name, selected->tag_line);
     view.user_name = user.user_name;
     view.email = user.email;
     view.riot_ids = user.riot_ids;

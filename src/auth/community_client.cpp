@@ -52,7 +52,7 @@ std::optional<std::string> parse_riot_id(std::string_view text) {
     const std::string_view tag = trim(parts->second);
     if (!has_length(name, 3, 16) || !has_length(tag, 3, 5) || contains(name, "#"))
         return std::nullopt;
-    return fmt::format("{}#{}", name, tag);
+    return riot_id_text(name, tag);
 }
 
 AuthResult<CommunityClient> CommunityClient::create(ClientConfig config) {

@@ -12,6 +12,10 @@ JSON_RECORD(ExchangeResult, JSON_FIELD(session_token), JSON_FIELD(expires_at), J
 JSON_RECORD(RegisteredRiotId, JSON_FIELD(rid), JSON_FIELD(puuid), JSON_FIELD(game_name), JSON_FIELD(tag_line),
             JSON_FIELD(region), JSON_FIELD(consented_at))
 
+std::string riot_id_text(std::string_view game_name, std::string_view tag_line) {
+    return std::string(game_name) + '#' + std::string(tag_line);
+}
+
 JSON_RECORD(ReviewAllowance, JSON_FIELD(enabled), JSON_FIELD(month), JSON_FIELD(used), JSON_FIELD(limit),
             JSON_FIELD(remaining))
 

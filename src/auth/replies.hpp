@@ -38,6 +38,9 @@ struct RegisteredRiotId {
 };
 JSON_RECORD_FORM(RegisteredRiotId);
 
+/// A Riot ID as players write it: the game name, "#" and the tag line.
+std::string riot_id_text(std::string_view game_name, std::string_view tag_line);
+
 struct ReviewAllowance {
     bool enabled = false;
     std::string month;

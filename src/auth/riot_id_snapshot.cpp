@@ -24,7 +24,7 @@ const RegisteredRiotId* RiotIdSnapshot::selected_entry() const {
 
 ScopeIdentity scope_identity_of(const RegisteredRiotId& riot_id) {
     return {.account_id = riot_id.puuid,
-            .display_name = riot_id.game_name + "#" + riot_id.tag_line,
+            .display_name = riot_id_text(riot_id.game_name, riot_id.tag_line),
             .region = riot_id.region,
             .authority = records::AttributionAuthority::Community};
 }
