@@ -3,12 +3,14 @@
 #include "analysis/buy_phases.hpp"
 #include "analysis/round_scores.hpp"
 #include "base/tally.hpp"
+#include "game/rounds.hpp"
 
 #include <cmath>
 #include <limits>
 
 namespace quorvine::analysis {
 
+using game::rounds_per_half;
 using records::BuyPhase;
 using records::Event;
 using records::Round;
@@ -16,7 +18,6 @@ using records::Round;
 namespace {
 
 constexpr double forever = std::numeric_limits<double>::infinity();
-constexpr std::size_t rounds_per_half = 12;
 /// Until then the feed may still show the previous round.
 constexpr double feed_settling_sec = 3.0;
 

@@ -3,19 +3,19 @@
 #include "base/numbers.hpp"
 #include "dashboard/entry_values.hpp"
 #include "game/names.hpp"
+#include "game/rounds.hpp"
 
 #include <algorithm>
 
 namespace quorvine::dashboard {
 
+using game::rounds_per_half;
 using records::KillData;
 using records::MatchData;
 using records::PlayerData;
 using records::RoundData;
 
 namespace {
-
-constexpr std::size_t rounds_per_half = 12;
 
 /// The second half, and every second round of overtime.
 bool sides_are_swapped(std::size_t round_index) {
