@@ -9,7 +9,8 @@
 
 namespace quorvine::dashboard {
 
-struct ScopedRecording {
+/// A recording with its record as the dashboard is to show it.
+struct InputRecording {
     std::string recording_id;
     records::MatchRecord record;
 };
@@ -24,7 +25,7 @@ struct LibraryMediaFolders {
 
 /// One account's part of the library.
 struct DashboardInput {
-    std::vector<ScopedRecording> recordings;
+    std::vector<InputRecording> recordings;
     std::vector<records::MatchData> match_data;
     std::vector<records::StoredMatch> stored_matches;
     records::RankHistory rank_history;

@@ -14,7 +14,7 @@ bool is_playable(const records::MatchRecord& record, MediaProbe& probe) {
     return video.extension() == ".mp4" && probe.exists(video);
 }
 
-std::optional<Path> find_killreel(const ScopedRecording& recording, const MediaContext& media) {
+std::optional<Path> find_killreel(const InputRecording& recording, const MediaContext& media) {
     if (Path own = killreel_file(media.folders.montages, recording.recording_id); media.probe.exists(own))
         return own;
     const Path imported =
@@ -36,10 +36,10 @@ std::string_view start_text(const RecordingView& view) {
 
 } // namespace
 
-std::vector<RecordingView> collect_recording_views(const std::vector<ScopedRecording>& recordings,
+std::vector<RecordingView> collect_recording_views(const std::vector<InputRecording>& recordings,
                                                    const MediaContext& media) {
     std::vector<RecordingView> views;
-    for (const ScopedRecording& recording : recordings) {
+    for (const InputRecording& recording : recordings) {
         if (recording.record.source == "insights")
             continue;
         const auto [window_start, window_end] = window_of(recording.record);

@@ -25,7 +25,7 @@ struct RecordingView {
 };
 
 /// Newest first.
-std::vector<RecordingView> collect_recording_views(const std::vector<ScopedRecording>& recordings,
+std::vector<RecordingView> collect_recording_views(const std::vector<InputRecording>& recordings,
                                                    const MediaContext& media);
 
 } // namespace quorvine::dashboard

@@ -82,7 +82,7 @@ class DashboardTest : public testing::Test {
 protected:
     /// The reference lasts until the next recording is added.
     records::MatchRecord& add_record(const std::string& id, std::string_view record = "{}") {
-        return input.recordings.emplace_back(ScopedRecording{id, from_json<records::MatchRecord>(record)})
+        return input.recordings.emplace_back(InputRecording{id, from_json<records::MatchRecord>(record)})
             .record;
     }
 

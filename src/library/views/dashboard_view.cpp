@@ -38,9 +38,9 @@ json::Object dashboard_extras(const Library& library, const ScopedRow& row) {
 }
 
 /// What a record itself says of its match may be another account's, so only the attribution counts.
-std::vector<dashboard::ScopedRecording> dashboard_record_views(const Library& library,
-                                                               std::vector<ScopedRow> rows) {
-    std::vector<dashboard::ScopedRecording> views;
+std::vector<dashboard::InputRecording> dashboard_record_views(const Library& library,
+                                                              std::vector<ScopedRow> rows) {
+    std::vector<dashboard::InputRecording> views;
     views.reserve(rows.size());
     for (ScopedRow& row : rows) {
         row.record.extra = dashboard_extras(library, row);
