@@ -1,6 +1,6 @@
 import { expect, REFUSED_ACTION, test } from "./harness/fixtures";
 import type { Dashboard } from "./harness/dashboard";
-import type { Stage } from "./harness/stage";
+import { accountPanel, signIn } from "./harness/account";
 
 test.use({ stageFlags: "--no-riot-id" });
 
@@ -17,18 +17,6 @@ async function register(dashboard: Dashboard, riotId: string): Promise<void> {
   await confirm.click();
   await expect(candidate).toBeHidden();
   await expect(dashboard.field("riot_id")).toHaveValue("");
-}
-
-const accountPanel = (dashboard: Dashboard) =>
-  dashboard.main.locator("section", { hasText: "Kivra アカウント" });
-
-async function signIn(dashboard: Dashboard, stage: Stage): Promise<void> {
-  const account = accountPanel(dashboard);
-  await dashboard.button("Google でログイン", account).click();
-  await expect(account).toContainText("ブラウザーでのログインを待っています。");
-  await expect(dashboard.button("やめる", account)).toBeVisible();
-  await stage.command("visit-login");
-  await expect(account).toContainText("ログイン済み");
 }
 
 test("sign in, register and choose a Riot ID, sign out, and nothing of the account remains", async ({
