@@ -2,12 +2,13 @@ import { html, nothing, type TemplateResult } from "lit-html";
 import { MISSING } from "../../format/numbers";
 import { statsLink } from "../../shell/route";
 import { data, type Match } from "../../state/data";
+import { artImage } from "../../ui/art";
 import { emptyState, panel } from "../../ui/panels";
 import { actName, actOptions, matchesOfAct } from "../acts";
 import { lastRank, pickAct, type Selection } from "../band";
-import { colouredResults, colouredTotal, scrollingTable, shareCell } from "../figures";
+import { colouredResults, colouredTotal, scrollingTable, shareCell, twoLines } from "../figures";
 import { agentGroups } from "../groups";
-import { agentName, rankName } from "../match-parts";
+import { rankName } from "../match-parts";
 import { ALL, includesCompetitive } from "../modes";
 import { TOTALS, totalText } from "../totals";
 
@@ -20,9 +21,10 @@ function openAct(act: string): void {
 
 function mostPlayedAgent(matches: Match[]): unknown {
   const [group] = agentGroups(matches);
-  return group
-    ? agentName(group.name, html`<small class="muted">${group.matches.length}試合</small>`)
-    : MISSING;
+  if (!group) return MISSING;
+  return html`<span class="named" title=${group.name}
+    >${artImage("agent", group.name)}${twoLines(group.name, `${group.matches.length}試合`)}</span
+  >`;
 }
 
 function actRow(act: string, selected: Selection): TemplateResult {
