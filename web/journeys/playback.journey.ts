@@ -1,0 +1,160 @@
+import { expect, test } from "./harness/fixtures";
+import type { Locator } from "@playwright/test";
+import type { Dashboard } from "./harness/dashboard";
+
+// Two short painted matches, newest first; each has two rounds, three kills and one death, and a clip per round.
+test.use({ stageFlags: "--signed-in --recordings 2" });
+
+const videoOf = (dialog: Locator) => dialog.locator("video");
+const timeOf = (dialog: Locator) => videoOf(dialog).evaluate((video: HTMLVideoElement) => video.currentTime);
+
+async function expectPlaying(dialog: Locator): Promise<void> {
+  await expect
+    .poll(() => videoOf(dialog).evaluate((video: HTMLVideoElement) => !video.paused && video.readyState >= 2))
+    .toBe(true);
+}
+
+async function pause(dashboard: Dashboard, dialog: Locator): Promise<number> {
+  await dashboard.button("一時停止", dialog).click();
+  await expect(dashboard.button("再生", dialog)).toBeVisible();
+  return timeOf(dialog);
+}
+
+async function openAllClips(dashboard: Dashboard): Promise<Locator> {
+  await dashboard.open("#clips");
+  await dashboard.page.getByRole("tab", { name: /^全クリップ/ }).click();
+  const plays = dashboard.main.getByRole("button", { name: /を再生$/ });
+  await expect(plays).toHaveCount(4);
+  return plays;
+}
+
+test("a clip plays, seeks and moves on to the next one by keyboard", async ({ dashboard, page }) => {
+  const plays = await openAllClips(dashboard);
+  const firstTitle = (await plays.first().getAttribute("aria-label"))!.replace(/を再生$/, "");
+  await plays.first().click();
+  const dialog = page.getByRole("dialog");
+  await expect(dialog.getByRole("heading", { level: 2 })).toHaveText(firstTitle);
+  await expect(dashboard.button("閉じる", dialog)).toBeFocused();
+  await expectPlaying(dialog);
+
+  const paused = await pause(dashboard, dialog);
+  await page.keyboard.press("ArrowRight");
+  await expect.poll(() => timeOf(dialog)).toBeCloseTo(paused + 5, 1);
+  await page.keyboard.press("ArrowLeft");
+  await expect.poll(() => timeOf(dialog)).toBeCloseTo(paused, 1);
+
+  await expect(dashboard.button("前へ", dialog)).toBeDisabled();
+  await page.keyboard.press("n");
+  await expect(dashboard.button("前へ", dialog)).toBeEnabled();
+  await expectPlaying(dialog);
+  await page.keyboard.press("p");
+  await expect(dialog.getByRole("heading", { level: 2 })).toHaveText(firstTitle);
+  await expect(dashboard.button("前へ", dialog)).toBeDisabled();
+
+  await page.keyboard.press("Escape");
+  await expect(dialog).toBeHidden();
+  await expect(plays.first()).toBeFocused();
+});
+
+test("a star survives a reload", async ({ dashboard, page }) => {
+  const plays = await openAllClips(dashboard);
+  const title = (await plays.nth(1).getAttribute("aria-label"))!.replace(/を再生$/, "");
+  await plays.nth(1).click();
+  const dialog = page.getByRole("dialog");
+  const star = dashboard.button("お気に入り", dialog);
+  await expect(star).toHaveAttribute("aria-pressed", "false");
+  const saved = page.waitForResponse((answer) => answer.url().endsWith("/api/prefs") && answer.ok());
+  await star.click();
+  await expect(star).toHaveAttribute("aria-pressed", "true");
+  await saved;
+  await page.keyboard.press("Escape");
+  await expect(dialog).toBeHidden();
+
+  // Favourites are kept for the account by the application, not by the page.
+  await dashboard.reload();
+  await dashboard.goTo("#clips");
+  await page.getByRole("tab", { name: /^全クリップ/ }).click();
+  await dashboard.main.locator(".toolbar > .toggle", { hasText: "お気に入り" }).click();
+  await expect(plays).toHaveCount(1);
+  await expect(plays).toHaveAttribute("aria-label", `${title}を再生`);
+});
+
+test("a whole recording skips its buy phases, and plays its kills only", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  const [newest] = stage.setting.history;
+  await dashboard.open(`#stats/${newest!.matchId}`);
+  const dialog = page.getByRole("dialog");
+  await dashboard.link(/まるごと録画/, dashboard.main.locator("section", { hasText: "試合録画" })).click();
+  await expect(dialog.getByRole("heading", { level: 2 })).toHaveText("まるごと録画");
+  // The recording opens in its first buy phase, 0 to 8 s.
+  await expect(dialog.getByText("購入フェーズを飛ばしました")).toBeVisible();
+  await expect.poll(() => timeOf(dialog)).toBeGreaterThanOrEqual(8);
+  await expectPlaying(dialog);
+  await page.keyboard.press("Escape");
+  await expect(dialog).toBeHidden();
+
+  // Kills at 11.9 and 13.9 s make one burst, the kill at 33.9 s another.
+  await dashboard.link("キルだけ再生").click();
+  const status = dialog.locator(".mp-hl-status");
+  await expect(dashboard.button("キルだけ再生をやめる", dialog)).toHaveAttribute("aria-pressed", "true");
+  await expect(status).toHaveText("1 / 2（2キル）");
+  expect(await timeOf(dialog)).toBeGreaterThanOrEqual(6.8);
+  await expect(status).toHaveText("2 / 2（1キル）", { timeout: 120_000 });
+  expect(await timeOf(dialog)).toBeGreaterThanOrEqual(28.8);
+  await expect(dialog.getByText("キルをすべて再生しました")).toBeVisible({ timeout: 120_000 });
+  await expect(status).toBeHidden();
+  await expect(dashboard.button("キルだけ再生", dialog)).toHaveAttribute("aria-pressed", "false");
+});
+
+test("a killreel is made with its progress shown, then played", async ({ dashboard, stage, page }) => {
+  const [newest] = stage.setting.history;
+  await dashboard.open(`#stats/${newest!.matchId}`);
+  const panel = dashboard.main.locator("section", { hasText: "試合録画" });
+  await dashboard.button("キル集を作る", panel).click();
+  await expect(panel.getByRole("status")).toHaveText(/作成を始めています…|作成中… \d+%/);
+  await expect(dashboard.button("キル集を作り直す", panel)).toBeEnabled({ timeout: 120_000 });
+  await expect(panel.getByRole("status")).toHaveText("");
+
+  const clips = page.getByRole("region", { name: "この試合のクリップ一覧" });
+  const plays = clips.getByRole("button", { name: /を再生$/ });
+  await expect(plays).toHaveCount(3);
+  await clips.getByRole("button", { name: /キル集.*を再生$/ }).click();
+  const dialog = page.getByRole("dialog");
+  await expect(dashboard.button("キル集を削除", dialog)).toBeVisible();
+  await expectPlaying(dialog);
+});
+
+test("a deletion asks first", async ({ dashboard, stage, page }) => {
+  const plays = await openAllClips(dashboard);
+  await plays.first().click();
+  const player = page.getByRole("dialog").first();
+  await dashboard.button("クリップを削除", player).click();
+  const confirmation = page
+    .getByRole("alertdialog")
+    .or(page.getByRole("dialog", { name: /を削除しますか？$/ }));
+  await expect(confirmation).toContainText("クリップを削除しますか？");
+  await dashboard.button("キャンセル", confirmation).click();
+  await expect(confirmation).toBeHidden();
+  await expect(player).toBeVisible();
+
+  await dashboard.button("クリップを削除", player).click();
+  await dashboard.button("削除する", confirmation).click();
+  await expect(page.getByRole("status").filter({ hasText: "削除しました。" })).toBeAttached();
+  await expect(player).toBeHidden();
+  await expect(plays).toHaveCount(3);
+
+  const [newest] = stage.setting.history;
+  await dashboard.goTo(`#stats/${newest!.matchId}`);
+  await dashboard.link(/まるごと録画/, dashboard.main.locator("section", { hasText: "試合録画" })).click();
+  await dashboard.button("録画を削除", player).click();
+  await expect(confirmation).toContainText("フル録画を削除しますか？");
+  await expect(confirmation).toContainText(
+    "元に戻せません。試合データ、切り出し済みのクリップ、キル集は残ります。",
+  );
+  await dashboard.button("削除する", confirmation).click();
+  await expect(confirmation).toBeHidden();
+  await expect(dashboard.main.locator("section", { hasText: "試合録画" })).toBeHidden();
+});
