@@ -1,5 +1,7 @@
 import { expect, test } from "./harness/fixtures";
 import type { Locator } from "@playwright/test";
+import { rm, writeFile } from "node:fs/promises";
+import { join } from "node:path";
 import type { Dashboard } from "./harness/dashboard";
 
 // Two short painted matches, newest first; each has two rounds, three kills and one death, and a clip per round.
@@ -157,4 +159,26 @@ test("a deletion asks first", async ({ dashboard, stage, page }) => {
   await dashboard.button("削除する", confirmation).click();
   await expect(confirmation).toBeHidden();
   await expect(dashboard.main.locator("section", { hasText: "試合録画" })).toBeHidden();
+});
+
+test("a missing and an unplayable recording each say so", async ({ dashboard, stage, page, allowErrors }) => {
+  allowErrors(/status of 409 .*\/api\/media\/prepare/);
+  const [missing, broken] = stage.setting.history;
+  await rm(join(stage.setting.saveDir, `${missing!.recordingId}.mp4`));
+  await writeFile(join(stage.setting.saveDir, `${broken!.recordingId}.mp4`), "no video here ".repeat(1000));
+  const dialog = page.getByRole("dialog");
+  const cases: [typeof missing, string][] = [
+    [missing, "試合の録画が見つかりませんでした。"],
+    [broken, "再生用に動画を変換できませんでした。"],
+  ];
+  await dashboard.open();
+  for (const [match, message] of cases) {
+    // As a link to the recording that was kept from before does.
+    await page.goto(new URL(`/recordings?match=${match!.recordingId}`, stage.setting.dashboard).href);
+    await expect(dialog.getByRole("heading", { level: 2 })).toHaveText("まるごと録画");
+    await expect(dialog.getByRole("status").filter({ hasText: message })).toBeVisible();
+    await expect(videoOf(dialog)).toBeHidden();
+    await page.keyboard.press("Escape");
+    await expect(dialog).toBeHidden();
+  }
 });
