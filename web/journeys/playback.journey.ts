@@ -182,3 +182,49 @@ test("a missing and an unplayable recording each say so", async ({ dashboard, st
     await expect(dialog).toBeHidden();
   }
 });
+
+test("from the history to a recorded match, its tabs and its rounds", async ({ dashboard, stage, page }) => {
+  const [newest] = stage.setting.history;
+  await dashboard.open("#stats/history");
+  await dashboard.main
+    .getByRole("link", { name: /の試合詳細$/ })
+    .first()
+    .click();
+  await expect(page).toHaveURL(new RegExp(`#stats/${newest!.matchId}$`));
+  const band = page.getByRole("region", { name: "試合の要約" });
+  await expect(band).toContainText("3 / 1 / 0");
+  await expect(band).toContainText("全体 1位");
+
+  const everyone = page.getByRole("region", { name: "全員のスコアボード" });
+  await expect(everyone.locator("tbody tr")).toHaveCount(10);
+  await expect(everyone.locator("tbody tr").first()).toContainText("自分");
+  await dashboard.button("チーム別").click();
+  await expect(page.getByRole("region", { name: "味方のスコアボード" }).locator("tbody tr")).toHaveCount(5);
+  await expect(page.getByRole("region", { name: "敵のスコアボード" }).locator("tbody tr")).toHaveCount(5);
+
+  const tabs = page.getByRole("navigation", { name: "試合詳細のタブ" });
+  await tabs.getByRole("link", { name: "ラウンド", exact: true }).click();
+  const rounds = page.getByRole("group", { name: /^ラウンドを選ぶ/ }).getByRole("button");
+  await expect(rounds).toHaveCount(2);
+  await rounds.nth(1).click();
+  await expect(page).toHaveURL(/\/rounds\/2$/);
+  const chosen = page.getByRole("region", { name: "選んだラウンド" });
+  await expect(chosen).toContainText("ラウンド 2");
+  await expect(chosen).toContainText("クリップ 1本");
+  await expect(rounds.nth(1)).toHaveAttribute("aria-pressed", "true");
+  await rounds.nth(1).press("ArrowLeft");
+  await expect(page).toHaveURL(/\/rounds\/1$/);
+  await expect(chosen).toContainText("ラウンド 1");
+
+  for (const [tab, text] of [
+    ["マッチレポート", "この試合の指標"],
+    ["チーム分析", "チーム比較"],
+    ["武器・命中", "ヴァンダル"],
+  ]) {
+    await tabs.getByRole("link", { name: tab!, exact: true }).click();
+    await expect(dashboard.main).toContainText(text!);
+    const shown = await dashboard.main.innerText();
+    for (const broken of ["NaN", "undefined", "null"])
+      expect(shown, `${tab} shows ${broken}`).not.toContain(broken);
+  }
+});
