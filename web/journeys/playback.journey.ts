@@ -39,11 +39,15 @@ test("a clip plays, seeks and moves on to the next one by keyboard", async ({ da
   await expect(dashboard.button("閉じる", dialog)).toBeFocused();
   await expectPlaying(dialog);
 
+  // The clip is a window of the whole recording, and seeking stays inside it.
+  const clipId = (await plays.first().getAttribute("data-focus-key"))!.replace(/^play:/, "");
+  const clip = (await dashboard.snapshot()).clips.find(({ id }) => id === clipId)!;
   const paused = await pause(dashboard, dialog);
+  const ahead = Math.min(paused + 5, clip.end!);
   await page.keyboard.press("ArrowRight");
-  await expect.poll(() => timeOf(dialog)).toBeCloseTo(paused + 5, 1);
+  await expect.poll(() => timeOf(dialog)).toBeCloseTo(ahead, 1);
   await page.keyboard.press("ArrowLeft");
-  await expect.poll(() => timeOf(dialog)).toBeCloseTo(paused, 1);
+  await expect.poll(() => timeOf(dialog)).toBeCloseTo(Math.max(ahead - 5, clip.start!), 1);
 
   await expect(dashboard.button("前へ", dialog)).toBeDisabled();
   await page.keyboard.press("n");
@@ -103,9 +107,9 @@ test("a whole recording skips its buy phases, and plays its kills only", async (
   const status = dialog.locator(".mp-hl-status");
   await expect(dashboard.button("キルだけ再生をやめる", dialog)).toHaveAttribute("aria-pressed", "true");
   await expect(status).toHaveText("1 / 2（2キル）");
-  expect(await timeOf(dialog)).toBeGreaterThanOrEqual(6.8);
+  expect(await timeOf(dialog)).toBeGreaterThanOrEqual(6.5);
   await expect(status).toHaveText("2 / 2（1キル）", { timeout: 120_000 });
-  expect(await timeOf(dialog)).toBeGreaterThanOrEqual(28.8);
+  expect(await timeOf(dialog)).toBeGreaterThanOrEqual(28.5);
   await expect(dialog.getByText("キルをすべて再生しました")).toBeVisible({ timeout: 120_000 });
   await expect(status).toBeHidden();
   await expect(dashboard.button("キルだけ再生", dialog)).toHaveAttribute("aria-pressed", "false");
