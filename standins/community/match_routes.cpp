@@ -1,5 +1,7 @@
+#include "base/encoding.hpp"
 #include "community/documents.hpp"
 #include "community/state.hpp"
+#include "community/webm.hpp"
 
 #include <algorithm>
 
@@ -121,10 +123,14 @@ Answer review_match(Call& call) {
 }
 
 Answer review_scene(Call& call) {
+    // A clip that the browser cannot have recorded is refused before it counts against the allowance.
+    const std::optional<std::string> clip = base64_decode(call.text("video"));
+    if (!clip || clip->size() > largest_clip || !is_vp8_webm(*clip))
+        return refuse(400, "invalid_request");
     const auto [match, self] = TRY(begin_review(call));
     const std::string scene = call.text("scene");
     const std::optional<json::Value> plan = scene_plan(match, self, scene);
-    if (!plan || call.text("video").empty())
+    if (!plan)
         return refuse(400, "invalid_request");
     json::Object& plans = call.account.plans[match.id];
     if (!plans.contains(scene) && plans.size() >= most_scenes_per_match)

@@ -1,4 +1,6 @@
 #include "account/account_fixture.hpp"
+#include "base/encoding.hpp"
+#include "community/webm.hpp"
 
 namespace quorvine::account {
 namespace {
@@ -171,7 +173,13 @@ TEST_F(CommunityActionTest, OnlyAFinishedReviewCountsAsAVerificationOfTheSession
     EXPECT_EQ(store->session.copy()->last_server_verified_at, now.unix_seconds);
 
     const std::string scene = data_of(TacticalTimeline{match.id})["events"][0]["id"].as_string().value();
-    EXPECT_TRUE(data_of(ReviewVideo{match.id, scene, "AAAA"})["review"]["tactical"].find(scene));
+    // The service takes only a clip that the browser could have recorded, and no larger one.
+    const std::string clip = standin::smallest_vp8_webm();
+    for (const std::string& refused : {std::string("AAAA"), clip.substr(0, clip.size() - 1),
+                                       clip + std::string(standin::largest_clip, '\0')})
+        EXPECT_EQ(refusal_of(ReviewVideo{match.id, scene, base64_encode(refused)}),
+                  "入力内容を確かめて、もう一度お試しください。");
+    EXPECT_TRUE(data_of(ReviewVideo{match.id, scene, base64_encode(clip)})["review"]["tactical"].find(scene));
 }
 
 TEST_F(CommunityActionTest, ALongCallLetsOthersThroughAndIsDroppedWhenTheyChangeTheAccount) {

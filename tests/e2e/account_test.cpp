@@ -1,3 +1,5 @@
+#include "base/encoding.hpp"
+#include "community/webm.hpp"
 #include "e2e/community.hpp"
 #include "json/json.hpp"
 
@@ -87,7 +89,9 @@ TEST_F(Account, EveryCommunityOperationIsAnsweredOverHttp) {
     ask("confirm_age");
     EXPECT_EQ(ask("review_match", {{"match_id", match.id}})["state"], "done");
     const json::Value scene = ask("tactical_timeline", {{"match_id", match.id}})["events"][0]["id"];
-    EXPECT_EQ(ask("review_video", {{"match_id", match.id}, {"scene", scene}, {"video", "AAAA"}})["state"],
+    EXPECT_EQ(ask("review_video", {{"match_id", match.id},
+                                   {"scene", scene},
+                                   {"video", base64_encode(standin::smallest_vp8_webm())}})["state"],
               "done");
 
     const standin::Player& mate = match.players[1];
