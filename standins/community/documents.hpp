@@ -18,5 +18,7 @@ json::Value tactical_timeline(const Match& match, std::size_t self);
 /// Nothing when the timeline has no such scene.
 std::optional<json::Value> scene_plan(const Match& match, std::size_t self, std::string_view scene);
 json::Value match_review(const Match& match, std::size_t self);
+/// What the replay reader makes of the match's downloaded replay, with the players still named by puuid.
+json::Value replay_timeline(const Match& match);
 
 } // namespace quorvine::standin
