@@ -16,6 +16,8 @@
 //   --matches N        the matches in the service's history (60)
 //   --admin            user-1 is an administrator of the service
 //   --no-riot-id       user-1 has registered no Riot ID yet
+//   --replay           the newest match's replay has been downloaded in the game, and the replay reader
+//                      (the stand-in's) is installed: its tactical review replays everyone's movements
 //   --game             the stand-in game runs, waiting in its menu, in a 640x360 window on an X server and
 //                      with a sound server of the stage's own; the profile records at 540p and 15 fps so
 //                      as to spare the machine
@@ -70,15 +72,16 @@ namespace quorvine::standin {
 namespace {
 
 Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
-    const auto usage =
-        fail("usage: stage [--matches N] [--admin] [--no-riot-id] [--game] [--signed-in] [--recordings N] "
-             "[--window] [--demo] [-- QUORVINE-DEV-FLAG...]");
+    const auto usage = fail("usage: stage [--matches N] [--admin] [--no-riot-id] [--replay] [--game] "
+                            "[--signed-in] [--recordings N] [--window] [--demo] [-- QUORVINE-DEV-FLAG...]");
     StageOptions options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         if (*argument == "--admin") {
             options.admin = true;
         } else if (*argument == "--no-riot-id") {
             options.riot_id = false;
+        } else if (*argument == "--replay") {
+            options.replay = true;
         } else if (*argument == "--game") {
             options.game = true;
         } else if (*argument == "--signed-in") {

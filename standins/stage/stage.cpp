@@ -3,6 +3,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "community/browser.hpp"
+#include "community/documents.hpp"
 #include "community/samples.hpp"
 #include "core/recording_settings.hpp"
 #include "game/ids.hpp"
@@ -13,6 +14,7 @@
 #include "platform/run.hpp"
 #include "scratch/built_program.hpp"
 #include "scratch/linux/open_files.hpp"
+#include "tools/tool_fetcher.hpp"
 #include "json/json.hpp"
 
 #include <algorithm>
@@ -90,6 +92,8 @@ Stage::Stage(StageOptions options)
     leave_recordings();
     for (const Match& match : history_)
         service_.add_match(match);
+    if (options_.replay && !history_.empty())
+        download_replay(history_.back());
     tell(fmt::format("The stand-in community service runs at {}, with {} matches of Hayate#JP1.",
                      server_.url(), history_.size()));
 
@@ -186,6 +190,17 @@ void Stage::wait_for_recordings() {
     };
     if (!eventually(are_shown, std::chrono::seconds(600)))
         throw std::runtime_error("the painted recordings were not verified and clipped");
+}
+
+/// The game keeps the replay under the match's id; the reader replays it as the community service tells it.
+void Stage::download_replay(const Match& match) {
+    const Path reader = tools::replay_tool(profile_.data_folder(), {}).executable;
+    or_throw(platform::create_folders(reader.parent_path()));
+    std::filesystem::copy_file(built_program("KivraReplay"), reader);
+    const Path demos = profile_.data_folder().parent_path() / "VALORANT/Saved/Demos";
+    or_throw(platform::create_folders(demos));
+    or_throw(platform::write_file(demos / with_suffix(match.id, ".vrf"),
+                                  json::to_compact(replay_timeline(match))));
 }
 
 void Stage::start_game() {
@@ -336,7 +351,7 @@ json::Value Stage::setting() const {
     for (auto match = history_.rbegin(); match != history_.rend(); ++match) {
         json::Object entry{{"matchId", match->id},
                            {"drawn", match->rounds_won_by(Team::Red) == match->rounds_won_by(Team::Blue)},
-                           {"replay", false}};
+                           {"replay", options_.replay && match == history_.rbegin()}};
         if (const auto recording = recordings_.find(match->id); recording != recordings_.end())
             entry["recordingId"] = recording->second;
         history.push_back(std::move(entry));

@@ -21,6 +21,8 @@ struct StageOptions {
     bool admin = false;
     /// user-1 has registered the sample player's Riot ID.
     bool riot_id = true;
+    /// The newest match has a downloaded replay, which the installed replay reader can read.
+    bool replay = false;
     /// The stand-in game runs, in the menu, on a display and a sound server of the stage's own.
     bool game = false;
     /// user-1 signs in through the login page before the stage is ready.
@@ -83,6 +85,7 @@ private:
     /// Until the application has verified every painted recording and cut its clips.
     void wait_for_recordings();
 
+    void download_replay(const Match& match);
     void start_game();
     void check_game_phase(int phase) const;
     void advance_game(int phase, std::string_view file);
