@@ -100,17 +100,18 @@ Value fact_of(const Match& match, std::size_t self, std::size_t number) {
                   {"plant_site", round.planter ? Value(site_of(number)) : Value()}};
 }
 
-/// Cites the first two rounds that went the given way.
-Value finding(const Array& facts, bool won, std::string_view title, std::string_view judgement,
-              std::string_view next_try) {
+/// Cites the first two rounds that went the given way. A finding that no round bears out is left out.
+void add_finding(Array& findings, const Array& facts, bool won, std::string_view title,
+                 std::string_view judgement, std::string_view next_try) {
     Array evidence;
     for (const Value& fact : facts)
         if (fact["won"] == Value(won) && evidence.size() < 2)
             evidence.push_back(fact["id"]);
-    return Object{{"title", title},
-                  {"evidence", std::move(evidence)},
-                  {"judgement", judgement},
-                  {"next_try", next_try}};
+    if (!evidence.empty())
+        findings.push_back(Object{{"title", title},
+                                  {"evidence", std::move(evidence)},
+                                  {"judgement", judgement},
+                                  {"next_try", next_try}});
 }
 
 } // namespace
@@ -171,15 +172,20 @@ Value match_review(const Match& match, std::size_t self) {
     Array facts;
     for (std::size_t round = 0; round < match.rounds.size(); ++round)
         facts.push_back(fact_of(match, self, round));
-    const Array micro{finding(facts, true, "有利な距離で撃ち合えている",
-                              "取ったラウンドでは、武器に合う距離まで待ってから勝負できています。",
-                              "キルのあとは一度下がり、同じ角度を続けて見ないようにしましょう。"),
-                      finding(facts, false, "一人で先に当たっている",
-                              "落としたラウンドでは、味方がトレードできない位置で倒されています。",
-                              "顔を出す前に、近くの味方の位置をミニマップで確かめましょう。")};
-    const Array macro{finding(facts, false, "人数差がついたあとの寄りが遅い",
-                              "先にキルを取られたラウンドで、ばらばらに取り返しに向かっています。",
-                              "人数で負けたら合流を優先し、同時に仕掛けましょう。")};
+    Array micro;
+    add_finding(micro, facts, true, "有利な距離で撃ち合えている",
+                "取ったラウンドでは、武器に合う距離まで待ってから勝負できています。",
+                "キルのあとは一度下がり、同じ角度を続けて見ないようにしましょう。");
+    add_finding(micro, facts, false, "一人で先に当たっている",
+                "落としたラウンドでは、味方がトレードできない位置で倒されています。",
+                "顔を出す前に、近くの味方の位置をミニマップで確かめましょう。");
+    Array macro;
+    add_finding(macro, facts, false, "人数差がついたあとの寄りが遅い",
+                "先にキルを取られたラウンドで、ばらばらに取り返しに向かっています。",
+                "人数で負けたら合流を優先し、同時に仕掛けましょう。");
+    add_finding(macro, facts, true, "人数有利を保ったまま設置できている",
+                "取ったラウンドでは、先に取った人数差を崩さずにサイトへ入れています。",
+                "設置後は射線を分け、解除に来る敵を二方向から見ましょう。");
     return Object{{"schema_version", 2}, {"facts", std::move(facts)}, {"micro", micro}, {"macro", macro}};
 }
 
