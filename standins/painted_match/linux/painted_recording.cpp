@@ -23,6 +23,8 @@ Result<std::string> write_painted_recording(const Path& save_dir, const painter:
         .started_at = format_rfc3339(start),
         .duration_sec = script.duration,
         .captured_by = core::CapturedLoggedOut{},
+        // The painter draws the game's window alone, so the minimap lies where the game puts it.
+        .game_window_capture = true,
         .match = {.id = match.id,
                   .map = match.map,
                   .mode = "BombGameMode",

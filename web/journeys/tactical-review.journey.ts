@@ -1,0 +1,141 @@
+import { expect, test } from "./harness/fixtures";
+import type { Dashboard } from "./harness/dashboard";
+
+test.use({ stageFlags: "--signed-in --recordings 1 --replay" });
+
+/** Moves the slider as a hand would: the page hears each move as an input event. */
+async function scrubTo(dashboard: Dashboard, ms: number): Promise<void> {
+  await dashboard.page.locator("[data-replay-time]").evaluate((slider: HTMLInputElement, ms) => {
+    slider.value = String(ms);
+    slider.dispatchEvent(new Event("input", { bubbles: true }));
+  }, ms);
+}
+
+test("replay a round on the map from the downloaded replay, and pick and scrub its rounds", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  const [newest] = stage.setting.history;
+  expect(newest!.replay).toBe(true);
+  await dashboard.open(`#analysis/${newest!.matchId}`);
+
+  const workspace = page.locator(".tactical-workspace");
+  await dashboard.button("2Dリプレイを開く", workspace).click();
+  const map = workspace.getByRole("img", { name: "記録された配置の2Dマップ" });
+  const timeLine = workspace.locator(".tactical-time-line");
+  const pins = map.locator(".tactical-pin");
+  await expect(timeLine).toHaveText("0.0秒 · ダウンロード済みリプレイ　選手の位置・向き");
+  await expect(workspace).not.toContainText("照合できません");
+  // Only the user's team until the enemies are asked for.
+  await expect(pins).toHaveCount(5);
+  await dashboard.button("敵の実位置を表示", workspace).click();
+  await expect(pins).toHaveCount(10);
+
+  const round = workspace.locator("[data-tactical-round]");
+  await round.selectOption("2");
+  await expect(round).toHaveValue("2");
+  const slider = workspace.getByRole("slider", { name: "ラウンドの再生位置" });
+  await expect(slider).toHaveValue("0");
+
+  const self = map.locator(".tactical-pin.self");
+  const early = await self.getAttribute("style");
+  await scrubTo(dashboard, 3000);
+  await expect(timeLine).toHaveText(/^3\.0秒 · ダウンロード済みリプレイ　選手の位置・向き/);
+  await expect(slider).toHaveAttribute("aria-valuetext", "3.0秒");
+  await expect(self).not.toHaveAttribute("style", early!);
+
+  // The recording follows the slider, and the slider the recording.
+  const video = workspace.getByRole("region", { name: "同期した録画" }).locator("video");
+  const videoTime = () => video.evaluate((element: HTMLVideoElement) => element.currentTime);
+  await expect.poll(videoTime).toBeGreaterThan(0);
+  const atThreeSeconds = await videoTime();
+  await scrubTo(dashboard, 1000);
+  await expect.poll(videoTime).toBeCloseTo(atThreeSeconds - 2, 1);
+  await video.evaluate((element: HTMLVideoElement, time) => (element.currentTime = time), atThreeSeconds);
+  await expect(slider).toHaveValue("3000");
+  await expect(timeLine).toHaveText(/^3\.0秒 /);
+
+  const play = workspace.locator('[data-tactical="play"]');
+  await play.click();
+  await expect(play).toHaveText("一時停止");
+  await expect.poll(async () => Number(await slider.inputValue())).toBeGreaterThan(3500);
+  await play.click();
+  await expect(play).toHaveText("再生");
+  expect(await videoTime()).toBeGreaterThan(atThreeSeconds + 0.5);
+
+  // A cast in the list takes the replay to its moment, and the map tells of it.
+  const cast = workspace.locator('[data-tactical="cast"]').first();
+  const castMs = Number(await cast.getAttribute("data-ms"));
+  await cast.click();
+  await expect(slider).toHaveValue(String(castMs));
+  await expect(timeLine).toContainText("発動");
+  await expect(map.locator(".tactical-pin.ability").first()).toBeVisible();
+
+  // A kill in the list selects its scene; scrubbing past it moves the selection on.
+  const kills = workspace.locator('[data-tactical="scene"]');
+  await kills.first().click();
+  await expect(kills.first()).toHaveAttribute("aria-pressed", "true");
+  await expect(map.locator(".tactical-pin.elimination")).toHaveCount(1);
+  await scrubTo(dashboard, Number(await slider.getAttribute("max")));
+  await expect(kills.last()).toHaveAttribute("aria-pressed", "true");
+  await expect(kills.first()).toHaveAttribute("aria-pressed", "false");
+
+  await page.screenshot({ path: test.info().outputPath("tactical-dark.png"), fullPage: true });
+});
+
+test("cut a scene of the recording, check it, and have it analysed: pending, then a plan on the map", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  const [newest] = stage.setting.history;
+  await dashboard.open(`#analysis/${newest!.matchId}`);
+  const workspace = page.locator(".tactical-workspace");
+  await dashboard.button("2Dリプレイを開く", workspace).click();
+  const status = workspace.locator(".tactical-status");
+  const preview = workspace.locator('[data-tactical="preview"]');
+  await expect(workspace.locator(".tactical-availability")).toHaveText("");
+  await preview.click();
+  await expect(status).toHaveText("分析に使う10秒の映像を準備中…");
+  await expect(preview).toBeDisabled();
+  const clip = workspace.getByLabel("Geminiに送る映像のプレビュー");
+  await expect(clip).toBeVisible({ timeout: 120_000 });
+  await expect(status).toHaveText("");
+  expect(await clip.evaluate((video: HTMLVideoElement) => video.src)).toMatch(/^blob:/);
+
+  // What leaves the machine is a WebM of a few hundred kilobytes at most.
+  const sent: Buffer[] = [];
+  page.on("request", (request) => {
+    if (request.url().endsWith("/api/desktop/review-video"))
+      sent.push(Buffer.from(request.postDataJSON().operation.video, "base64"));
+  });
+  await stage.addFault({ path: "/api/reviews/video", status: 202, times: 1 });
+  const send = dashboard.button("この映像を使って分析", workspace);
+  await send.click();
+  await expect(status).toHaveText("分析は処理中です。しばらくしてからもう一度確認してください。");
+  await expect(clip).toBeVisible();
+  await expect(send).toBeEnabled();
+  await send.click();
+
+  const map = workspace.getByRole("img", { name: "AIの作戦を重ねた2Dマップ" });
+  await expect(map).toBeVisible();
+  await expect(clip).toBeHidden();
+  await expect(status).toHaveText("");
+  await expect(dashboard.button("AIの作戦", workspace)).toHaveAttribute("aria-pressed", "true");
+  await expect(map.locator(".tactical-pin.proposed")).toHaveCount(1);
+  await expect(map.locator(".tactical-pin.inferred")).toHaveCount(1);
+  await expect(workspace).toContainText("映像と配置からの提案");
+  await expect(workspace).toContainText("人数を保ち、二方向から同時にサイトへ入ります。");
+  await expect(workspace.locator(".tactical-key")).toHaveText(
+    "紫の線：味方の移動順　黄の点線：見る方向　？：敵の候補位置",
+  );
+
+  expect(sent).toHaveLength(2);
+  for (const bytes of sent) {
+    expect(bytes.subarray(0, 4).toString("hex")).toBe("1a45dfa3");
+    expect(bytes.includes("webm")).toBe(true);
+    expect(bytes.includes("V_VP8")).toBe(true);
+    expect(bytes.length).toBeLessThanOrEqual(1_400_000);
+  }
+});
