@@ -139,3 +139,33 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
     expect(bytes.length).toBeLessThanOrEqual(1_400_000);
   }
 });
+
+test("a timeline that cannot be drawn says so, and the map opens once the service answers soundly", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  const [newest] = stage.setting.history;
+  await dashboard.open(`#analysis/${newest!.matchId}`);
+  const workspace = page.locator(".tactical-workspace");
+  const open = dashboard.button("2Dリプレイを開く", workspace);
+  const kill = { id: "k", round: 1, kind: "kill", relative: 1000, at: 9000, actor: "p0", victim: "p5" };
+  const expires_at = Math.floor(Date.now() / 1000) + 86_400;
+  // The maps whose transform is all zero would put everyone in the picture's corner.
+  for (const data of [{ map: "District", events: [kill] }, { map: "Ascent", events: [] }, "timeline"]) {
+    await stage.addFault({
+      path: "/api/tactics",
+      status: 200,
+      body: JSON.stringify({ data, expires_at }),
+      times: 1,
+    });
+    await open.click();
+    await expect(workspace.locator(".tactical-status")).toHaveText(
+      "この試合では2Dマップを表示できる記録がありません。",
+    );
+    await expect(open).toBeEnabled();
+  }
+  await open.click();
+  await expect(workspace.getByRole("img", { name: "記録された配置の2Dマップ" })).toBeVisible();
+  await expect(workspace.locator(".tactical-status")).toHaveText("");
+});

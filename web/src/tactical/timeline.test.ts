@@ -22,7 +22,6 @@ describe("reading", () => {
   test.each([
     ["no answer", null],
     ["an unknown map", { map: "constructor", events: twoKills }],
-    ["a map without a transform", { map: "District", events: twoKills }],
     ["no events", { map: "Ascent", events: [] }],
     [
       "only malformed events",
@@ -32,6 +31,33 @@ describe("reading", () => {
     expect(() => readTimeline(answer, "", tacticalArt)).toThrow(
       "この試合では2Dマップを表示できる記録がありません。",
     );
+  });
+
+  const unchartable = Object.entries(tacticalArt.maps).filter(([, map]) =>
+    map.transform.every((term) => term === 0),
+  );
+  test.each(unchartable)(
+    "counts %s, whose transform is all zero, as no map however it is named",
+    (key, map) => {
+      for (const [name, displayName] of [
+        [key, ""],
+        [map.internal, ""],
+        ["unheard of", map.name],
+      ])
+        expect(() => readTimeline({ map: name, events: twoKills }, displayName, tacticalArt)).toThrow(
+          "この試合では2Dマップを表示できる記録がありません。",
+        );
+    },
+  );
+
+  test("five maps have no transform", () => {
+    expect(unchartable.map(([key]) => key).sort()).toEqual([
+      "district",
+      "drift",
+      "glitch",
+      "kasbah",
+      "piazza",
+    ]);
   });
 
   test.each(['{"rounds":', "null", "[1]"])("falls back to the recorded events for the replay %s", (json) => {
