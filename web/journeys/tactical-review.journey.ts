@@ -138,6 +138,23 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
     expect(bytes.includes("V_VP8")).toBe(true);
     expect(bytes.length).toBeLessThanOrEqual(1_400_000);
   }
+
+  // The plan is kept: the map opens on it in either theme.
+  for (const theme of ["ライト", "ダーク"]) {
+    await dashboard.goTo("#settings");
+    await dashboard.button(theme).click();
+    await expect(dashboard.button(theme)).toHaveAttribute("aria-pressed", "true");
+    await dashboard.goTo(`#analysis/${newest!.matchId}`);
+    await dashboard.button("2Dリプレイを開く", workspace).click();
+    await dashboard.button("AIの作戦", workspace).click();
+    await expect(map.locator(".tactical-pin.proposed")).toHaveCount(1);
+    await workspace.screenshot({ path: test.info().outputPath(`plan-${theme}.png`) });
+    await dashboard.button("2Dリプレイ", workspace).click();
+    await dashboard.button("敵の実位置を表示", workspace).click();
+    await scrubTo(dashboard, 6500);
+    await expect(workspace.locator(".tactical-pin.ability").first()).toBeVisible();
+    await workspace.screenshot({ path: test.info().outputPath(`replay-${theme}.png`) });
+  }
 });
 
 test("a timeline that cannot be drawn says so, and the map opens once the service answers soundly", async ({
