@@ -1,4 +1,5 @@
 import { expect, test } from "./harness/fixtures";
+import { MARKUP } from "./harness/markup";
 import type { Dashboard } from "./harness/dashboard";
 
 test.use({ stageFlags: "--signed-in --recordings 1 --replay" });
@@ -182,6 +183,27 @@ test("a timeline that cannot be drawn says so, and the map opens once the servic
     );
     await expect(open).toBeEnabled();
   }
+
+  // Whatever the service names is shown as text: an agent that the art does not know, and a plan.
+  const positions = [{ player: "p0", x: 0, y: 0, angle: 0 }];
+  const players = [{ id: "p0", team: "Red", agent: MARKUP, self: true }];
+  const plan = { scene: "k", round: 1, observation: MARKUP, decision: MARKUP, call: MARKUP, moves: [] };
+  const data = { map: "Ascent", events: [{ ...kill, positions }], players, tactical: [plan] };
+  await stage.addFault({
+    path: "/api/tactics",
+    status: 200,
+    body: JSON.stringify({ data, expires_at }),
+    times: 1,
+  });
+  await open.click();
+  const feedback = workspace.locator(".tactical-feedback");
+  await expect(feedback).toContainText("映像と配置からの提案");
+  await expect(feedback.getByText(MARKUP)).toHaveCount(3);
+  await expect(workspace.locator('[data-tactical="scene"]')).toContainText(`自分 ${MARKUP} → 不明`);
+  await expect(workspace.locator("img[src='/x']")).toHaveCount(0);
+
+  // The page is loaded afresh for a workspace that asks again.
+  await dashboard.open(`#analysis/${newest!.matchId}`);
   await open.click();
   await expect(workspace.getByRole("img", { name: "記録された配置の2Dマップ" })).toBeVisible();
   await expect(workspace.locator(".tactical-status")).toHaveText("");
