@@ -21,7 +21,7 @@ async function screenshotInBothThemes(dashboard: Dashboard, hash: string, name: 
   }
 }
 
-test("ask for a match review, wait while it is made, and read it", async ({ dashboard, stage, page }) => {
+test("ask for a match review, wait while it is made, and read it", async ({ dashboard, stage }) => {
   const [match] = stage.setting.history;
   await dashboard.open(`#analysis/${match!.matchId}`);
 

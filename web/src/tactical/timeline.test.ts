@@ -39,11 +39,12 @@ describe("reading", () => {
   test.each(unchartable)(
     "counts %s, whose transform is all zero, as no map however it is named",
     (key, map) => {
-      for (const [name, displayName] of [
+      const namings: [string, string][] = [
         [key, ""],
         [map.internal, ""],
         ["unheard of", map.name],
-      ])
+      ];
+      for (const [name, displayName] of namings)
         expect(() => readTimeline({ map: name, events: twoKills }, displayName, tacticalArt)).toThrow(
           "この試合では2Dマップを表示できる記録がありません。",
         );
