@@ -54,7 +54,8 @@ test("replay a round on the map from the downloaded replay, and pick and scrub i
   await scrubTo(dashboard, 1000);
   await expect.poll(videoTime).toBeCloseTo(atThreeSeconds - 2, 1);
   await video.evaluate((element: HTMLVideoElement, time) => (element.currentTime = time), atThreeSeconds);
-  await expect(slider).toHaveValue("3000");
+  // The video may report its position to within a frame's rounding.
+  await expect.poll(async () => Number(await slider.inputValue())).toBeCloseTo(3000, -1);
   await expect(timeLine).toHaveText(/^3\.0秒 /);
 
   const play = workspace.locator('[data-tactical="play"]');
