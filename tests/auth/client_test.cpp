@@ -1,4 +1,6 @@
 #include "auth/fixture.hpp"
+#include "base/encoding.hpp"
+#include "community/webm.hpp"
 #include "json/json.hpp"
 
 namespace quorvine::auth {
@@ -187,7 +189,8 @@ TEST_F(ServedClient, ReadsEverythingAboutMatches) {
     const json::Value review =
         std::get<ReviewDoneBody>(must(client.post_api_reviews(bearer, 1, newest.id))).review;
     EXPECT_EQ(review["facts"].items().size(), newest.rounds.size());
-    must(client.post_api_reviews_video(bearer, 1, newest.id, "r2-e1", "AAAA"));
+    must(client.post_api_reviews_video(bearer, 1, newest.id, "r2-e1",
+                                       base64_encode(standin::smallest_vp8_webm())));
     EXPECT_EQ(must(client.post_api_tactics(bearer, 1, newest.id)).data["tactical"]["r2-e1"]["round"], 2);
 
     EXPECT_EQ(failure_of(client.post_api_tactics(bearer, 2, newest.id)),
