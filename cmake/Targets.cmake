@@ -66,6 +66,9 @@ function(quorvine_tests name)
     add_test(NAME ${name}
         COMMAND ${arg_THROUGH} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}_tests> --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS ${arg_LABEL} TIMEOUT 1200)
+    if(CMAKE_CXX_FLAGS MATCHES "sanitize=[a-z,]*address")
+        set_property(TEST ${name} PROPERTY ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leaks.supp)
+    endif()
 endfunction()
 
 # quorvine_fuzzer(name [dependency...]): fuzz_<name> from <name>.cpp.
