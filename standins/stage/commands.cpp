@@ -43,6 +43,20 @@ Result<json::Value> end_match(Stage& stage, std::string_view) {
     return json::Object{};
 }
 
+Result<json::Value> kill_app(Stage& stage, std::string_view) {
+    stage.kill_app();
+    return json::Object{{"dashboard", stage.dashboard()}};
+}
+
+Result<json::Value> paint_recording(Stage& stage, std::string_view) {
+    return json::Object{{"recordingId", stage.paint_recording()}};
+}
+
+Result<json::Value> new_game(Stage& stage, std::string_view) {
+    stage.new_game();
+    return json::Object{{"gameMatchId", stage.game_match_id()}};
+}
+
 Result<json::Value> close_game(Stage& stage, std::string_view) {
     stage.close_game();
     return json::Object{};
@@ -50,9 +64,11 @@ Result<json::Value> close_game(Stage& stage, std::string_view) {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table{
-        {"fault", add_fault},         {"clear-faults", clear_faults}, {"restart-app", restart_app},
-        {"visit-login", visit_login}, {"begin-match", begin_match},   {"end-match", end_match},
-        {"close-game", close_game},
+        {"fault", add_fault},         {"clear-faults", clear_faults},
+        {"restart-app", restart_app}, {"visit-login", visit_login},
+        {"begin-match", begin_match}, {"end-match", end_match},
+        {"close-game", close_game},   {"new-game", new_game},
+        {"kill-app", kill_app},       {"paint-recording", paint_recording},
     };
     return table;
 }

@@ -52,6 +52,11 @@
 //                      matches
 //   close-game         (--game) waits for the match to end and the game to close, which lets the
 //                      application work on its library
+//   new-game           (--game) the game ends, in whatever phase, and a new one waits in its menu for a
+//                      match under a new id; answers {"gameMatchId"}
+//   kill-app           ends the application with SIGKILL and starts it again; answers {"dashboard": URL}
+//   paint-recording    (--signed-in) a painted recording of one more match of the history appears in the
+//                      save folder; answers {"recordingId"}
 //
 // A new flag is read in `parse_options`; a new command is a function in the table of commands.cpp.
 

@@ -146,14 +146,27 @@ void Stage::leave_recordings() {
         throw std::runtime_error("there are fewer matches than recordings");
     if (options_.recordings > 0 && !options_.signed_in)
         throw std::runtime_error("only a signed-in user's recordings are verified: add --signed-in");
+    for (auto match = history_.end() - static_cast<std::ptrdiff_t>(options_.recordings);
+         match != history_.end(); ++match)
+        *match = paint(match->id, match->started_at);
+}
+
+Match Stage::paint(const std::string& match_id, std::int64_t started_at) {
+    Match match = painted_match(painter::short_match(), sample_player(), match_id, started_at);
     // A small picture at the analysis's pace keeps the painting quick.
     const painter::VideoFormat format{.width = 640, .height = 360, .fps = 4};
-    for (auto match = history_.end() - static_cast<std::ptrdiff_t>(options_.recordings);
-         match != history_.end(); ++match) {
-        *match = painted_match(painter::short_match(), sample_player(), match->id, match->started_at);
-        recordings_[match->id] =
-            or_throw(write_painted_recording(profile_.save_dir(), painter::short_match(), *match, format));
-    }
+    recordings_[match.id] =
+        or_throw(write_painted_recording(profile_.save_dir(), painter::short_match(), match, format));
+    return match;
+}
+
+std::string Stage::paint_recording() {
+    const std::string id = uuid_from(fmt::format("{} painted {}", profile_.instance, recordings_.size()));
+    // Over a minute ago, as a match is that the service already knows.
+    const auto length = static_cast<std::int64_t>(painter::short_match().duration);
+    history_.push_back(paint(id, platform::utc_now().unix_seconds - length - 60));
+    service_.add_match(history_.back());
+    return recordings_.at(id);
 }
 
 void Stage::sign_in() {
@@ -260,6 +273,17 @@ void Stage::close_game() {
     ++game_phase_;
 }
 
+void Stage::new_game() {
+    check_game_phase(game_phase_);
+    game_.reset();
+    for (const std::string_view file : {"game/menu-over", "game/match-over", "game/close"})
+        if (platform::path_exists(folder_ / file))
+            or_throw(platform::remove_file(folder_ / file));
+    game_phase_ = 0;
+    game_match_id_ = uuid_from(fmt::format("the stage's match {} {}", profile_.instance, ++games_));
+    start_game();
+}
+
 Stage::~Stage() {
     if (app_)
         app_->kill();
@@ -307,6 +331,11 @@ void Stage::start_app() {
 void Stage::pump() {
     if (app_ && app_->wait_for({}, [](platform::Stream, std::string_view bytes) { copy_errors(bytes); }))
         throw std::runtime_error("quorvine-dev has ended");
+}
+
+void Stage::kill_app() {
+    app_->kill();
+    start_app();
 }
 
 void Stage::restart_app() {

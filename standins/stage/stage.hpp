@@ -51,6 +51,11 @@ public:
 
     /// Quits the application as the user would and starts it again.
     void restart_app();
+    /// Ends the application with SIGKILL, wherever it was, and starts it again.
+    void kill_app();
+    /// One more painted recording of a match that the service knows, left in the save folder while the
+    /// application runs. Gives its id.
+    std::string paint_recording();
     /// Passes on what the application has written; keeps its pipes from filling up.
     void pump();
 
@@ -63,6 +68,9 @@ public:
     void begin_match();
     void end_match();
     void close_game();
+    /// Ends the game, in whatever phase, and starts a new one in its menu, for another match under a
+    /// new id.
+    void new_game();
     const std::string& game_match_id() const { return game_match_id_; }
     /// Waits for the next address that the browser is to open, and forgets it.
     std::string take_opened_url();
@@ -82,6 +90,8 @@ private:
     void sign_in();
     /// Paints the newest matches of the history as recordings into the save folder.
     void leave_recordings();
+    /// A painted match and its recording in the save folder.
+    Match paint(const std::string& match_id, std::int64_t started_at);
     /// Until the application has verified every painted recording and cut its clips.
     void wait_for_recordings();
 
@@ -98,6 +108,7 @@ private:
     std::optional<RunningGame> game_;
     int game_phase_ = 0;
     std::string game_match_id_;
+    int games_ = 0;
     PrivateKeyring keyring_;
     CommunityService service_;
     std::vector<Match> history_;
