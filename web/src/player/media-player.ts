@@ -4,7 +4,7 @@ import type { Direction, Media, MediaOptions } from "./api";
 import { mediaView, type MediaCommands, type MediaState } from "./media-view";
 import { prepareCompatibleCopy, UNPLAYABLE } from "./preparation";
 import { cycledSpeed, settings, steppedSpeed } from "./settings";
-import { clampSeek, killJumpTarget, skipAt, type KillJump } from "./timeline";
+import { clampSeek, endsShortOf, killJumpTarget, skipAt, type KillJump } from "./timeline";
 
 const KILL_JUMP: KillJump = { leadIn: 2, justPassed: 1 };
 const ARROW_STEP = 5;
@@ -170,7 +170,9 @@ class MediaPlayer implements Media {
     if (!video.videoWidth) await pictureSizeReported(video);
     if (this.lifetime.signal.aborted) return;
     const range = { start: this.state.range.start, end: Math.min(options.end ?? Infinity, video.duration) };
-    if (!video.videoWidth || !(range.end > range.start)) return void this.onFailure();
+    // The prepared copy states its length, which then holds even for a file cut short.
+    const partlyRead = this.preparation === "untried" && endsShortOf(this.state.range, video.duration);
+    if (!video.videoWidth || !(range.end > range.start) || partlyRead) return void this.onFailure();
     this.update({ range, ready: true });
     if (video.readyState >= video.HAVE_CURRENT_DATA) this.onFirstFrame();
     this.seek(options.initial ?? range.start);

@@ -2,7 +2,7 @@ import { expect, test } from "vitest";
 import type { Direction } from "./api";
 import { clockText } from "./clock-text";
 import { cycledSpeed, steppedSpeed } from "./settings";
-import { clampSeek, killJumpTarget, overlappingSkips, percentAt, skipAt } from "./timeline";
+import { clampSeek, endsShortOf, killJumpTarget, overlappingSkips, percentAt, skipAt } from "./timeline";
 
 const range = { start: 10, end: 25 };
 
@@ -15,6 +15,16 @@ test("positions stay inside the range", () => {
   expect([0, 12, 30].map((time) => clampSeek(range, time))).toEqual([10, 12, 24.95]);
   expect([0, 13, 30].map((time) => percentAt(range, time))).toEqual([0, 20, 100]);
   expect(percentAt({ start: 5, end: 5 }, 5)).toBe(0);
+});
+
+test.each<[string, number, number, boolean]>([
+  ["a video that reaches the range end", 25, 26.5, false],
+  ["a video a little shorter than the library says", 25, 24.2, false],
+  ["a fragmented video of which two seconds are known", 25, 2, true],
+  ["a video without a duration", 25, NaN, true],
+  ["a range without a known end", Infinity, 2, false],
+])("%s", (_, end, duration, short) => {
+  expect(endsShortOf({ start: 10, end }, duration)).toBe(short);
 });
 
 test("a skip is drawn when it overlaps the range and taken until its last quarter second", () => {

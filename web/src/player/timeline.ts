@@ -11,6 +11,8 @@ const END_MARGIN = 0.05;
 /** The browser may land a little before the end of a skip, which must not start the same skip again. */
 const SKIP_TAIL = 0.25;
 const NEXT_TOLERANCE = 0.5;
+/** A file may be this much shorter than the library says without being taken for one read only in part. */
+const SHORTFALL_TOLERANCE = 1;
 
 export const rangeLength = (range: TimeRange) => range.end - range.start;
 
@@ -24,6 +26,13 @@ export const elapsed = (range: TimeRange, time: number) =>
 
 export const percentAt = (range: TimeRange, time: number) =>
   (elapsed(range, time) / rangeLength(range)) * 100 || 0;
+
+/**
+ * WebKitGTK gives a fragmented MP4 without a stated length the length of the fragments it has read so far,
+ * and cannot seek past them; the range that the library knows then ends well after the video's duration.
+ */
+export const endsShortOf = (range: TimeRange, duration: number) =>
+  Number.isFinite(range.end) && !(duration > range.end - SHORTFALL_TOLERANCE);
 
 export const overlappingSkips = (range: TimeRange, skips: readonly Skip[]) =>
   skips.filter((skip) => skip.b > range.start && skip.a < range.end);
