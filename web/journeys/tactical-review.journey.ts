@@ -209,3 +209,116 @@ test("a timeline that cannot be drawn says so, and the map opens once the servic
   await expect(workspace.getByRole("img", { name: "記録された配置の2Dマップ" })).toBeVisible();
   await expect(workspace.locator(".tactical-status")).toHaveText("");
 });
+
+test("a web view that cannot record VP8 says so when a scene is cut, and the workspace goes on working", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  await page.addInitScript(() => {
+    const supports = MediaRecorder.isTypeSupported.bind(MediaRecorder);
+    MediaRecorder.isTypeSupported = (type) => !/vp8/i.test(type) && supports(type);
+  });
+  const [newest] = stage.setting.history;
+  await dashboard.open(`#analysis/${newest!.matchId}`);
+  const workspace = page.locator(".tactical-workspace");
+  await dashboard.button("2Dリプレイを開く", workspace).click();
+  const status = workspace.locator(".tactical-status");
+  const preview = workspace.locator('[data-tactical="preview"]');
+  for (let attempt = 0; attempt < 2; attempt++) {
+    await preview.click();
+    await expect(status).toHaveText("この環境は動画の切り出しに対応していません。");
+    await expect(preview).toBeEnabled();
+  }
+  await expect(workspace.getByLabel("Geminiに送る映像のプレビュー")).toHaveCount(0);
+
+  // The rounds, the slider and the recording still answer.
+  await workspace.locator("[data-tactical-round]").selectOption("2");
+  await scrubTo(dashboard, 3000);
+  await expect(workspace.locator(".tactical-time-line")).toHaveText(
+    /^3\.0秒 · ダウンロード済みリプレイ　選手の位置・向き/,
+  );
+  const video = workspace.getByRole("region", { name: "同期した録画" }).locator("video");
+  await expect
+    .poll(() => video.evaluate((element: HTMLVideoElement) => element.currentTime))
+    .toBeGreaterThan(0);
+});
+
+test("a replay that is not what the reader writes falls back to the recorded events, and the map stays usable", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  // No replay of this match has been downloaded, so the service's answer reaches the page as it is.
+  const older = stage.setting.history[1]!;
+  expect(older.replay).toBe(false);
+  const players = [
+    { id: "p0", team: "Red", agent: "Jett", self: true },
+    { id: "p1", team: "Red", agent: "Sova" },
+    { id: "p5", team: "Blue", agent: "Omen" },
+    { id: "p6", team: "Blue", agent: "Sage" },
+  ];
+  const positions = players.map(({ id }, index) => ({ player: id, x: index * 400, y: 0, angle: 0 }));
+  const kill = (id: string, round: number, relative: number, victim: string) => ({
+    id,
+    round,
+    kind: "kill",
+    relative,
+    at: round * 100_000 + relative,
+    actor: "p0",
+    victim,
+    positions,
+  });
+  const events = [kill("a", 1, 1000, "p5"), kill("b", 1, 5000, "p6"), kill("c", 2, 2000, "p5")];
+  // Round 1's deaths match its kills; everything else is of the wrong kind or shape.
+  const jumbled = {
+    rounds: { 1: [61_000, 65_000], 2: "soon", x: [1] },
+    ends: [null, "late", 70_000],
+    tracks: { p0: [[61_400, 0, 0, 90], ["a"], null, [61_600, "x", 0, 0]], p1: 7, p5: [[61_500]] },
+    abilities: [
+      null,
+      4,
+      { kind: "OmenParanoia", ms: "soon", x: 0, y: 0 },
+      { kind: "NoSuchCast", ms: 61_500, x: 0, y: 0 },
+      { kind: "BrimstoneSkySmoke", ms: 61_500, x: 0, y: 0, shape: {}, radius: "wide", path: [[1], "z"] },
+    ],
+  };
+  const unreadable = "ダウンロード済みリプレイを読み取れませんでした。試合履歴の配置を表示します。";
+  const unmatched = "このラウンドはリプレイと時刻を照合できません。試合履歴の配置を表示します。";
+  const expires_at = Math.floor(Date.now() / 1000) + 86_400;
+
+  const workspace = page.locator(".tactical-workspace");
+  const panel = workspace.getByRole("region", { name: "ラウンドの2Dリプレイ" });
+  const notice = panel.locator(".note.warn");
+  const timeLine = workspace.locator(".tactical-time-line");
+  const round = workspace.locator("[data-tactical-round]");
+  for (const [replay, roundOneNotice] of [
+    ['{"rounds":', unreadable],
+    [JSON.stringify(jumbled), ""],
+  ] as const) {
+    await stage.addFault({
+      path: "/api/tactics",
+      status: 200,
+      body: JSON.stringify({ data: { map: "Ascent", events, players, replay_json: replay }, expires_at }),
+      times: 1,
+    });
+    await dashboard.open(`#analysis/${older.matchId}`);
+    await dashboard.button("2Dリプレイを開く", workspace).click();
+    await expect(panel.getByRole("img", { name: "記録された配置の2Dマップ" })).toBeVisible();
+    await expect(workspace.locator(".tactical-status")).toHaveText("");
+    if (roundOneNotice) {
+      await expect(notice).toHaveText(roundOneNotice);
+      await expect(timeLine).toHaveText(/^1\.0秒の交戦 · .*この時点の配置$/);
+    } else {
+      await expect(notice).toHaveCount(0);
+      await expect(timeLine).toHaveText("0.0秒 · ダウンロード済みリプレイ　この時刻の位置記録はありません");
+      await scrubTo(dashboard, 1500);
+      await expect(timeLine).toHaveText(/^1\.5秒 · ダウンロード済みリプレイ　選手の位置・向き/);
+      await expect(panel.locator(".tactical-pin.self")).toHaveCount(1);
+    }
+    await round.selectOption("2");
+    await expect(notice).toHaveText(roundOneNotice || unmatched);
+    await expect(timeLine).toHaveText(/^2\.0秒の交戦 · .*この時点の配置$/);
+    await expect(workspace.locator('[data-tactical="scene"]')).toHaveCount(1);
+  }
+});
