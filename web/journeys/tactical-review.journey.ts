@@ -1,8 +1,91 @@
 import { expect, test } from "./harness/fixtures";
 import { MARKUP } from "./harness/markup";
-import type { Dashboard } from "./harness/dashboard";
+import type { Page } from "@playwright/test";
+import { Dashboard } from "./harness/dashboard";
+import { accountPanel, signIn } from "./harness/account";
 
 test.use({ stageFlags: "--signed-in --recordings 1 --replay" });
+
+/** What the page has under way, as counted by `watchTheWork`. */
+interface Work {
+  frames(): number;
+  recorders(): number;
+  playing(): number;
+  /** Seconds of the recording that each cut had played when its recorder stopped. */
+  cuts: number[];
+  fetches: { body: string; outcome: string }[];
+}
+
+/** Counts, from the page's start, the animation frames still to come, the media recorders that record, the
+ * media elements that play, and how each fetch has ended. */
+function watchTheWork(): void {
+  const frames = new Set<number>();
+  const [request, cancel] = [requestAnimationFrame, cancelAnimationFrame];
+  window.requestAnimationFrame = (callback) => {
+    const id = request((time) => {
+      frames.delete(id);
+      callback(time);
+    });
+    frames.add(id);
+    return id;
+  };
+  window.cancelAnimationFrame = (id) => {
+    frames.delete(id);
+    cancel(id);
+  };
+  // By media element: its time when it was first played.
+  const media = new Map<HTMLMediaElement, number>();
+  const play = HTMLMediaElement.prototype.play;
+  HTMLMediaElement.prototype.play = function () {
+    if (!media.has(this)) media.set(this, this.currentTime);
+    return play.call(this);
+  };
+  const recorders: MediaRecorder[] = [];
+  const cuts: number[] = [];
+  window.MediaRecorder = class extends MediaRecorder {
+    constructor(...args: ConstructorParameters<typeof MediaRecorder>) {
+      super(...args);
+      recorders.push(this);
+    }
+    override stop(): void {
+      // The clip is cut from the muted copy of the recording.
+      if (this.state !== "inactive")
+        for (const [element, start] of media) if (element.muted) cuts.push(element.currentTime - start);
+      super.stop();
+    }
+  };
+  const fetches: Work["fetches"] = [];
+  const send = fetch;
+  window.fetch = (input, init) => {
+    const entry = { body: String(init?.body ?? ""), outcome: "pending" };
+    fetches.push(entry);
+    const answer = send(input, init);
+    answer.then(
+      () => (entry.outcome = "answered"),
+      (error: Error) => (entry.outcome = error.name),
+    );
+    return answer;
+  };
+  const work: Work = {
+    frames: () => frames.size,
+    recorders: () => recorders.filter((recorder) => recorder.state !== "inactive").length,
+    playing: () => [...media.keys()].filter((element) => !element.paused).length,
+    cuts,
+    fetches,
+  };
+  Object.assign(window, { work });
+}
+
+const countOf = (page: Page, what: "frames" | "recorders" | "playing") =>
+  page.evaluate((what) => (window as unknown as { work: Work }).work[what](), what);
+
+/** How the page's requests for the timeline have ended so far. */
+const timelineRequests = (page: Page) =>
+  page.evaluate(() =>
+    (window as unknown as { work: Work }).work.fetches
+      .filter(({ body }) => body.includes("tactical_timeline"))
+      .map(({ outcome }) => outcome),
+  );
 
 /** Moves the slider as a hand would: the page hears each move as an input event. */
 async function scrubTo(dashboard: Dashboard, ms: number): Promise<void> {
@@ -320,5 +403,60 @@ test("a replay that is not what the reader writes falls back to the recorded eve
     await expect(notice).toHaveText(roundOneNotice || unmatched);
     await expect(timeLine).toHaveText(/^2\.0秒の交戦 · .*この時点の配置$/);
     await expect(workspace.locator('[data-tactical="scene"]')).toHaveCount(1);
+  }
+});
+
+test("leaving the screen, or signing out meanwhile, stops the workspace's clock, its cut and its requests", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  await page.addInitScript(watchTheWork);
+  const [newest] = stage.setting.history;
+  const workspace = page.locator(".tactical-workspace");
+  const open = dashboard.button("2Dリプレイを開く", workspace);
+  const settings = new Dashboard(await page.context().newPage(), () => stage.setting.dashboard);
+  await settings.open("#settings");
+  const signOut = async () => {
+    await settings.button("ログアウト", accountPanel(settings)).click();
+    await expect(accountPanel(settings)).toContainText("未ログイン");
+  };
+
+  for (const [way, leave] of [
+    ["the screen is left", () => dashboard.goTo("#settings")],
+    ["the account signs out", signOut],
+  ] as const) {
+    // The map follows the playing recording, and a scene is being cut.
+    await dashboard.open(`#analysis/${newest!.matchId}`);
+    await open.click();
+    const play = workspace.locator('[data-tactical="play"]');
+    await play.click();
+    await expect(play).toHaveText("一時停止");
+    await expect.poll(() => countOf(page, "frames"), way).toBe(1);
+    await workspace.locator('[data-tactical="preview"]').click();
+    await expect.poll(() => countOf(page, "recorders"), way).toBe(1);
+    await leave();
+    for (const what of ["frames", "recorders", "playing"] as const)
+      await expect.poll(() => countOf(page, what), `${what} once ${way}`).toBe(0);
+    // Abandoned, not played to its end.
+    const [cut, ...more] = await page.evaluate(() => (window as unknown as { work: Work }).work.cuts);
+    expect(more, way).toEqual([]);
+    expect(cut, way).toBeLessThan(10);
+    await expect(workspace).toHaveCount(0);
+    if (way === "the account signs out") {
+      await settings.goTo("#settings");
+      await signIn(settings, stage);
+    }
+
+    // A timeline that is still on its way.
+    await page.route("**/api/desktop", async (route) => {
+      if (!route.request().postData()?.includes("tactical_timeline")) await route.fallback();
+    });
+    await dashboard.open(`#analysis/${newest!.matchId}`);
+    await open.click();
+    await expect.poll(() => timelineRequests(page), way).toEqual(["pending"]);
+    await leave();
+    await expect.poll(() => timelineRequests(page), `the request once ${way}`).toEqual(["AbortError"]);
+    await page.unrouteAll({ behavior: "ignoreErrors" });
   }
 });

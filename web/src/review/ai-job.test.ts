@@ -53,6 +53,14 @@ test.each<[string, () => unknown]>([
   expect(aiJobOf(match)).toBeNull();
 });
 
+test("the end of the session takes back a review that is under way", async () => {
+  server.mockReturnValueOnce(new Promise(() => {}));
+  void runAiReview(match);
+  const [, request] = server.mock.calls[0]!;
+  sessionEnded.emit();
+  expect(request!.signal!.aborted).toBe(true);
+});
+
 test.each<[string, (state: DesktopState) => unknown]>([
   ["before the age is confirmed", ({ account }) => (account.age_confirmed = false)],
   ["while reviews are switched off", ({ account }) => (account.review_enabled = false)],
