@@ -1,6 +1,7 @@
 // The time to draw each screen with a large library, beside the page's own JSON.parse of that library's
 // snapshot, in Chromium. The library is the stage's own, its matches copied under new ids and dates.
 import type { DashboardSnapshot, Match } from "../src/api/snapshot";
+import { LIBRARY_SCREENS } from "../journeys/harness/dashboard";
 import { test } from "../journeys/harness/fixtures";
 
 test.use({ stageFlags: "--signed-in --recordings 2" });
@@ -31,14 +32,7 @@ test("drawing each screen, with 1,000 and 2,000 matches", async ({ dashboard, pa
   const stageSnapshot = await dashboard.snapshot();
   const first = stageSnapshot.matches.find((match) => match.board?.length)!.id;
   const screens = (id: string) => [
-    "#overview",
-    "#stats",
-    "#stats/history",
-    "#stats/agents",
-    "#stats/maps",
-    "#stats/weapons",
-    "#stats/season",
-    "#clips",
+    ...LIBRARY_SCREENS,
     `#stats/${id}`,
     `#stats/${id}/rounds`,
     `#stats/${id}/report`,

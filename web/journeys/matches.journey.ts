@@ -1,17 +1,7 @@
 import { expect, test } from "./harness/fixtures";
 import { openSignedIn } from "./harness/account";
-import type { Dashboard } from "./harness/dashboard";
+import { LIBRARY_SCREENS, type Dashboard } from "./harness/dashboard";
 
-const SCREENS = [
-  "#overview",
-  "#stats",
-  "#stats/history",
-  "#stats/agents",
-  "#stats/maps",
-  "#stats/weapons",
-  "#stats/season",
-  "#clips",
-];
 const DETAIL_TABS = ["概要", "ラウンド", "マッチレポート", "チーム分析", "武器・命中"];
 
 /** Whatever a screen lacks, it says so: it never counts it as nothing. */
@@ -81,7 +71,7 @@ test("a missing value shows a dash on every screen, in both themes", async ({ da
     await dashboard.goTo("#settings");
     await dashboard.button(theme).click();
     await expect(dashboard.button(theme)).toHaveAttribute("aria-pressed", "true");
-    for (const hash of SCREENS) {
+    for (const hash of LIBRARY_SCREENS) {
       await dashboard.goTo(hash);
       await expectNoBrokenNumbers(dashboard, hash);
     }

@@ -2,9 +2,17 @@ import { expect, test } from "./harness/fixtures";
 import { MARKUP } from "./harness/markup";
 import type { Page } from "@playwright/test";
 import { Dashboard } from "./harness/dashboard";
+import type { Stage } from "./harness/stage";
 import { accountPanel, signIn } from "./harness/account";
 
 test.use({ stageFlags: "--signed-in --recordings 1 --replay" });
+
+/** Opens the newest match's review, and gives that screen and its tactical workspace. */
+async function openNewestReview(dashboard: Dashboard, stage: Stage) {
+  const screen = `#analysis/${stage.setting.history[0]!.matchId}`;
+  await dashboard.open(screen);
+  return { screen, workspace: dashboard.page.locator(".tactical-workspace") };
+}
 
 /** What the page has under way, as counted by `watchTheWork`. */
 interface Work {
@@ -100,11 +108,8 @@ test("replay a round on the map from the downloaded replay, and pick and scrub i
   stage,
   page,
 }) => {
-  const [newest] = stage.setting.history;
-  expect(newest!.replay).toBe(true);
-  await dashboard.open(`#analysis/${newest!.matchId}`);
-
-  const workspace = page.locator(".tactical-workspace");
+  expect(stage.setting.history[0]!.replay).toBe(true);
+  const { workspace } = await openNewestReview(dashboard, stage);
   await dashboard.button("2Dリプレイを開く", workspace).click();
   const map = workspace.getByRole("img", { name: "記録された配置の2Dマップ" });
   const timeLine = workspace.locator(".tactical-time-line");
@@ -174,9 +179,7 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
   stage,
   page,
 }) => {
-  const [newest] = stage.setting.history;
-  await dashboard.open(`#analysis/${newest!.matchId}`);
-  const workspace = page.locator(".tactical-workspace");
+  const { screen, workspace } = await openNewestReview(dashboard, stage);
   await dashboard.button("2Dリプレイを開く", workspace).click();
   const status = workspace.locator(".tactical-status");
   const preview = workspace.locator('[data-tactical="preview"]');
@@ -229,7 +232,7 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
     await dashboard.goTo("#settings");
     await dashboard.button(theme).click();
     await expect(dashboard.button(theme)).toHaveAttribute("aria-pressed", "true");
-    await dashboard.goTo(`#analysis/${newest!.matchId}`);
+    await dashboard.goTo(screen);
     await dashboard.button("2Dリプレイを開く", workspace).click();
     await dashboard.button("AIの作戦", workspace).click();
     await expect(map.locator(".tactical-pin.proposed")).toHaveCount(1);
@@ -245,11 +248,8 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
 test("a timeline that cannot be drawn says so, and the map opens once the service answers soundly", async ({
   dashboard,
   stage,
-  page,
 }) => {
-  const [newest] = stage.setting.history;
-  await dashboard.open(`#analysis/${newest!.matchId}`);
-  const workspace = page.locator(".tactical-workspace");
+  const { screen, workspace } = await openNewestReview(dashboard, stage);
   const open = dashboard.button("2Dリプレイを開く", workspace);
   const kill = { id: "k", round: 1, kind: "kill", relative: 1000, at: 9000, actor: "p0", victim: "p5" };
   const expires_at = Math.floor(Date.now() / 1000) + 86_400;
@@ -287,7 +287,7 @@ test("a timeline that cannot be drawn says so, and the map opens once the servic
   await expect(workspace.locator("img[src='/x']")).toHaveCount(0);
 
   // The page is loaded afresh for a workspace that asks again.
-  await dashboard.open(`#analysis/${newest!.matchId}`);
+  await dashboard.open(screen);
   await open.click();
   await expect(workspace.getByRole("img", { name: "記録された配置の2Dマップ" })).toBeVisible();
   await expect(workspace.locator(".tactical-status")).toHaveText("");
@@ -302,9 +302,7 @@ test("a web view that cannot record VP8 says so when a scene is cut, and the wor
     const supports = MediaRecorder.isTypeSupported.bind(MediaRecorder);
     MediaRecorder.isTypeSupported = (type) => !/vp8/i.test(type) && supports(type);
   });
-  const [newest] = stage.setting.history;
-  await dashboard.open(`#analysis/${newest!.matchId}`);
-  const workspace = page.locator(".tactical-workspace");
+  const { workspace } = await openNewestReview(dashboard, stage);
   await dashboard.button("2Dリプレイを開く", workspace).click();
   const status = workspace.locator(".tactical-status");
   const preview = workspace.locator('[data-tactical="preview"]');
@@ -412,7 +410,7 @@ test("leaving the screen, or signing out meanwhile, stops the workspace's clock,
   page,
 }) => {
   await page.addInitScript(watchTheWork);
-  const [newest] = stage.setting.history;
+  const screen = `#analysis/${stage.setting.history[0]!.matchId}`;
   const workspace = page.locator(".tactical-workspace");
   const open = dashboard.button("2Dリプレイを開く", workspace);
   const settings = new Dashboard(await page.context().newPage(), () => stage.setting.dashboard);
@@ -427,7 +425,7 @@ test("leaving the screen, or signing out meanwhile, stops the workspace's clock,
     ["the account signs out", signOut],
   ] as const) {
     // The map follows the playing recording, and a scene is being cut.
-    await dashboard.open(`#analysis/${newest!.matchId}`);
+    await dashboard.open(screen);
     await open.click();
     const play = workspace.locator('[data-tactical="play"]');
     await play.click();
@@ -452,7 +450,7 @@ test("leaving the screen, or signing out meanwhile, stops the workspace's clock,
     await page.route("**/api/desktop", async (route) => {
       if (!route.request().postData()?.includes("tactical_timeline")) await route.fallback();
     });
-    await dashboard.open(`#analysis/${newest!.matchId}`);
+    await dashboard.open(screen);
     await open.click();
     await expect.poll(() => timelineRequests(page), way).toEqual(["pending"]);
     await leave();

@@ -1,6 +1,18 @@
 import { expect, type Locator, type Page } from "@playwright/test";
 import type { DashboardSnapshot } from "../../src/api/snapshot";
 
+/** The screens of the whole library, as opposed to those of one match. */
+export const LIBRARY_SCREENS = [
+  "#overview",
+  "#stats",
+  "#stats/history",
+  "#stats/agents",
+  "#stats/maps",
+  "#stats/weapons",
+  "#stats/season",
+  "#clips",
+];
+
 /** The page, with the steps that most journeys take. */
 export class Dashboard {
   constructor(
