@@ -42,6 +42,21 @@ TEST_F(Import, DescribesAFinishedRecording) {
         "captured_by": {"kind": "user", "user_id": "alice"}, "audio_tracks": ["VALORANT", "Discord"]})")));
 }
 
+TEST_F(Import, SaysWhoCapturedARecordingOnlyWhenItIsKnown) {
+    const std::pair<core::CapturedBy, const char*> cases[] = {
+        {core::CapturedByUnknown{}, "null"},
+        {core::CapturedLoggedOut{}, R"({"kind": "logged_out"})"},
+        {core::CapturedByUser{"bob"}, R"({"kind": "user", "user_id": "bob"})"},
+    };
+    int day = 1;
+    for (const auto& [captured_by, expected] : cases) {
+        SCOPED_TRACE(expected);
+        record(day, [&](RecordingMeta& meta) { meta.captured_by = captured_by; });
+        EXPECT_EQ(import(), 1);
+        EXPECT_EQ(json::member(match_record(day++).extra, "captured_by"), must(json::parse(expected)));
+    }
+}
+
 TEST_F(Import, FiltersOnlyNewRecordingsThatWereNeverRecycled) {
     for (const int day : {9, 10, 12, 13})
         record(day);

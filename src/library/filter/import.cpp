@@ -40,8 +40,10 @@ void set_times(MatchRecord& record, const RecordingMeta& meta) {
 }
 
 json::Object capture_facts(const RecordingMeta& meta) {
-    json::Object facts{{"status", meta.status},
-                       {"captured_by", core::captured_by_to_value(meta.captured_by)}};
+    json::Object facts{{"status", meta.status}};
+    // A record without the key reads as unknown, and every reader of it takes it that way.
+    if (!std::holds_alternative<core::CapturedByUnknown>(meta.captured_by))
+        facts["captured_by"] = core::captured_by_to_value(meta.captured_by);
     if (meta.game_window_capture)
         facts["game_window_capture"] = true;
     if (meta.mid_match)
