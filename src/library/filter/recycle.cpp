@@ -37,6 +37,9 @@ constexpr FileStages video_stages{MoveStage::Marked, MoveStage::MovingVideo, Mov
 constexpr FileStages json_stages{MoveStage::VideoMoved, MoveStage::MovingJson, MoveStage::JsonMoved};
 
 /// Whether a file that may have been moved is here, which means that the user may have brought it back.
+/// A JSON that is still here while its move is under way is one whose move was cut short, by a crash or a
+/// failure that could not be noted: the move is finished, since keeping the recording would leave its video
+/// in the Recycle Bin under a record that says it is kept.
 bool contradicts(Remaining remaining, std::optional<MoveStage> stage) {
     if (remaining.video)
         return stage != MoveStage::Marked || !remaining.json;
