@@ -82,6 +82,11 @@ std::optional<std::string> most_used_weapon(const Kills& kills) {
     return winner == "" ? std::nullopt : winner;
 }
 
+std::uint32_t headshot_kills(const Kills& kills) {
+    return static_cast<std::uint32_t>(std::ranges::count_if(
+        kills, [](const KillData* kill) { return kill->details && kill->details->headshot; }));
+}
+
 std::string clip_title(const MatchEntry& entry, std::uint64_t kills) {
     return fmt::format("{}{}キル", entry.map == unknown_map ? "" : entry.map + "で", kills);
 }

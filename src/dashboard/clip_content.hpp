@@ -22,6 +22,8 @@ Kills kills_between(const MatchSideData& side, double offset, double from, doubl
 
 /// Nothing when most kills name no weapon.
 std::optional<std::string> most_used_weapon(const Kills& kills);
+/// The kills whose marks say "（HS）".
+std::uint32_t headshot_kills(const Kills& kills);
 std::string clip_title(const MatchEntry& entry, std::uint64_t kills);
 /// At least 1.
 std::int64_t clip_length_sec(double seconds);

@@ -111,6 +111,7 @@ private:
         const double end =
             std::fmin(seconds_of(kills.back()->time_in_match_ms, offset) + lead_out_sec, view_.window_end);
         ClipScene scene{.kills = kills.size(),
+                        .headshots = headshot_kills(kills),
                         .weapon = most_used_weapon(kills),
                         .start = start,
                         .end = end,

@@ -39,7 +39,7 @@ TEST_F(ClipsTest, EachRoundWithAKillIsAScene) {
     const json::Value built = snapshot();
 
     EXPECT_EQ(built["clips"], from_json(R"([
-      {"id": "r 1:round-1", "match": "m1", "kind": "auto", "title": "アセントで2キル", "kills": 2, "hs": 0,
+      {"id": "r 1:round-1", "match": "m1", "kind": "auto", "title": "アセントで2キル", "kills": 2, "hs": 1,
        "fk": false, "side": "attack", "clutch": "1v2", "weapon": "ヴァンダル", "roundNum": 1, "length": 28,
        "video": "/video/r%201", "poster": "/highlight-thumb/r%201/4550", "start": 40.5, "end": 68.5,
        "sourceTime": 40.5, "thumbTime": 45.5, "source": "/recordings?match=r+1&t=40.50", "skips": [[8.0, 20.0]],
