@@ -187,6 +187,36 @@ TEST_F(Views, AnEntryTakesTheMatchFromTheAttributionAndShowsNoPath) {
     EXPECT_EQ(backend.killreel_file("a"), imported);
 }
 
+TEST_F(Views, ACutClipOfAHiddenRoundIsMarkedAndKeepsItsNumber) {
+    add_verified("a");
+    std::vector<records::Clip> clips;
+    for (const double start : {5, 30, 60})
+        clips.push_back({to_utf8(put(clips_dir(store) / fmt::format("a_clip_{}_1k.mp4", start))), start + 5,
+                         start, start + 8, 1, 0});
+    edit_record("a", [&](records::MatchRecord& record) { record.clips = clips; });
+    // The committed offset is 3 seconds: these kills are at 10, 33 and 63 seconds of the recording.
+    add_match_data(alice, {.match_id = "match-a",
+                           .kills = {{.round = 0, .time_in_match_ms = 7'000, .killer = alice.puuid},
+                                     {.round = 1, .time_in_match_ms = 30'000, .killer = bob.puuid},
+                                     {.round = 1, .time_in_match_ms = 60'000, .killer = alice.puuid}}});
+    sign_in(alice);
+    const auto hidden = [&] {
+        const json::Value entries = listing();
+        std::string flags;
+        for (const json::Value& clip : entries[0]["clips"].items())
+            flags += clip.find("hidden") ? "h" : "-";
+        return flags;
+    };
+    EXPECT_EQ(hidden(), "---");
+
+    put(hidden_round_marker_dir(store, "a") / "2");
+    EXPECT_EQ(hidden(), "--h");
+    EXPECT_EQ(backend.clip_file("a", 2), to_path(clips[2].file));
+
+    put(hidden_round_marker_dir(store, "a") / "1");
+    EXPECT_EQ(hidden(), "h-h");
+}
+
 TEST_F(Views, AMissingFileOrAnIndexBeyondTheRecordResolvesToNothing) {
     add_verified("a");
     const std::vector<Path> files = add_all_media("a");

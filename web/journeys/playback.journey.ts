@@ -155,6 +155,10 @@ test("a deletion asks first", async ({ dashboard, stage, page }) => {
   const [newest] = stage.setting.history;
   await dashboard.goTo(`#stats/${newest!.matchId}`);
   await dashboard.link(/まるごと録画/, dashboard.main.locator("section", { hasText: "試合録画" })).click();
+  // The recording's own list of cut clips agrees with the clip screen.
+  await expect(player.locator("summary", { hasText: "切り出し済みクリップ" })).toHaveText(
+    "切り出し済みクリップ（1 本）",
+  );
   await dashboard.button("録画を削除", player).click();
   await expect(confirmation).toContainText("フル録画を削除しますか？");
   await expect(confirmation).toContainText(

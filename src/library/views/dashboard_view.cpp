@@ -1,25 +1,15 @@
 #include "library/views/dashboard_view.hpp"
 
-#include "base/numbers.hpp"
 #include "dashboard/dashboard.hpp"
 #include "library/accounts/account_data.hpp"
 #include "library/layout.hpp"
 #include "library/matches/record_facts.hpp"
 #include "library/scope/scoped_recordings.hpp"
-#include "platform/files.hpp"
+#include "library/views/hidden_rounds.hpp"
 #include "json/json.hpp"
 
 namespace quorvine::library {
 namespace {
-
-json::Array hidden_round_clips(const Library& library, std::string_view id) {
-    json::Array rounds;
-    if (const auto markers = platform::list_directory(hidden_round_marker_dir(library, id)))
-        for (const platform::DirectoryEntry& marker : *markers)
-            if (const auto round = parse_integer<std::uint32_t>(marker.name))
-                rounds.emplace_back(*round);
-    return rounds;
-}
 
 json::Object dashboard_extras(const Library& library, const ScopedRow& row) {
     const json::Object& stored = row.record.extra;
@@ -32,8 +22,8 @@ json::Object dashboard_extras(const Library& library, const ScopedRow& row) {
         extras.insert(*medal_clips);
     if (const std::optional<Path> killreel = imported_killreel_path(row.record))
         extras["imported_killreel"] = to_utf8(*killreel);
-    if (json::Array hidden = hidden_round_clips(library, row.recording_id); !hidden.empty())
-        extras["hidden_round_clips"] = std::move(hidden);
+    if (const std::vector<std::uint32_t> hidden = hidden_rounds(library, row.recording_id); !hidden.empty())
+        extras["hidden_round_clips"] = json::Array(hidden.begin(), hidden.end());
     return extras;
 }
 

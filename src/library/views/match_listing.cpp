@@ -8,6 +8,7 @@
 #include "library/layout.hpp"
 #include "library/matches/record_facts.hpp"
 #include "library/scope/scoped_recordings.hpp"
+#include "library/views/hidden_rounds.hpp"
 #include "platform/files.hpp"
 #include "platform/parallel.hpp"
 #include "json/json.hpp"
@@ -19,8 +20,8 @@ namespace {
 
 using records::MatchRecord;
 
-json::Value clip_entry_json(std::string_view id, const records::Clip& clip) {
-    return json::Object{
+json::Value clip_entry_json(std::string_view id, const records::Clip& clip, bool hidden) {
+    json::Object entry{
         {"t", clip.t},
         {"start", clip.start},
         {"end", clip.end},
@@ -29,6 +30,22 @@ json::Value clip_entry_json(std::string_view id, const records::Clip& clip) {
         {"available", platform::is_file(to_path(clip.file))},
         {"deletable", is_own_clip(clip, id)},
     };
+    if (hidden)
+        entry["hidden"] = true;
+    return entry;
+}
+
+/// Keeps the list's numbering, by which a clip is deleted.
+json::Array clip_entries(const Library& library, const CurrentScope& scope, const ScopedRow& row,
+                         const std::optional<records::MatchData>& match) {
+    const std::vector<std::uint32_t> hidden =
+        match ? hidden_rounds(library, row.recording_id) : std::vector<std::uint32_t>();
+    json::Array clips;
+    for (const records::Clip& clip : *row.record.clips)
+        clips.push_back(clip_entry_json(
+            row.recording_id, clip,
+            !hidden.empty() && is_in_hidden_round(clip, hidden, *match, scope.puuid(), row.api_offset)));
+    return clips;
 }
 
 /// Named one by one, since a record also holds paths and other users' ids.
@@ -66,13 +83,9 @@ json::Value recording_entry_json(const Library& library, const CurrentScope& sco
         {"has_killreel", platform::is_file(killreel_path(library, id)) || imported_killreel_path(record)},
     };
     add_record_fields(entry, record);
-    if (record.clips) {
-        json::Array clips;
-        for (const records::Clip& clip : *record.clips)
-            clips.push_back(clip_entry_json(id, clip));
-        entry["clips"] = std::move(clips);
-    }
     const auto match = load_match_data(scope.user_dir.dir, scope.puuid(), row.confirmed_match_id);
+    if (record.clips)
+        entry["clips"] = clip_entries(library, scope, row, match);
     if (match && records::find_player(*match, scope.puuid()))
         entry["api_summary"] = analysis::build_api_summary(*match, scope.puuid());
     return entry;

@@ -50,6 +50,8 @@ export interface SavedClip {
   kills?: number;
   available?: boolean;
   deletable?: boolean;
+  /** Its round was taken out of the clip lists, so the review leaves it out too. */
+  hidden?: boolean;
 }
 
 /** One element of GET /api/matches. Times are seconds in the video file. */

@@ -10,7 +10,7 @@ import { isKill } from "./timeline";
 export function savedClips({ clips = [] }: RecordingEntry, deleteClip: RecordingOptions["deleteClip"]) {
   if (!deleteClip) return nothing;
   const rows = clips.flatMap((clip, index) => {
-    if (!clip.available || !clip.deletable) return [];
+    if (!clip.available || !clip.deletable || clip.hidden) return [];
     const label = `${clockText(clip.start ?? NaN)} · ${clip.kills ?? 0}キル`;
     return html`<li>
       ${label}
