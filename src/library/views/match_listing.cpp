@@ -38,10 +38,11 @@ json::Value clip_entry_json(std::string_view id, const records::Clip& clip, bool
 /// Keeps the list's numbering, by which a clip is deleted.
 json::Array clip_entries(const Library& library, const CurrentScope& scope, const ScopedRow& row,
                          const std::optional<records::MatchData>& match) {
+    const std::vector<records::Clip>& cut = *row.record.clips;
     const std::vector<std::uint32_t> hidden =
-        match ? hidden_rounds(library, row.recording_id) : std::vector<std::uint32_t>();
+        match && !cut.empty() ? hidden_rounds(library, row.recording_id) : std::vector<std::uint32_t>();
     json::Array clips;
-    for (const records::Clip& clip : *row.record.clips)
+    for (const records::Clip& clip : cut)
         clips.push_back(clip_entry_json(
             row.recording_id, clip,
             !hidden.empty() && is_in_hidden_round(clip, hidden, *match, scope.puuid(), row.api_offset)));
