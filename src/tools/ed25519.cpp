@@ -42,6 +42,16 @@ Number small_number(unsigned long value) {
     return Number(gcry_mpi_set_ui(nullptr, value));
 }
 
+/// The curve's d, -121665 / 121666.
+Number edwards_d(gcry_mpi_t prime) {
+    Number d = small_number(0);
+    const Number denominator = small_number(121666);
+    gcry_mpi_subm(d.get(), d.get(), small_number(121665).get(), prime);
+    gcry_mpi_invm(denominator.get(), denominator.get(), prime);
+    gcry_mpi_mulm(d.get(), d.get(), denominator.get(), prime);
+    return d;
+}
+
 /// Whether the 32 bytes are a point's: y below the prime, and (y² - 1) / (d y² + 1) a square, x². libgcrypt
 /// decodes any bytes to some point, and ends the process when it later meets one off the curve.
 bool is_encoded_point(std::string_view bytes, gcry_mpi_t prime) {
@@ -53,12 +63,7 @@ bool is_encoded_point(std::string_view bytes, gcry_mpi_t prime) {
         return false;
 
     const Number one = small_number(1);
-    const Number d = small_number(0);
-    const Number denominator = small_number(121666);
-    gcry_mpi_subm(d.get(), d.get(), small_number(121665).get(), prime);
-    gcry_mpi_invm(denominator.get(), denominator.get(), prime);
-    gcry_mpi_mulm(d.get(), d.get(), denominator.get(), prime);
-
+    const Number d = edwards_d(prime);
     const Number y_squared = small_number(0);
     const Number u = small_number(0);
     const Number v = small_number(0);
