@@ -12,10 +12,26 @@ void initialize_gcrypt() {
     [[maybe_unused]] static const char* const version = gcry_check_version(nullptr);
 }
 
+namespace {
+
+int gcrypt_algorithm(Digest::Algorithm algorithm) {
+    switch (algorithm) {
+    case Digest::Algorithm::Sha256:
+        return GCRY_MD_SHA256;
+    case Digest::Algorithm::Sha512:
+        return GCRY_MD_SHA512;
+    case Digest::Algorithm::Blake2b512:
+        return GCRY_MD_BLAKE2B_512;
+    }
+    return GCRY_MD_NONE;
+}
+
+} // namespace
+
 Digest::Digest(Algorithm algorithm) : handle_(nullptr, gcry_md_close) {
     initialize_gcrypt();
     gcry_md_hd_t handle = nullptr;
-    if (gcry_md_open(&handle, algorithm == Algorithm::Sha256 ? GCRY_MD_SHA256 : GCRY_MD_BLAKE2B_512, 0) != 0)
+    if (gcry_md_open(&handle, gcrypt_algorithm(algorithm), 0) != 0)
         throw std::bad_alloc();
     handle_.reset(handle);
 }

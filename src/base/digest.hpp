@@ -14,7 +14,7 @@ void initialize_gcrypt();
 /// A digest computed piece by piece.
 class Digest {
 public:
-    enum class Algorithm { Sha256, Blake2b512 };
+    enum class Algorithm { Sha256, Sha512, Blake2b512 };
 
     explicit Digest(Algorithm algorithm);
 

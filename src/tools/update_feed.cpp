@@ -40,6 +40,8 @@ Result<std::string> fetch(const UpdateSource& source, std::string_view address, 
 } // namespace
 
 Result<std::optional<OfferedUpdate>> find_update(const UpdateSource& source, std::string_view current) {
+    // A build whose key cannot be read could never install what it finds.
+    TRY(MinisignKey::read(source.public_key));
     const std::string text = TRY(fetch(source, source.endpoint, largest_manifest_mib));
     const Manifest manifest = TRY(json::parse<Manifest>(text).context("更新情報を読めません: "));
 

@@ -32,9 +32,22 @@ Result<std::unique_ptr<DownloadHost>> DownloadHost::start(const Path& folder) {
     return host;
 }
 
-Result<std::string> DownloadHost::sign(std::string_view package) const {
+Result<std::string> DownloadHost::sign(std::string_view package, SignatureForm form) const {
     TRY(platform::write_file(folder_ / "package", package));
-    return run_minisign(folder_, {"-S", "-s", "update.key", "-m", "package"}, "package.minisig");
+    std::vector<std::string> arguments{"-S", "-s", "update.key", "-m", "package"};
+    if (form == SignatureForm::Legacy)
+        arguments.emplace_back("-l");
+    return run_minisign(folder_, std::move(arguments), "package.minisig");
+}
+
+std::string DownloadHost::forge(std::string_view algorithm, std::string_view trusted_comment) const {
+    const std::string key_file = base64_decode(public_key_).value_or("");
+    const std::string key_id =
+        base64_decode(key_file.substr(key_file.find('\n') + 1, 56)).value_or("").substr(2, 8);
+    const std::string made_up(64, '\x5a');
+    return base64_encode(fmt::format("untrusted comment: made up\n{}\ntrusted comment: {}\n{}\n",
+                                     base64_encode(std::string(algorithm) + key_id + made_up),
+                                     trusted_comment, base64_encode(made_up)));
 }
 
 void DownloadHost::publish(const std::string& version, const std::string& package,

@@ -7,6 +7,13 @@
 
 namespace quorvine::standin {
 
+enum class SignatureForm {
+    /// minisign's default: the signature covers a digest of the package.
+    Prehashed,
+    /// The older form, whose signature covers the package itself.
+    Legacy,
+};
+
 /// The host of updates and tools, over TLS on 127.0.0.1. It signs with the minisign program, as a
 /// release does, and with a key that it makes at its start.
 class DownloadHost {
@@ -25,7 +32,10 @@ public:
     }
 
     /// In the form that a manifest has.
-    Result<std::string> sign(std::string_view package) const;
+    Result<std::string> sign(std::string_view package, SignatureForm form = SignatureForm::Prehashed) const;
+    /// A signature file in minisign's layout with this key's id, which is public, and made-up signatures.
+    /// `algorithm` is "ED" for the prehashed form and "Ed" for the legacy one.
+    std::string forge(std::string_view algorithm, std::string_view trusted_comment = "timestamp:0") const;
     /// Serves the package at "/update/package" and a manifest that offers it for this platform.
     void publish(const std::string& version, const std::string& package, const std::string& signature);
 

@@ -60,8 +60,8 @@ TEST_F(SessionTest, WithoutAServiceAddressNothingHappens) {
 TEST_F(SessionTest, TheStoredSessionIsRestoredOnceAndBeforeAnythingElse) {
     store->session.set(service.open_session("user-1"));
     run_account_timer_job(context, TimerJob::LocalCheck);
-    EXPECT_EQ(error_of(login(context, {})), unknown_state);
-    EXPECT_FALSE(view().can_login);
+    EXPECT_EQ(error_of(login(context, {})), "セッションを確認しています。");
+    EXPECT_FALSE(view().can_login || view().problem);
     EXPECT_THAT(service.requests(), testing::IsEmpty());
 
     refresh_account_online(context);
@@ -125,7 +125,8 @@ TEST_F(SessionTest, ASignInMayBeRefusedOrCancelledBeforeItSucceeds) {
     EXPECT_EQ(answer.get(), "(no error)");
     EXPECT_EQ(view().state, State::OnlineVerified);
     EXPECT_FALSE(view().problem);
-    EXPECT_EQ(error_of(login(context, {})), unknown_state);
+    EXPECT_EQ(error_of(login(context, {})), "ログイン済みです。");
+    EXPECT_FALSE(view().problem);
 }
 
 TEST_F(SessionTest, TheSyncTakesAwayOnlyItsOwnProblemAndOnlyForTheSelectedRiotId) {

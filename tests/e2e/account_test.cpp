@@ -54,6 +54,34 @@ TEST_F(Account, ASessionSurvivesARestartAndAnOutageButNotASignOut) {
     EXPECT_EQ(account()["state"], "logged_out");
 }
 
+TEST_F(Account, ASignInIsRefusedOverAnOpenSessionAndWhileItIsChecked) {
+    const auto refusal_of_login = [&] {
+        const Reply reply = dashboard->order({{"action", "login"}, {"switch", false}});
+        EXPECT_EQ(reply.status, 409);
+        return must(json::parse(reply.body))["error"];
+    };
+    community.sign_in(*dashboard);
+    EXPECT_EQ(refusal_of_login(), "ログイン済みです。");
+    EXPECT_EQ(account()["problem"], nullptr);
+
+    community.service.go_offline();
+    restart();
+    EXPECT_EQ(account()["state"], "offline_grace");
+    EXPECT_EQ(refusal_of_login(), "ログイン済みです。");
+    EXPECT_EQ(account()["problem"], nullptr);
+
+    // At the next start the service takes the check of the stored session and says nothing.
+    community.service.clear_faults();
+    community.service.add_fault({.path = "/api/me", .delivery = standin::Delivery::Silent});
+    const std::size_t asked = community.service.requests().size();
+    restart();
+    ASSERT_TRUE(eventually([&] { return community.service.requests().size() > asked; }));
+    EXPECT_EQ(refusal_of_login(), "セッションを確認しています。");
+    const json::Value checking = dashboard->get("/api/desktop")["account"];
+    EXPECT_EQ(checking["can_login"], false);
+    EXPECT_EQ(checking["problem"], nullptr);
+}
+
 TEST_F(Account, AWaitingSignInCanBeCancelledAndDoesNotHoldUpQuitting) {
     const auto begin_login = [&] {
         auto answer = std::async(std::launch::async, [&] {

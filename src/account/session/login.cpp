@@ -14,15 +14,17 @@ Result<std::stop_token> claim_login_slot(AccountContext& context) {
     return slot->emplace().get_token();
 }
 
-auth::AuthResult<void> sign_in(AccountState& state, const auth::SignInOptions& options) {
-    const std::lock_guard permit(state.job_permit);
-    if (options.cancel.stop_requested())
-        return fail(auth::Cancelled{});
+/// A sign-in that cannot begin now is refused with its own sentence, which does not become the account's
+/// problem: nothing has gone wrong.
+Result<void> refuse_unless_signed_out(const AccountState& state) {
     if (!state.cache.lock()->restored)
-        return fail(auth::LocalFailure{"セッションを確認しています。"});
+        return fail("セッションを確認しています。");
     if (state.community.current_user_id())
-        return fail(auth::LocalFailure{"ログイン済みです。"});
+        return fail("ログイン済みです。");
+    return {};
+}
 
+auth::AuthResult<void> sign_in(AccountState& state, const auth::SignInOptions& options) {
     const auth::AuthResult<auth::CommunityUser> user = auth::loopback_sign_in(state.community, options);
     const Result<void> committed = commit_community_state(state);
     if (!user)
@@ -38,7 +40,14 @@ Result<void> login(AccountContext& context, const OpenUrl& open_url) {
     AccountState& state = *TRY(require_state(context));
     const std::stop_token cancel = TRY(claim_login_slot(context));
     const ScopeExit free_slot([&] { context.login_cancel.set(std::nullopt); });
+    // The restore holds the job permit for as long as the service takes to answer it; the dashboard hears
+    // at once rather than after that wait.
+    TRY(refuse_unless_signed_out(state));
 
+    const std::lock_guard permit(state.job_permit);
+    if (cancel.stop_requested())
+        return {};
+    TRY(refuse_unless_signed_out(state));
     const auth::AuthResult<void> outcome = sign_in(state, {.open_url = open_url, .cancel = cancel});
     if (outcome) {
         set_account_problem(context, std::nullopt);

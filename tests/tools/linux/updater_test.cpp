@@ -1,3 +1,4 @@
+#include "base/encoding.hpp"
 #include "download_host/download_host.hpp"
 #include "support/testing.hpp"
 #include "tools/updater.hpp"
@@ -95,6 +96,34 @@ TEST_F(UpdaterTest, AFailedCheckKeepsWhatAnEarlierOneFound) {
     }
     EXPECT_EQ(updater.status().available, "1.0.0");
     must(updater.install_update());
+}
+
+TEST_F(UpdaterTest, AKeyThatCannotBeReadFailsEveryCheck) {
+    publish("1.0.0");
+    const std::string file = base64_decode(host->public_key()).value();
+    const std::string comment = file.substr(0, file.find('\n') + 1);
+    const std::string id = base64_decode(file.substr(comment.size(), 56)).value().substr(2, 8);
+    const auto key_file = [&](std::string_view packet) {
+        return base64_encode(comment + base64_encode(packet) + "\n");
+    };
+    // y = 2 gives no point of the curve.
+    const std::string off_the_curve = "\x02" + std::string(31, '\0');
+    const std::string keys[] = {
+        "not base64",
+        base64_encode("untrusted comment: only one line\n"),
+        key_file("Ed" + id + std::string(31, 'k')),
+        key_file("Ex" + id + std::string(32, 'k')),
+        key_file("Ed" + id + off_the_curve),
+    };
+    for (const std::string& key : keys) {
+        Updater broken({host->manifest_url(), key, host->ca_file()}, "0.1.11", {[] { return true; }, {}});
+        EXPECT_TRUE(broken.status().enabled);
+        EXPECT_EQ(error_of(broken.update_check_once()),
+                  "新しい版を確かめられませんでした（更新の公開鍵を読めません）");
+        EXPECT_EQ(broken.status().error, "新しい版を確かめられませんでした（更新の公開鍵を読めません）");
+        EXPECT_TRUE(broken.status().checked_at && !broken.status().available);
+        EXPECT_EQ(error_of(broken.install_update()), "新しい版が見つかっていません。");
+    }
 }
 
 TEST(Updater, IsOffWithoutAnEndpointAndAKey) {
