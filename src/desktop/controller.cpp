@@ -58,6 +58,7 @@ void Controller::run() {
 
 void Controller::run_turn(MatchFollower::Instant now) {
     core::EngineNotices notices;
+    engine_.finalize_ended_recording(notices);
     engine_.watch_free_space();
     follower_.follow(game_probe_(), now, notices);
     engine_.finalize_finished_recordings(notices);

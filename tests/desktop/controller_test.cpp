@@ -15,17 +15,24 @@ using namespace test;
 using testing::ElementsAre;
 using testing::StartsWith;
 
-/// Ends as soon as it is stopped, unless the test holds it back.
+/// Ends as soon as it is stopped, unless the test holds it back, and by itself once the test breaks it.
 class ObedientRecorder final : public core::RecordingHandle {
 public:
-    explicit ObedientRecorder(const std::atomic<bool>& stuck) : stuck_(stuck) {}
+    ObedientRecorder(const std::atomic<bool>& stuck, const std::atomic<bool>& broken)
+        : stuck_(stuck), broken_(broken) {}
 
-    void stop(std::string) override {}
-    bool is_finished() const override { return !stuck_; }
-    recorder::CaptureOutcome wait() override { return {.frames = 1, .finalized = true}; }
+    void stop(std::string) override { stopped_ = true; }
+    bool is_finished() const override { return (stopped_ && !stuck_) || broken_; }
+    recorder::CaptureOutcome wait() override {
+        if (broken_)
+            return {.error = "映像の書き込み: 書けない", .frames = 1, .finalized = true};
+        return {.frames = 1, .finalized = true};
+    }
 
 private:
     const std::atomic<bool>& stuck_;
+    const std::atomic<bool>& broken_;
+    std::atomic<bool> stopped_ = false;
 };
 
 class ControllerTest : public testing::Test {
@@ -35,7 +42,7 @@ protected:
         const auto spawn = [this](const recorder::CaptureConfig& capture) {
             captures.push_back(capture);
             must(platform::write_file(capture.output_path, "video"));
-            return std::make_unique<ObedientRecorder>(stuck);
+            return std::make_unique<ObedientRecorder>(stuck, broken);
         };
         const ControllerHooks hooks{
             .engine = {.spawn = spawn, .free_space_probe = [this](const Path&) { return free_space; }},
@@ -74,6 +81,7 @@ protected:
     bool game_running = true;
     std::uint64_t free_space = 10'000'000'000;
     std::atomic<bool> stuck = false;
+    std::atomic<bool> broken = false;
     std::vector<recorder::CaptureConfig> captures;
     MatchFollower::Instant now = std::chrono::steady_clock::now();
     std::optional<Controller> controller;
@@ -130,6 +138,31 @@ TEST_F(ControllerTest, FactsThatComeLateReachTheLiveRecordAndSurviveACrash) {
     start();
     EXPECT_EQ(newest().status, "中断");
     EXPECT_EQ(newest().match.mode, "BombGameMode");
+}
+
+TEST_F(ControllerTest, ARecorderThatFailsInTheMatchEndsItsRecordingAtOnce) {
+    start();
+    play(match_begins);
+    broken = true;
+    play("");
+    EXPECT_FALSE(status().recording);
+    EXPECT_EQ(status().finishing, 0u);
+    EXPECT_THAT(status().warnings, ElementsAre("録画が途中で止まった: 映像の書き込み: 書けない"));
+    EXPECT_EQ(newest().status, "失敗");
+    EXPECT_EQ(newest().error, "映像の書き込み: 書けない");
+    EXPECT_EQ(newest().match.id, match_id);
+    EXPECT_TRUE(platform::is_file(config.save_dir / newest().file));
+    const char* waiting = "Kivra: VALORANT 起動中（試合を待っている）";
+    EXPECT_THAT(shell.tooltips, ElementsAre("Kivra: 待機中", waiting, "Kivra: 録画中", waiting));
+
+    // The rest of the match goes unrecorded, but the next one is recorded again.
+    broken = false;
+    play(match_ends, 1min);
+    play("", 1h);
+    EXPECT_EQ(captures.size(), 1u);
+    play(direct_match_begins("BombGameMode"));
+    EXPECT_EQ(captures.size(), 2u);
+    EXPECT_TRUE(status().recording);
 }
 
 TEST_F(ControllerTest, ARestartedGameIsNotJudgedByItsOldLog) {
