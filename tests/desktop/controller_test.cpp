@@ -37,6 +37,12 @@ private:
 
 class ControllerTest : public testing::Test {
 protected:
+    /// The turns of `Controller::run` come this often, so a test that waits for one must ask for less.
+    explicit ControllerTest(std::chrono::milliseconds turn = 1h)
+        : shared{.options = {.waits = {.turn = turn, .quit_limit = 100ms}},
+                 .shell = shell,
+                 .account = account::new_account_state({.library_root = folder / "library"})} {}
+
     void start() {
         shared.status.lock()->show_config(config);
         const auto spawn = [this](const recorder::CaptureConfig& capture) {
@@ -46,7 +52,7 @@ protected:
         };
         const ControllerHooks hooks{
             .engine = {.spawn = spawn, .free_space_probe = [this](const Path&) { return free_space; }},
-            .game_probe = [this] { return game_running; }};
+            .game_probe = [this] { return game_running.load(); }};
         controller.emplace(shared, ConfigFile(folder / "config.json", config), folder / "game.log", hooks);
         play("");
     }
@@ -74,11 +80,9 @@ protected:
 
     ScratchFolder folder;
     FakeShell shell;
-    Shared shared{.options = {.waits = {.turn = 1h, .quit_limit = 100ms}},
-                  .shell = shell,
-                  .account = account::new_account_state({.library_root = folder / "library"})};
+    Shared shared;
     AppConfig config{.save_dir = folder / "videos"};
-    bool game_running = true;
+    std::atomic<bool> game_running = true;
     std::uint64_t free_space = 10'000'000'000;
     std::atomic<bool> stuck = false;
     std::atomic<bool> broken = false;
@@ -265,6 +269,41 @@ TEST_F(ControllerTest, QuittingGivesUpOnStuckRecordersAndOnLaterRequests) {
     EXPECT_THAT(status().warnings, ElementsAre("2 件の録画が時間内に閉じ終わらなかった"));
     EXPECT_THROW(late.get().ignore(), std::future_error);
     EXPECT_FALSE(shared.commands.send(Quit{}));
+}
+
+} // namespace
+} // namespace quorvine::desktop
+
+namespace quorvine::desktop {
+namespace {
+
+class ControllerWithQuickTurnsTest : public ControllerTest {
+protected:
+    ControllerWithQuickTurnsTest() : ControllerTest(10ms) {}
+};
+
+// A library pass can hold the settings for as long as an import of a large library takes, while a game that
+// starts meanwhile is judged by how soon it is seen.
+TEST_F(ControllerWithQuickTurnsTest, TheGameIsFollowedWhileAChangeWaitsForTheLibrary) {
+    game_running = false;
+    start();
+    std::unique_lock library_pass(shared.settings_lock);
+    std::future<Result<void>> changed = request(SetRecordingSettings{{.quality = {.fps = 30}}});
+    {
+        const platform::Thread thread =
+            must(platform::Thread::start("controller", [&] { controller->run(); }));
+        game_running = true;
+        EXPECT_TRUE(eventually([&] { return status().game_running; }));
+        must(platform::write_file(folder / "game.log", match_begins, platform::OpenMode::Append));
+        EXPECT_TRUE(eventually([&] { return status().recording; }));
+
+        library_pass.unlock();
+        EXPECT_EQ(error_of(changed.get()), "録画の保存が終わってから録画設定を変更してください。");
+        shared.commands.send(Quit{});
+    }
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].fps, config.recording.quality.fps);
+    EXPECT_EQ(load_config(folder / "config.json", false).recording, config.recording);
 }
 
 } // namespace
