@@ -105,9 +105,8 @@ void RecordingEngine::finalize_finished_recordings(EngineNotices& notices) {
     }
 }
 
-// Nothing is recorded from then on, so the player is told now rather than when the match ends, and what
-// was written is kept like any recording that ended with an error. It has no stop reason, since nobody
-// stopped it.
+// Such a recorder records nothing more, so the player is told now rather than when the match ends, and what
+// it wrote is kept like any recording that ended with an error. There is no stop reason: nobody stopped it.
 void RecordingEngine::finalize_ended_recording(EngineNotices& notices) {
     if (!active_ || !active_->handle->is_finished())
         return;
