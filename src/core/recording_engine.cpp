@@ -22,13 +22,14 @@ void apply_outcome(RecordingMeta& record, const recorder::CaptureOutcome& outcom
                                                           : recording_status::failed;
 }
 
-void collect(ActiveRecording& recording, EngineNotices& notices) {
+/// Gives the record as it was finalised, after a warning when its files could not be.
+RecordingMeta finalize(ActiveRecording& recording, EngineNotices& notices) {
     RecordingMeta& record = recording.meta;
     apply_outcome(record, recording.handle->wait());
     if (const Result<void> finalized = finalize_recording_files(recording.paths, record); !finalized)
         notices.emplace_back(
             EngineWarning{fmt::format("録画を確定できない（{}）: {}", record.file, finalized.error())});
-    notices.emplace_back(RecordingFinished{std::move(record)});
+    return std::move(record);
 }
 
 std::uint64_t video_size_of(const ActiveRecording& recording) {
@@ -96,12 +97,25 @@ void RecordingEngine::stop_recording(const std::string& reason) {
 void RecordingEngine::finalize_finished_recordings(EngineNotices& notices) {
     for (auto recording = finishing_.begin(); recording != finishing_.end();) {
         if (recording->handle->is_finished()) {
-            collect(*recording, notices);
+            notices.emplace_back(RecordingFinished{finalize(*recording, notices)});
             recording = finishing_.erase(recording);
         } else {
             ++recording;
         }
     }
+}
+
+// Such a recorder records nothing more, so the player is told now rather than when the match ends, and what
+// it wrote is kept like any recording that ended with an error. There is no stop reason: nobody stopped it.
+void RecordingEngine::finalize_ended_recording(EngineNotices& notices) {
+    if (!active_ || !active_->handle->is_finished())
+        return;
+    ActiveRecording ended = std::move(*active_);
+    active_.reset();
+    RecordingMeta record = finalize(ended, notices);
+    if (record.error)
+        notices.emplace_back(EngineWarning{"録画が途中で止まった: " + *record.error});
+    notices.emplace_back(RecordingFinished{std::move(record)});
 }
 
 void RecordingEngine::watch_free_space() {

@@ -67,6 +67,10 @@ public:
     void stop_recording(const std::string& reason);
     /// Collects the stopped recordings whose recorders have ended.
     void finalize_finished_recordings(EngineNotices& notices);
+    /// Collects the running recording when its recorder has ended by itself, which it does only when it
+    /// cannot go on (a lost device, a failed write). Called before anything else may stop it, so that its
+    /// end is not taken for one that was asked for.
+    void finalize_ended_recording(EngineNotices& notices);
 
     /// Measures the free space, and stops the recording when there is too little.
     void watch_free_space();

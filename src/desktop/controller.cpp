@@ -58,6 +58,7 @@ void Controller::run() {
 
 void Controller::run_turn(MatchFollower::Instant now) {
     core::EngineNotices notices;
+    engine_.finalize_ended_recording(notices);
     engine_.watch_free_space();
     follower_.follow(game_probe_(), now, notices);
     engine_.finalize_finished_recordings(notices);
@@ -73,14 +74,24 @@ Result<void> Controller::apply(const SettingChange& change) {
         [&](const SetKillreelDiscord& set) { return config_file_.apply_killreel_discord(set.enabled); });
 }
 
+// A library pass holds the lock for as long as its import takes, which need not end before a game has
+// started and logged its match. A game is judged new by the moment it is first seen, so the turns go on
+// while the change waits; a match that begins meanwhile is recorded, and the change is then refused.
+std::unique_lock<std::timed_mutex> Controller::wait_for_settings_lock() {
+    std::unique_lock lock(shared_.settings_lock, std::defer_lock);
+    while (!lock.try_lock_for(shared_.options.waits.turn))
+        run_turn(steady_clock::now());
+    return lock;
+}
+
 Result<void> Controller::set_save_dir(const Path& path) {
+    const std::unique_lock settings_lock = wait_for_settings_lock();
     if (has_open_recordings())
         return fail("録画の保存が終わってから保存先を変更してください。");
     if (is_same_folder(path, config().save_dir))
         return {};
     TRY(platform::create_folders(path).context("新しい保存先を開けません: "));
 
-    const std::scoped_lock settings_lock(shared_.settings_lock);
     // The worker looks at the current folder only, so this is the old one's last chance.
     TRY(library::mode_filter_pass(shared_.account.library, config().save_dir)
             .context("現在の保存先の録画を取り込めません: "));
@@ -94,10 +105,10 @@ Result<void> Controller::set_save_dir(const Path& path) {
 }
 
 Result<void> Controller::set_recording_settings(const core::RecordingSettings& settings) {
+    const std::unique_lock settings_lock = wait_for_settings_lock();
     if (has_open_recordings())
         return fail("録画の保存が終わってから録画設定を変更してください。");
 
-    const std::scoped_lock settings_lock(shared_.settings_lock);
     const bool av1_available = shared_.status.lock()->av1_available;
     TRY(config_file_.apply_recording_settings(settings, av1_available));
     engine_.set_capture_config(capture_config());

@@ -3,6 +3,7 @@
 #include "account/mode_filter.hpp"
 #include "account/worker_passes.hpp"
 #include "base/log.hpp"
+#include "base/numbers.hpp"
 #include "library/cleanup/capacity.hpp"
 #include "library/filter/import.hpp"
 #include "library/jobs/media_passes.hpp"
@@ -118,7 +119,8 @@ void LibraryWorker::publish_storage(const Snapshot& snapshot, std::uint64_t disc
     const auto status = shared_.status.lock();
     StorageUi& storage = status->storage;
     storage.show_mode_filter(figures);
-    storage.revision += discarded;
+    // Readers compare revisions, so a counter that wrapped would look unchanged or older.
+    storage.revision = saturating_add(storage.revision, discarded);
     if (!report) {
         storage.cleanup_problem = "容量を確認・整理できません: " + report.error().message;
         return;
@@ -126,7 +128,7 @@ void LibraryWorker::publish_storage(const Snapshot& snapshot, std::uint64_t disc
     // A recording that has finished meanwhile may be missing from the measurement.
     if (!status->recording && status->finishing == 0 && storage.change_count == snapshot.change_count)
         storage.used_bytes = report->used_bytes;
-    storage.revision += report->pruned;
+    storage.revision = saturating_add(storage.revision, report->pruned);
     storage.cleanup_problem =
         report->problems.empty() ? std::nullopt : std::optional(report->problems.front());
 }
@@ -155,7 +157,7 @@ bool LibraryWorker::sort_recordings_hook(const std::string& id, const records::M
     }
     if (*outcome == RecycleOutcome::Recycled) {
         const auto status = shared_.status.lock();
-        ++status->storage.change_count;
+        status->storage.change_count = saturating_add(status->storage.change_count, 1);
         status->storage.used_bytes.reset();
     }
     return (*outcome == RecycleOutcome::Untouched || *outcome == RecycleOutcome::Kept) && !cancel();

@@ -34,8 +34,8 @@ struct Shared {
     /// The only way to change the configuration, and the only way out. Closed once the controller has quit.
     Channel<ControllerCommand> commands;
     /// Held while the save folder or the recording settings change, and by the library's passes that rely
-    /// on them. It is taken before `status`.
-    std::mutex settings_lock;
+    /// on them. It is taken before `status`. The controller waits for it a turn at a time.
+    std::timed_mutex settings_lock;
     /// Never held during work on files.
     Guarded<DesktopStatus> status;
     account::AccountContext account;

@@ -67,6 +67,28 @@ TEST_F(EngineTest, RecordingsAreCollectedAsTheirRecordersEnd) {
     EXPECT_EQ(recover_interrupted_recordings(folder / "videos").at(0).match.id, "first");
 }
 
+TEST_F(EngineTest, ARecorderThatEndsByItselfIsFinalisedAtOnceWithItsError) {
+    engine.start_recording({.id = "lost"}, false, notices);
+    engine.finalize_ended_recording(notices);
+    ASSERT_TRUE(engine.active());
+
+    outcomes[0] = CaptureOutcome{.error = "映像の書き込み: 書けない", .frames = 30, .finalized = true};
+    engine.finalize_finished_recordings(notices);
+    ASSERT_TRUE(engine.active());
+    engine.finalize_ended_recording(notices);
+    EXPECT_FALSE(engine.active());
+    EXPECT_EQ(engine.finishing_count(), 0u);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(std::get<EngineWarning>(notices[0]).text, "録画が途中で止まった: 映像の書き込み: 書けない");
+    const RecordingMeta record = load_recent_recordings(folder / "videos").at(0);
+    EXPECT_EQ(std::get<RecordingFinished>(notices[1]).record, record);
+    EXPECT_EQ(record.match.id, "lost");
+    EXPECT_EQ(record.status, "失敗");
+    EXPECT_EQ(record.frames, 30);
+    EXPECT_FALSE(record.stop_reason);
+    EXPECT_TRUE(platform::is_file(folder / "videos" / record.file));
+}
+
 TEST_F(EngineTest, TheOutcomeDecidesTheStatus) {
     const std::pair<CaptureOutcome, const char*> cases[] = {
         {{.error = "e", .empty = true}, "空"}, {{.error = "e", .finalized = true}, "失敗"}, {{}, "失敗"}};

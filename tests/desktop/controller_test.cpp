@@ -15,31 +15,44 @@ using namespace test;
 using testing::ElementsAre;
 using testing::StartsWith;
 
-/// Ends as soon as it is stopped, unless the test holds it back.
+/// Ends as soon as it is stopped, unless the test holds it back, and by itself once the test breaks it.
 class ObedientRecorder final : public core::RecordingHandle {
 public:
-    explicit ObedientRecorder(const std::atomic<bool>& stuck) : stuck_(stuck) {}
+    ObedientRecorder(const std::atomic<bool>& stuck, const std::atomic<bool>& broken)
+        : stuck_(stuck), broken_(broken) {}
 
-    void stop(std::string) override {}
-    bool is_finished() const override { return !stuck_; }
-    recorder::CaptureOutcome wait() override { return {.frames = 1, .finalized = true}; }
+    void stop(std::string) override { stopped_ = true; }
+    bool is_finished() const override { return (stopped_ && !stuck_) || broken_; }
+    recorder::CaptureOutcome wait() override {
+        if (broken_)
+            return {.error = "映像の書き込み: 書けない", .frames = 1, .finalized = true};
+        return {.frames = 1, .finalized = true};
+    }
 
 private:
     const std::atomic<bool>& stuck_;
+    const std::atomic<bool>& broken_;
+    std::atomic<bool> stopped_ = false;
 };
 
 class ControllerTest : public testing::Test {
 protected:
+    /// The turns of `Controller::run` come this often, so a test that waits for one must ask for less.
+    explicit ControllerTest(std::chrono::milliseconds turn = 1h)
+        : shared{.options = {.waits = {.turn = turn, .quit_limit = 100ms}},
+                 .shell = shell,
+                 .account = account::new_account_state({.library_root = folder / "library"})} {}
+
     void start() {
         shared.status.lock()->show_config(config);
         const auto spawn = [this](const recorder::CaptureConfig& capture) {
             captures.push_back(capture);
             must(platform::write_file(capture.output_path, "video"));
-            return std::make_unique<ObedientRecorder>(stuck);
+            return std::make_unique<ObedientRecorder>(stuck, broken);
         };
         const ControllerHooks hooks{
             .engine = {.spawn = spawn, .free_space_probe = [this](const Path&) { return free_space; }},
-            .game_probe = [this] { return game_running; }};
+            .game_probe = [this] { return game_running.load(); }};
         controller.emplace(shared, ConfigFile(folder / "config.json", config), folder / "game.log", hooks);
         play("");
     }
@@ -67,13 +80,12 @@ protected:
 
     ScratchFolder folder;
     FakeShell shell;
-    Shared shared{.options = {.waits = {.turn = 1h, .quit_limit = 100ms}},
-                  .shell = shell,
-                  .account = account::new_account_state({.library_root = folder / "library"})};
+    Shared shared;
     AppConfig config{.save_dir = folder / "videos"};
-    bool game_running = true;
+    std::atomic<bool> game_running = true;
     std::uint64_t free_space = 10'000'000'000;
     std::atomic<bool> stuck = false;
+    std::atomic<bool> broken = false;
     std::vector<recorder::CaptureConfig> captures;
     MatchFollower::Instant now = std::chrono::steady_clock::now();
     std::optional<Controller> controller;
@@ -130,6 +142,31 @@ TEST_F(ControllerTest, FactsThatComeLateReachTheLiveRecordAndSurviveACrash) {
     start();
     EXPECT_EQ(newest().status, "中断");
     EXPECT_EQ(newest().match.mode, "BombGameMode");
+}
+
+TEST_F(ControllerTest, ARecorderThatFailsInTheMatchEndsItsRecordingAtOnce) {
+    start();
+    play(match_begins);
+    broken = true;
+    play("");
+    EXPECT_FALSE(status().recording);
+    EXPECT_EQ(status().finishing, 0u);
+    EXPECT_THAT(status().warnings, ElementsAre("録画が途中で止まった: 映像の書き込み: 書けない"));
+    EXPECT_EQ(newest().status, "失敗");
+    EXPECT_EQ(newest().error, "映像の書き込み: 書けない");
+    EXPECT_EQ(newest().match.id, match_id);
+    EXPECT_TRUE(platform::is_file(config.save_dir / newest().file));
+    const char* waiting = "Kivra: VALORANT 起動中（試合を待っている）";
+    EXPECT_THAT(shell.tooltips, ElementsAre("Kivra: 待機中", waiting, "Kivra: 録画中", waiting));
+
+    // The rest of the match goes unrecorded, but the next one is recorded again.
+    broken = false;
+    play(match_ends, 1min);
+    play("", 1h);
+    EXPECT_EQ(captures.size(), 1u);
+    play(direct_match_begins("BombGameMode"));
+    EXPECT_EQ(captures.size(), 2u);
+    EXPECT_TRUE(status().recording);
 }
 
 TEST_F(ControllerTest, ARestartedGameIsNotJudgedByItsOldLog) {
@@ -232,6 +269,41 @@ TEST_F(ControllerTest, QuittingGivesUpOnStuckRecordersAndOnLaterRequests) {
     EXPECT_THAT(status().warnings, ElementsAre("2 件の録画が時間内に閉じ終わらなかった"));
     EXPECT_THROW(late.get().ignore(), std::future_error);
     EXPECT_FALSE(shared.commands.send(Quit{}));
+}
+
+} // namespace
+} // namespace quorvine::desktop
+
+namespace quorvine::desktop {
+namespace {
+
+class ControllerWithQuickTurnsTest : public ControllerTest {
+protected:
+    ControllerWithQuickTurnsTest() : ControllerTest(10ms) {}
+};
+
+// A library pass can hold the settings for as long as an import of a large library takes, while a game that
+// starts meanwhile is judged by how soon it is seen.
+TEST_F(ControllerWithQuickTurnsTest, TheGameIsFollowedWhileAChangeWaitsForTheLibrary) {
+    game_running = false;
+    start();
+    std::unique_lock library_pass(shared.settings_lock);
+    std::future<Result<void>> changed = request(SetRecordingSettings{{.quality = {.fps = 30}}});
+    {
+        const platform::Thread thread =
+            must(platform::Thread::start("controller", [&] { controller->run(); }));
+        game_running = true;
+        EXPECT_TRUE(eventually([&] { return status().game_running; }));
+        must(platform::write_file(folder / "game.log", match_begins, platform::OpenMode::Append));
+        EXPECT_TRUE(eventually([&] { return status().recording; }));
+
+        library_pass.unlock();
+        EXPECT_EQ(error_of(changed.get()), "録画の保存が終わってから録画設定を変更してください。");
+        shared.commands.send(Quit{});
+    }
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].fps, config.recording.quality.fps);
+    EXPECT_EQ(load_config(folder / "config.json", false).recording, config.recording);
 }
 
 } // namespace

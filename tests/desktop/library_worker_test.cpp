@@ -66,5 +66,18 @@ TEST_F(LibraryWorkerTest, TellsThePageOfRemovalsAndOfACleanUpThatFails) {
     EXPECT_FALSE(storage().cleanup_problem);
 }
 
+TEST_F(LibraryWorkerTest, TheRevisionStopsAtItsLargestValue) {
+    finish_recording(14);
+    finish_recording(15);
+    {
+        const auto status = shared.status.lock();
+        status->storage.limit_gb = 0;
+        status->storage.revision = std::numeric_limits<std::uint64_t>::max() - 1;
+    }
+    worker.run_pass();
+    EXPECT_TRUE(imported().empty());
+    EXPECT_EQ(storage().revision, std::numeric_limits<std::uint64_t>::max());
+}
+
 } // namespace
 } // namespace quorvine::desktop

@@ -6,6 +6,7 @@
 #include "scratch/linux/running_game.hpp"
 #include "scratch/linux/sound_server.hpp"
 #include "scratch/linux/virtual_display.hpp"
+#include "support/dashboard_client.hpp"
 #include "support/linux/media_probe.hpp"
 #include "support/running_app.hpp"
 #include "json/json.hpp"
@@ -24,7 +25,7 @@ using testing::ElementsAre;
 class Recording : public testing::Test {
 protected:
     Recording() {
-        profile.environment.merge(display.environment());
+        profile.environment.merge(display->environment());
         profile.environment.merge(sound.environment());
         const core::RecordingSettings settings{.modes = {core::MatchMode::Competitive},
                                                .quality = {core::RecordingResolution::P540, 15, 1000}};
@@ -62,7 +63,7 @@ protected:
 
     Path video_of(const RecordingMeta& record) const { return profile.save_dir() / record.file; }
 
-    VirtualDisplay display;
+    std::optional<VirtualDisplay> display{std::in_place};
     SoundServer sound;
     Profile profile;
     std::optional<RunningGame> game;
@@ -120,6 +121,44 @@ TEST_F(Recording, EachInterruptionEndsTheRecordingWithItsReason) {
     wait_for_video();
     EXPECT_EQ(app.quit(), 0);
     EXPECT_EQ(wait_for_record(3).stop_reason, "アプリ終了");
+}
+
+TEST_F(Recording, ALostDisplayEndsTheRecordingAtOnceAndKeepsWhatItHas) {
+    // The game shows no window, so that it outlives the display while its match goes on.
+    const core::RecordingSettings settings{.target = core::RecordingTarget::PrimaryMonitor,
+                                           .modes = {core::MatchMode::Competitive},
+                                           .audio = {.game = false, .discord = false},
+                                           .quality = {core::RecordingResolution::P540, 15, 1000}};
+    profile.write_config({{"recording", json::to_value(settings)}});
+    RunningApp app(profile);
+    const DashboardClient dashboard(app);
+    game.emplace(
+        std::vector<std::string>{"--window", "none", "--menu", "0", "--pregame", "0", "--match", "inf"},
+        profile.environment, profile.game_process);
+    wait_for_video();
+    const auto shown = [&] { return dashboard.get("/api/desktop")["recording"]; };
+    ASSERT_EQ(shown()["recording"], true);
+
+    display.reset();
+    ASSERT_TRUE(eventually([&] { return shown()["recording"] == false; }));
+    const json::Value status = shown();
+    EXPECT_EQ(status["game_running"], true);
+    EXPECT_EQ(status["finishing"], 0);
+    EXPECT_THAT(status["warnings"][0].as_string().value_or(""),
+                testing::StartsWith("録画が途中で止まった: 画面の取り込み: "));
+    const std::vector<RecordingMeta> records = core::load_recent_recordings(profile.save_dir());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].status, "失敗");
+    EXPECT_THAT(records[0].error.value_or(""), testing::StartsWith("画面の取り込み: "));
+    EXPECT_FALSE(records[0].stop_reason);
+    EXPECT_GT(records[0].frames, 0);
+    EXPECT_EQ(std::ssize(decode_colours(video_of(records[0]))), records[0].frames);
+
+    // Nothing more is recorded of that match.
+    game.reset();
+    ASSERT_TRUE(eventually([&] { return shown()["game_running"] == false; }));
+    EXPECT_EQ(core::load_recent_recordings(profile.save_dir()).size(), 1u);
+    EXPECT_EQ(app.quit(), 0);
 }
 
 TEST_F(Recording, ASignalFinishesTheRecordingAndAKillLeavesItToTheNextStart) {
