@@ -184,12 +184,17 @@ TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot
                          .fps = 30};
     const CaptureOutcome outcome = record_while_serving(config);
 
-    if (!test::has_graphics_capture() || !test::has_h264_encoder()) {
+    const bool captures = test::has_graphics_capture();
+    if (!captures || !test::has_h264_encoder()) {
         ASSERT_TRUE(outcome.error.has_value());
-        EXPECT_THAT(*outcome.error,
-                    AnyOf(StartsWith("D3D11 デバイスの作成: "), StartsWith("取り込み対象: "),
-                          StartsWith("DXGI デバイスマネージャーの"), StartsWith("出力ファイルを開く: "),
-                          StartsWith("映像の形式の設定: ")));
+        const auto capture_stages = AnyOf(StartsWith("D3D11 デバイスの作成: "), StartsWith("取り込み対象: "));
+        const auto encoder_stages = AnyOf(StartsWith("DXGI デバイスマネージャーの"), StartsWith("属性の"),
+                                          StartsWith("出力ファイルを開く: "),
+                                          StartsWith("映像の形式の設定: "), StartsWith("音声の形式の設定: "));
+        if (captures)
+            EXPECT_THAT(*outcome.error, encoder_stages);
+        else
+            EXPECT_THAT(*outcome.error, capture_stages);
         EXPECT_EQ(outcome.frames, 0);
         EXPECT_TRUE(folder.files().empty());
         return;
