@@ -64,9 +64,7 @@ Result<ComPtr<Created>> await_created(Request request) {
             answer->emplace(fail(check_hresult(FAILED(result) ? result : E_POINTER).error()));
     });
     TRY(request(handler.get()));
-    while (!*answer)
-        if (!pump_message())
-            return fail_with_last_error(ERROR_CANCELLED);
+    TRY(pump_messages_until([&] { return answer->has_value(); }));
     return **answer;
 }
 
