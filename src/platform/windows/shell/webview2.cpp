@@ -70,6 +70,16 @@ Result<ComPtr<Created>> await_created(Request request) {
 
 } // namespace
 
+Result<void> restrict_settings(Settings& settings) {
+    const auto refused = [](std::string_view setting) {
+        return fmt::format("WebView2 の設定 {} を切れません: ", setting);
+    };
+    TRY(check_hresult(settings.put_IsWebMessageEnabled(FALSE)).context(refused("IsWebMessageEnabled")));
+    TRY(check_hresult(settings.put_AreHostObjectsAllowed(FALSE)).context(refused("AreHostObjectsAllowed")));
+    TRY(check_hresult(settings.put_AreDevToolsEnabled(FALSE)).context(refused("AreDevToolsEnabled")));
+    return check_hresult(settings.put_IsStatusBarEnabled(FALSE)).context(refused("IsStatusBarEnabled"));
+}
+
 Result<ComPtr<Controller>> create_controller(HWND parent, const Path& data_folder) {
     const ComPtr<IUnknown> created = TRY(await_created<EnvironmentCreatedHandler, IUnknown>(
         [&](auto* handler) { return request_environment(long_path(data_folder), handler); }));
