@@ -5,6 +5,7 @@
 #include <d3d11.h>
 #include <mfapi.h>
 #include <mfidl.h>
+#include <shlobj.h>
 
 namespace quorvine::test {
 
@@ -53,6 +54,17 @@ bool has_process_loopback() {
     OSVERSIONINFOW version{.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW)};
     return get_version && get_version(&version) == 0 && version.dwMajorVersion >= 10 &&
            version.dwBuildNumber >= 20348;
+}
+
+bool has_recycle_bin() {
+    const ComApartment apartment(COINIT_APARTMENTTHREADED);
+    ComPtr<IShellItem> bin;
+    ComPtr<IEnumShellItems> items;
+    return SUCCEEDED(apartment.result_in_any_model()) &&
+           SUCCEEDED(::SHGetKnownFolderItem(FOLDERID_RecycleBinFolder, KF_FLAG_DEFAULT, nullptr,
+                                            __uuidof(IShellItem), bin.put_void())) &&
+           SUCCEEDED(
+               bin->BindToHandler(nullptr, BHID_EnumItems, __uuidof(IEnumShellItems), items.put_void()));
 }
 
 bool has_webview2_runtime() {

@@ -21,6 +21,9 @@ bool has_h264_encoder();
 /// The build from which Windows documents the capture of one process's sound.
 bool has_process_loopback();
 
+/// A Recycle Bin that the shell can list, which is where a recycled file can be looked for.
+bool has_recycle_bin();
+
 /// The installed WebView2 runtime, as its installer registers it.
 bool has_webview2_runtime();
 
