@@ -5,11 +5,12 @@
 #include "platform/self_update.hpp"
 #include "platform/windows/win32.hpp"
 #include "support/testing.hpp"
+#include "support/windows/system_features.hpp"
 #include "json/json.hpp"
 
 #include <algorithm>
 
-// This installs for the current user, which in the tests is that of a Wine prefix of their own.
+// This installs for the current user, which in the tests under Wine is that of a prefix of their own.
 namespace quorvine {
 namespace {
 
@@ -55,7 +56,10 @@ bool is_running(std::string_view program) {
 }
 
 TEST(Installer, InstallsUpgradesARunningCopyAndUninstalls) {
-    const RegisteredRuntime runtime;
+    // Where a real runtime is installed its registration is left alone, and the program uses it.
+    std::optional<RegisteredRuntime> runtime;
+    if (!test::has_webview2_runtime())
+        runtime.emplace();
     const test::ScratchFolder recordings;
     const Path setup = test::built_program("quorvine-setup");
     const Path folder = platform::local_data_folder() / "Programs/quorvine";

@@ -7,6 +7,8 @@
 #include <mfidl.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 namespace quorvine::test {
 
 using platform::ComApartment;
@@ -67,6 +69,25 @@ bool has_recycle_bin() {
                bin->BindToHandler(nullptr, BHID_EnumItems, __uuidof(IEnumShellItems), items.put_void()));
 }
 
+namespace {
+
+/// The runtime's folder ends in its version, four numbers; a stand-in that a test registers does not.
+bool names_a_version(std::wstring_view folder) {
+    const std::wstring_view last = folder.substr(folder.find_last_of(L'\\') + 1);
+    int numbers = 0;
+    for (std::size_t at = 0; at <= last.size(); ++numbers) {
+        const std::size_t dot = std::min(last.find(L'.', at), last.size());
+        const std::wstring_view number = last.substr(at, dot - at);
+        if (number.empty() ||
+            !std::ranges::all_of(number, [](wchar_t unit) { return unit >= L'0' && unit <= L'9'; }))
+            return false;
+        at = dot + 1;
+    }
+    return numbers == 4;
+}
+
+} // namespace
+
 bool has_webview2_runtime() {
     constexpr wchar_t key[] =
         LR"(SOFTWARE\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5})";
@@ -74,7 +95,8 @@ bool has_webview2_runtime() {
         wchar_t folder[1024];
         DWORD bytes = sizeof folder;
         if (::RegGetValueW(root, key, L"EBWebView", RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY, nullptr, folder,
-                           &bytes) != ERROR_SUCCESS)
+                           &bytes) != ERROR_SUCCESS ||
+            !names_a_version(folder))
             continue;
         const std::wstring library = std::wstring(folder) + LR"(\EBWebView\x64\EmbeddedBrowserWebView.dll)";
         if (::GetFileAttributesW(library.c_str()) != INVALID_FILE_ATTRIBUTES)
