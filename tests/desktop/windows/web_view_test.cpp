@@ -86,6 +86,9 @@ TEST(WebView, ShowsAPageThroughTheInstalledRuntimeElseSaysThatItIsMissing) {
     }
 
     ASSERT_TRUE(controller) << test::error_of(controller);
+    ::ShowWindow(window->handle(), SW_SHOW);
+    EXPECT_TRUE(SUCCEEDED((*controller)->put_Bounds({0, 0, 800, 600})));
+    EXPECT_TRUE(SUCCEEDED((*controller)->put_IsVisible(TRUE)));
     ComPtr<View> view;
     ASSERT_TRUE(SUCCEEDED((*controller)->get_CoreWebView2(view.put())));
     ComPtr<Settings> settings;

@@ -3,7 +3,7 @@
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/process.hpp"
-#include "platform/windows/com.hpp"
+#include "platform/windows/media_foundation.hpp"
 #include "recorder/recording.hpp"
 #include "support/testing.hpp"
 #include "support/windows/system_features.hpp"
@@ -104,14 +104,17 @@ DecodedVideo decode_video(const Path& path) {
     }
 }
 
-/// The 16-bit mono samples of the file's audio stream `ordinal` (0 is the mix), decoded by the source reader.
+/// The 16-bit samples of the first channel of the file's audio stream `ordinal` (0 is the mix), decoded by
+/// the source reader.
 std::vector<std::int16_t> decode_audio(const Path& path, DWORD ordinal) {
-    const platform::ComApartment apartment;
-    EXPECT_TRUE(SUCCEEDED(::MFStartup(MF_VERSION, MFSTARTUP_FULL)));
+    const platform::MediaFoundation media;
+    EXPECT_TRUE(SUCCEEDED(media.result()));
     std::vector<std::int16_t> samples;
     {
         ComPtr<IMFSourceReader> reader;
         EXPECT_TRUE(SUCCEEDED(::MFCreateSourceReaderFromURL(path.c_str(), nullptr, reader.put())));
+        if (!reader)
+            return samples;
         DWORD stream = 0, audio_seen = 0;
         for (;; ++stream) {
             ComPtr<IMFMediaType> type;
@@ -127,10 +130,14 @@ std::vector<std::int16_t> decode_audio(const Path& path, DWORD ordinal) {
         pcm->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Audio);
         pcm->SetGUID(MF_MT_SUBTYPE, MFAudioFormat_PCM);
         pcm->SetUINT32(MF_MT_AUDIO_BITS_PER_SAMPLE, 16);
-        pcm->SetUINT32(MF_MT_AUDIO_NUM_CHANNELS, 1);
         reader->SetStreamSelection(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS), FALSE);
         reader->SetStreamSelection(stream, TRUE);
         EXPECT_TRUE(SUCCEEDED(reader->SetCurrentMediaType(stream, nullptr, pcm.get())));
+        ComPtr<IMFMediaType> decoded;
+        UINT32 channels = 0;
+        reader->GetCurrentMediaType(stream, decoded.put());
+        if (!decoded || FAILED(decoded->GetUINT32(MF_MT_AUDIO_NUM_CHANNELS, &channels)) || channels == 0)
+            return samples;
         for (;;) {
             DWORD flags = 0;
             ComPtr<IMFSample> sample;
@@ -143,12 +150,13 @@ std::vector<std::int16_t> decode_audio(const Path& path, DWORD ordinal) {
             BYTE* bytes = nullptr;
             DWORD length = 0;
             buffer->Lock(&bytes, nullptr, &length);
+            // The first channel is enough: the tone is the same in both.
             const auto* first = reinterpret_cast<const std::int16_t*>(bytes);
-            samples.insert(samples.end(), first, first + length / sizeof(std::int16_t));
+            for (std::size_t index = 0; index + channels <= length / sizeof(std::int16_t); index += channels)
+                samples.push_back(first[index]);
             buffer->Unlock();
         }
     }
-    ::MFShutdown();
     return samples;
 }
 

@@ -1,5 +1,6 @@
 #include "support/windows/system_features.hpp"
 
+#include "platform/windows/media_foundation.hpp"
 #include "platform/windows/winrt.hpp"
 
 #include <d3d11.h>
@@ -35,8 +36,8 @@ bool has_graphics_capture() {
 }
 
 bool has_h264_encoder() {
-    const ComApartment apartment;
-    if (FAILED(apartment.result_in_any_model()) || FAILED(::MFStartup(MF_VERSION, MFSTARTUP_FULL)))
+    const platform::MediaFoundation media;
+    if (FAILED(media.result()))
         return false;
     const MFT_REGISTER_TYPE_INFO output{MFMediaType_Video, MFVideoFormat_H264};
     IMFActivate** found = nullptr;
@@ -46,7 +47,6 @@ bool has_h264_encoder() {
     for (UINT32 index = 0; index < count; ++index)
         found[index]->Release();
     ::CoTaskMemFree(found);
-    ::MFShutdown();
     return SUCCEEDED(listed) && count > 0;
 }
 
