@@ -1,6 +1,7 @@
 #include "platform/windows/native_window.hpp"
 #include "platform/windows/shell/webview2.hpp"
 #include "support/testing.hpp"
+#include "support/windows/registered_runtime.hpp"
 #include "support/windows/system_features.hpp"
 
 #include <map>
@@ -105,6 +106,24 @@ TEST(WebView, ShowsAPageThroughTheInstalledRuntimeElseSaysThatItIsMissing) {
     EXPECT_TRUE(test::eventually([&] { return shown() == R"("録画を確認 ready")"; }, 60s)) << shown();
     EXPECT_EQ(answer_of(*view.get(), L"document.title"), R"("Kivra")");
     (*controller)->Close();
+}
+
+// The shell's loop ends the program on WM_QUIT, so a quit that comes while the view starts ends the start
+// and still reaches that loop. The view is the installed runtime's where there is one, else the stand-in's.
+TEST(WebView, AQuitWhileTheViewStartsReachesTheShellsLoop) {
+    const ComApartment apartment(COINIT_APARTMENTTHREADED);
+    std::optional<test::RegisteredRuntime> stand_in;
+    if (!test::has_webview2_runtime())
+        stand_in.emplace();
+    const test::ScratchFolder folder;
+    const auto window = must(NativeWindow::create({L"quorvine-test-view", L"Kivra", WS_OVERLAPPEDWINDOW},
+                                                  [](const WindowMessage&) { return std::nullopt; }));
+    ::PostQuitMessage(3);
+    EXPECT_EQ(test::error_of(create_controller(window->handle(), folder / "data")),
+              fail_with_last_error(ERROR_CANCELLED).value().message);
+    MSG message{};
+    ASSERT_TRUE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 3U);
 }
 
 } // namespace
