@@ -5,49 +5,18 @@
 #include "platform/self_update.hpp"
 #include "platform/windows/win32.hpp"
 #include "support/testing.hpp"
+#include "support/windows/registered_runtime.hpp"
+#include "support/windows/system_features.hpp"
 #include "json/json.hpp"
 
 #include <algorithm>
 
-// This installs for the current user, which in the tests is that of a Wine prefix of their own.
+// This installs for the current user, which in the tests under Wine is that of a prefix of their own.
 namespace quorvine {
 namespace {
 
 using test::eventually;
 using test::must;
-
-constexpr wchar_t runtime_key[] =
-    LR"(SOFTWARE\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5})";
-
-/// The stand-in for the web view, registered for the user as an installed runtime is. Unlike a loader
-/// beside the program it leaves the installation folder as the installer made it.
-class RegisteredRuntime {
-public:
-    RegisteredRuntime() {
-        folder.write(
-            "EBWebView/x64/EmbeddedBrowserWebView.dll",
-            must(platform::read_file(with_extension(test::built_program("webview2_standin"), "dll"))));
-        const std::wstring value = platform::long_path(folder.path());
-        HKEY key = nullptr;
-        must(check(::RegCreateKeyExW(HKEY_CURRENT_USER, runtime_key, 0, nullptr, 0,
-                                     KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr)));
-        const LSTATUS set =
-            ::RegSetValueExW(key, L"EBWebView", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             (value.size() + 1) * sizeof(wchar_t));
-        ::RegCloseKey(key);
-        must(check(set));
-    }
-    RegisteredRuntime(const RegisteredRuntime&) = delete;
-    RegisteredRuntime& operator=(const RegisteredRuntime&) = delete;
-    ~RegisteredRuntime() { ::RegDeleteKeyExW(HKEY_CURRENT_USER, runtime_key, KEY_WOW64_32KEY, 0); }
-
-private:
-    static Result<void> check(LSTATUS status) {
-        return status == ERROR_SUCCESS ? Result<void>() : platform::fail_with_last_error(status);
-    }
-
-    test::ScratchFolder folder;
-};
 
 bool is_running(std::string_view program) {
     const std::vector<platform::ProcessEntry> processes = must(platform::list_processes());
@@ -55,7 +24,10 @@ bool is_running(std::string_view program) {
 }
 
 TEST(Installer, InstallsUpgradesARunningCopyAndUninstalls) {
-    const RegisteredRuntime runtime;
+    // Where a real runtime is installed its registration is left alone, and the program uses it.
+    std::optional<test::RegisteredRuntime> runtime;
+    if (!test::has_webview2_runtime())
+        runtime.emplace();
     const test::ScratchFolder recordings;
     const Path setup = test::built_program("quorvine-setup");
     const Path folder = platform::local_data_folder() / "Programs/quorvine";

@@ -67,10 +67,11 @@ public:
     }
     void** put_void() { return reinterpret_cast<void**>(put()); }
 
+    /// `check` gives a failure the form of the text that it ends up in.
     template <class Other>
-    Result<ComPtr<Other>> as() const {
+    Result<ComPtr<Other>> as(Result<void> (*check)(HRESULT) = check_hresult) const {
         ComPtr<Other> other;
-        TRY(check_hresult(pointer_->QueryInterface(__uuidof(Other), other.put_void())));
+        TRY(check(pointer_->QueryInterface(__uuidof(Other), other.put_void())));
         return other;
     }
 

@@ -44,6 +44,21 @@ bool pump_message() {
     return true;
 }
 
+Result<void> pump_messages_until(const std::function<bool()>& done) {
+    while (!done()) {
+        MSG message;
+        const BOOL received = ::GetMessageW(&message, nullptr, 0, 0);
+        TRY(check_win32(received != -1));
+        if (received == 0) {
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return fail_with_last_error(ERROR_CANCELLED);
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return {};
+}
+
 Result<std::unique_ptr<WindowThread>> WindowThread::start(std::string name, WindowKind kind,
                                                           MessageHandler handler) {
     const auto started = std::make_shared<Channel<Result<DWORD>>>();

@@ -45,6 +45,10 @@ private:
 /// Waits for one message of this thread and delivers it. False when the thread was told to quit.
 bool pump_message();
 
+/// Delivers this thread's messages until `done` holds. A request to quit ends the wait with an error and
+/// is posted again, so that the loop that serves the thread still sees it.
+Result<void> pump_messages_until(const std::function<bool()>& done);
+
 /// A hidden window that is served by a thread of its own.
 class WindowThread {
 public:

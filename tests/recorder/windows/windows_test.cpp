@@ -5,6 +5,9 @@
 #include "recorder/capture_target.hpp"
 #include "recorder/recording.hpp"
 #include "support/testing.hpp"
+#include "support/windows/system_features.hpp"
+
+#include <d3d11.h>
 
 #include <bit>
 
@@ -75,8 +78,11 @@ TEST(WindowsCapture, AStartThatFailsNamesItsStageAndLeavesNoFile) {
     recorder::CaptureConfig config = recorder::default_capture_config(folder / "match.mp4");
     config.window_process = "absent.exe";
     const std::string error = recorder::start_capture(config).wait_recording().error.value_or("");
-    // How far it gets depends on the machine's graphics.
-    EXPECT_THAT(error, AnyOf(StartsWith("D3D11 デバイスの作成: 0x8"), StartsWith("取り込み対象: ")));
+    // How far it gets depends on the machine's graphics. A system error reads as its sentence and its code.
+    EXPECT_THAT(error,
+                AnyOf(AllOf(StartsWith("D3D11 デバイスの作成: "), Not(StartsWith("D3D11 デバイスの作成: 0x")),
+                            ContainsRegex(" \\(0x8\\w\\w\\w\\w\\w\\w\\w\\)$")),
+                      Eq("取り込み対象: absent.exe の窓が見つからない")));
     EXPECT_TRUE(folder.files().empty());
 }
 
@@ -85,6 +91,47 @@ TEST(WindowsCapture, ASoundThatCannotBeCapturedGivesTheSystemsError) {
                 AllOf(StartsWith("Windows returned an error: "), HasSubstr("0x8")));
     EXPECT_THAT(test::error_of(check_hresult_in_words(E_ACCESSDENIED)), EndsWith(" (0x80070005)"));
     EXPECT_EQ(test::error_of(check_hresult_in_words(0xA1234567)), "0xA1234567");
+}
+
+/// A Direct3D device without the capture around it, which is all that the encoder takes.
+class PlainDevice final : public CaptureDevice {
+public:
+    Result<void> enable_capture() override { return {}; }
+    Result<std::unique_ptr<CaptureTarget>> primary_monitor() override { return fail("none"); }
+    Result<std::unique_ptr<CaptureTarget>> window(std::uintptr_t) override { return fail("none"); }
+    void* native() const override { return device.get(); }
+
+    ComPtr<ID3D11Device> device;
+};
+
+// Where the sink writer works the file is opened; where it does not, its own set-up stage is named
+// with the code first, unlike the worker's stages.
+TEST(WindowsEncoder, ASetUpThatFailsNamesTheEncodersStageWithTheCodeFirst) {
+    const auto runtime = must(start_media_runtime());
+    PlainDevice plain;
+    const HRESULT created =
+        ::D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr,
+                            D3D11_CREATE_DEVICE_BGRA_SUPPORT | D3D11_CREATE_DEVICE_VIDEO_SUPPORT, nullptr, 0,
+                            D3D11_SDK_VERSION, plain.device.put(), nullptr, nullptr);
+    ASSERT_EQ(SUCCEEDED(created), test::has_hardware_direct3d());
+    if (FAILED(created))
+        return;
+    const test::ScratchFolder folder;
+    const EncoderSettings settings{.output_path = folder / "encoded.mp4",
+                                   .video = {640, 360, 30},
+                                   .bitrate_kbps = 2000,
+                                   .gop_frames = 30,
+                                   .audio_tracks = 1};
+    const auto encoder = open_encoder(plain, settings);
+    if (test::has_h264_encoder()) {
+        EXPECT_TRUE(encoder.has_value()) << test::error_of(encoder);
+        return;
+    }
+    EXPECT_THAT(test::error_of(encoder),
+                AnyOf(StartsWith("DXGI デバイスマネージャーの作成: 0x8"),
+                      StartsWith("DXGI デバイスマネージャーの設定: 0x8"), StartsWith("属性の作成: 0x8"),
+                      StartsWith("属性の設定: 0x8"), StartsWith("出力ファイルを開く: 0x8"),
+                      StartsWith("映像の形式の設定: 0x8")));
 }
 
 TEST(WindowsEncoder, TheMediaTypesDescribeTheRecording) {

@@ -49,23 +49,23 @@ Result<ComPtr<IMFSinkWriter>> create_sink_writer(ID3D11Device* device, const Enc
 
 Result<ComPtr<IMFMediaBuffer>> wrap_texture(ID3D11Texture2D* texture) {
     ComPtr<IMFMediaBuffer> buffer;
-    TRY(check_hresult(
+    TRY(check_hresult_in_words(
         ::MFCreateDXGISurfaceBuffer(__uuidof(ID3D11Texture2D), texture, 0, FALSE, buffer.put())));
-    const auto picture = TRY(buffer.as<IMF2DBuffer>());
+    const auto picture = TRY(buffer.as<IMF2DBuffer>(check_hresult_in_words));
     DWORD length = 0;
-    TRY(check_hresult(picture->GetContiguousLength(&length)));
-    TRY(check_hresult(buffer->SetCurrentLength(length)));
+    TRY(check_hresult_in_words(picture->GetContiguousLength(&length)));
+    TRY(check_hresult_in_words(buffer->SetCurrentLength(length)));
     return buffer;
 }
 
 Result<ComPtr<IMFMediaBuffer>> copy_to_buffer(std::span<const std::int16_t> samples) {
     ComPtr<IMFMediaBuffer> buffer;
-    TRY(check_hresult(::MFCreateMemoryBuffer(samples.size_bytes(), buffer.put())));
+    TRY(check_hresult_in_words(::MFCreateMemoryBuffer(samples.size_bytes(), buffer.put())));
     BYTE* bytes = nullptr;
-    TRY(check_hresult(buffer->Lock(&bytes, nullptr, nullptr)));
+    TRY(check_hresult_in_words(buffer->Lock(&bytes, nullptr, nullptr)));
     std::memcpy(bytes, samples.data(), samples.size_bytes());
-    TRY(check_hresult(buffer->Unlock()));
-    TRY(check_hresult(buffer->SetCurrentLength(samples.size_bytes())));
+    TRY(check_hresult_in_words(buffer->Unlock()));
+    TRY(check_hresult_in_words(buffer->SetCurrentLength(samples.size_bytes())));
     return buffer;
 }
 
@@ -110,7 +110,7 @@ public:
                             duration_of_audio(std::ssize(samples) / audio_channels));
     }
 
-    Result<void> finalize() override { return check_hresult(writer_->Finalize()); }
+    Result<void> finalize() override { return check_hresult_in_words(writer_->Finalize()); }
 
 private:
     Result<DWORD> add_stream(Result<ComPtr<IMFMediaType>> output, Result<ComPtr<IMFMediaType>> input) {
@@ -144,11 +144,11 @@ private:
 
     Result<void> write_sample(DWORD stream, IMFMediaBuffer* buffer, QpcTime time, QpcTime duration) {
         ComPtr<IMFSample> sample;
-        TRY(check_hresult(::MFCreateSample(sample.put())));
-        TRY(check_hresult(sample->AddBuffer(buffer)));
-        TRY(check_hresult(sample->SetSampleTime(time.count())));
-        TRY(check_hresult(sample->SetSampleDuration(duration.count())));
-        return check_hresult(writer_->WriteSample(stream, sample.get()));
+        TRY(check_hresult_in_words(::MFCreateSample(sample.put())));
+        TRY(check_hresult_in_words(sample->AddBuffer(buffer)));
+        TRY(check_hresult_in_words(sample->SetSampleTime(time.count())));
+        TRY(check_hresult_in_words(sample->SetSampleDuration(duration.count())));
+        return check_hresult_in_words(writer_->WriteSample(stream, sample.get()));
     }
 
     ComPtr<IMFSinkWriter> writer_;

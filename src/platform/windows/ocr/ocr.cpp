@@ -1,32 +1,12 @@
 #include "platform/ocr.hpp"
 
-#include "platform/windows/ocr/interfaces.hpp"
+#include "platform/windows/ocr/recognition.hpp"
 
 namespace quorvine::platform {
 
 namespace {
 
 using namespace ocr;
-
-class CompletionSignal final : public ComObject<IRecognitionCompletedHandler> {
-public:
-    /// Agile, so that it is called on the engine's thread and never waits for ours, which is blocked.
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        return ComObject::QueryInterface(id == __uuidof(IAgileObject) ? __uuidof(IUnknown) : id, object);
-    }
-
-    HRESULT STDMETHODCALLTYPE Invoke(IInspectable*, INT32) override {
-        ::SetEvent(completed_.get());
-        return S_OK;
-    }
-
-    Result<void> wait() {
-        return check_win32(::WaitForSingleObject(completed_.get(), INFINITE) == WAIT_OBJECT_0);
-    }
-
-private:
-    Handle completed_{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-};
 
 ComPtr<IOcrEngine> try_create_engine(IOcrEngineStatics& statics, std::wstring_view tag) {
     ComPtr<ILanguageFactory> languages;
@@ -103,14 +83,9 @@ public:
         const ComPtr<IInspectable> bitmap = TRY(to_bitmap(image));
         ComPtr<IRecognitionOperation> operation;
         TRY(check_hresult(engine_for(lang)->RecognizeAsync(bitmap.get(), operation.put())));
-        const auto completion = ComPtr<CompletionSignal>::adopt(new CompletionSignal);
-        TRY(check_hresult(operation->put_Completed(completion.get())));
-        TRY(completion->wait());
-
-        ComPtr<IOcrResult> result;
+        const ComPtr<IOcrResult> result = TRY(await_recognition(operation));
         ComPtr<IVectorView<IOcrLine>> lines;
-        TRY(check_hresult(operation->GetResults(result.put())));
-        TRY(check_hresult(result ? result->get_Lines(lines.put()) : E_POINTER));
+        TRY(check_hresult(result->get_Lines(lines.put())));
         return read_each(lines, read_line);
     }
 

@@ -51,24 +51,24 @@ private:
 };
 
 Result<ComPtr<IDirect3DDevice>> to_winrt_device(const ComPtr<ID3D11Device>& device) {
-    const auto dxgi_device = TRY(device.as<IDXGIDevice>());
+    const auto dxgi_device = TRY(device.as<IDXGIDevice>(check_hresult_in_words));
     auto* wrap = find_export<CreateDirect3D11DeviceFromDXGIDevice>(::GetModuleHandleW(L"d3d11.dll"),
                                                                    "CreateDirect3D11DeviceFromDXGIDevice");
     ComPtr<IInspectable> wrapped;
-    TRY(check_hresult(wrap ? wrap(dxgi_device.get(), wrapped.put()) : E_NOTIMPL));
-    return wrapped.as<IDirect3DDevice>();
+    TRY(check_hresult_in_words(wrap ? wrap(dxgi_device.get(), wrapped.put()) : E_NOTIMPL));
+    return wrapped.as<IDirect3DDevice>(check_hresult_in_words);
 }
 
 } // namespace
 
 Result<std::unique_ptr<CaptureDevice>> create_capture_device() {
     Direct3D direct3d;
-    TRY(check_hresult(
+    TRY(check_hresult_in_words(
         ::D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr,
                             D3D11_CREATE_DEVICE_BGRA_SUPPORT | D3D11_CREATE_DEVICE_VIDEO_SUPPORT, nullptr, 0,
                             D3D11_SDK_VERSION, direct3d.device.put(), nullptr, direct3d.context.put())));
     // The encoder uses the same device from threads of its own.
-    const auto threading = TRY(direct3d.context.as<ID3D10Multithread>());
+    const auto threading = TRY(direct3d.context.as<ID3D10Multithread>(check_hresult_in_words));
     threading->SetMultithreadProtected(TRUE);
 
     direct3d.winrt_device = TRY(to_winrt_device(direct3d.device));

@@ -14,7 +14,7 @@ Result<ComPtr<ID3D11Texture2D>> create_texture(ID3D11Device* device, UINT width,
                                            .Usage = D3D11_USAGE_DEFAULT,
                                            .BindFlags = bind_flags};
     ComPtr<ID3D11Texture2D> texture;
-    TRY(check_hresult(device->CreateTexture2D(&description, nullptr, texture.put())));
+    TRY(check_hresult_in_words(device->CreateTexture2D(&description, nullptr, texture.put())));
     return texture;
 }
 
@@ -29,7 +29,7 @@ Result<ComPtr<ID3D11VideoProcessorEnumerator>> create_enumerator(ID3D11VideoDevi
                                                      .OutputHeight = format.height,
                                                      .Usage = D3D11_VIDEO_USAGE_PLAYBACK_NORMAL};
     ComPtr<ID3D11VideoProcessorEnumerator> enumerator;
-    TRY(check_hresult(device->CreateVideoProcessorEnumerator(&content, enumerator.put())));
+    TRY(check_hresult_in_words(device->CreateVideoProcessorEnumerator(&content, enumerator.put())));
     return enumerator;
 }
 
@@ -43,20 +43,21 @@ Result<FrameConverter> FrameConverter::create(const ComPtr<ID3D11Device>& device
     converter.copy_texture_ =
         TRY(create_texture(device.get(), source.width, source.height, DXGI_FORMAT_B8G8R8A8_UNORM,
                            D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET));
-    const auto video_device = TRY(device.as<ID3D11VideoDevice>());
-    converter.video_context_ = TRY(context.as<ID3D11VideoContext1>());
+    const auto video_device = TRY(device.as<ID3D11VideoDevice>(check_hresult_in_words));
+    converter.video_context_ = TRY(context.as<ID3D11VideoContext1>(check_hresult_in_words));
 
     const auto enumerator = TRY(create_enumerator(video_device.get(), source, format));
-    TRY(check_hresult(video_device->CreateVideoProcessor(enumerator.get(), 0, converter.processor_.put())));
+    TRY(check_hresult_in_words(
+        video_device->CreateVideoProcessor(enumerator.get(), 0, converter.processor_.put())));
     const D3D11_VIDEO_PROCESSOR_INPUT_VIEW_DESC input{.ViewDimension = D3D11_VPIV_DIMENSION_TEXTURE2D};
-    TRY(check_hresult(video_device->CreateVideoProcessorInputView(converter.copy_texture(), enumerator.get(),
-                                                                  &input, converter.input_view_.put())));
+    TRY(check_hresult_in_words(video_device->CreateVideoProcessorInputView(
+        converter.copy_texture(), enumerator.get(), &input, converter.input_view_.put())));
 
     const D3D11_VIDEO_PROCESSOR_OUTPUT_VIEW_DESC output{.ViewDimension = D3D11_VPOV_DIMENSION_TEXTURE2D};
     for (Surface& surface : converter.surfaces_) {
         surface.texture = TRY(create_texture(device.get(), format.width, format.height, DXGI_FORMAT_NV12,
                                              D3D11_BIND_RENDER_TARGET));
-        TRY(check_hresult(video_device->CreateVideoProcessorOutputView(
+        TRY(check_hresult_in_words(video_device->CreateVideoProcessorOutputView(
             surface.texture.get(), enumerator.get(), &output, surface.view.put())));
     }
 
@@ -71,7 +72,7 @@ Result<FrameConverter> FrameConverter::create(const ComPtr<ID3D11Device>& device
 Result<VideoSurface> FrameConverter::convert(std::int64_t frame_number) {
     const Surface& surface = surfaces_[frame_number % surfaces_.size()];
     const D3D11_VIDEO_PROCESSOR_STREAM stream{.Enable = TRUE, .pInputSurface = input_view_.get()};
-    TRY(check_hresult(
+    TRY(check_hresult_in_words(
         video_context_->VideoProcessorBlt(processor_.get(), surface.view.get(), 0, 1, &stream)));
     return VideoSurface{surface.texture.get()};
 }

@@ -10,10 +10,10 @@ constexpr INT32 pool_buffers = 2;
 
 Result<ComPtr<ID3D11Texture2D>> texture_of(const ComPtr<IDirect3D11CaptureFrame>& frame) {
     ComPtr<IDirect3DSurface> surface;
-    TRY(check_hresult(frame->get_Surface(surface.put())));
-    const auto access = TRY(surface.as<IDirect3DDxgiInterfaceAccess>());
+    TRY(check_hresult_in_words(frame->get_Surface(surface.put())));
+    const auto access = TRY(surface.as<IDirect3DDxgiInterfaceAccess>(check_hresult_in_words));
     ComPtr<ID3D11Texture2D> texture;
-    TRY(check_hresult(access->GetInterface(__uuidof(ID3D11Texture2D), texture.put_void())));
+    TRY(check_hresult_in_words(access->GetInterface(__uuidof(ID3D11Texture2D), texture.put_void())));
     return texture;
 }
 
@@ -25,18 +25,18 @@ public:
 
     Result<void> start(IGraphicsCaptureItem* item) {
         SizeInt32 size{};
-        TRY(check_hresult(item->get_Size(&size)));
+        TRY(check_hresult_in_words(item->get_Size(&size)));
         // Free-threaded, because this thread has no dispatcher queue and only polls.
         ComPtr<IDirect3D11CaptureFramePoolStatics2> pools;
-        TRY(check_hresult(
+        TRY(check_hresult_in_words(
             get_activation_factory(L"Windows.Graphics.Capture.Direct3D11CaptureFramePool", pools)));
-        TRY(check_hresult(pools->CreateFreeThreaded(direct3d_.winrt_device.get(), pool_format, pool_buffers,
-                                                    size, frame_pool_.put())));
-        TRY(check_hresult(frame_pool_->CreateCaptureSession(item, session_.put())));
-        if (const auto newer_session = session_.as<IGraphicsCaptureSession3>())
+        TRY(check_hresult_in_words(pools->CreateFreeThreaded(direct3d_.winrt_device.get(), pool_format,
+                                                             pool_buffers, size, frame_pool_.put())));
+        TRY(check_hresult_in_words(frame_pool_->CreateCaptureSession(item, session_.put())));
+        if (const auto newer_session = session_.as<IGraphicsCaptureSession3>(check_hresult_in_words))
             (*newer_session)->put_IsBorderRequired(false);
         converter_ = TRY(new_converter(size));
-        return check_hresult(session_->StartCapture());
+        return check_hresult_in_words(session_->StartCapture());
     }
 
     FrameSize source_size() const override { return converter_.source_size(); }
@@ -51,7 +51,7 @@ public:
         }
         if (!frame_)
             return std::nullopt;
-        TRY(check_hresult(frame_->get_ContentSize(&frame_size_)));
+        TRY(check_hresult_in_words(frame_->get_ContentSize(&frame_size_)));
         return FrameSize{frame_size_.Width, frame_size_.Height};
     }
 
@@ -62,7 +62,7 @@ public:
     }
 
     Result<void> resize_and_copy_frame() override {
-        TRY(check_hresult(
+        TRY(check_hresult_in_words(
             frame_pool_->Recreate(direct3d_.winrt_device.get(), pool_format, pool_buffers, frame_size_)));
         FrameConverter converter = TRY(new_converter(frame_size_));
         // This frame's texture still has the size of the old pool.

@@ -66,10 +66,8 @@ void WebWindow::run_script(const std::string& script) {
 Result<void> WebWindow::restrict_page() {
     ComPtr<Settings> settings;
     TRY(check_hresult(view_->get_Settings(settings.put())));
-    settings->put_IsWebMessageEnabled(FALSE);
-    settings->put_AreHostObjectsAllowed(FALSE);
-    settings->put_AreDevToolsEnabled(FALSE);
-    settings->put_IsStatusBarEnabled(FALSE);
+    TRY(check_hresult(settings ? S_OK : E_POINTER));
+    TRY(restrict_settings(*settings.get()));
 
     const auto filter =
         make_handler<NavigationStartingHandler>([this](View*, NavigationStartingArgs* navigation) {

@@ -64,13 +64,21 @@ Result<ComPtr<Created>> await_created(Request request) {
             answer->emplace(fail(check_hresult(FAILED(result) ? result : E_POINTER).error()));
     });
     TRY(request(handler.get()));
-    while (!*answer)
-        if (!pump_message())
-            return fail_with_last_error(ERROR_CANCELLED);
+    TRY(pump_messages_until([&] { return answer->has_value(); }));
     return **answer;
 }
 
 } // namespace
+
+Result<void> restrict_settings(Settings& settings) {
+    const auto refused = [](std::string_view setting) {
+        return fmt::format("WebView2 の設定 {} を切れません: ", setting);
+    };
+    TRY(check_hresult(settings.put_IsWebMessageEnabled(FALSE)).context(refused("IsWebMessageEnabled")));
+    TRY(check_hresult(settings.put_AreHostObjectsAllowed(FALSE)).context(refused("AreHostObjectsAllowed")));
+    TRY(check_hresult(settings.put_AreDevToolsEnabled(FALSE)).context(refused("AreDevToolsEnabled")));
+    return check_hresult(settings.put_IsStatusBarEnabled(FALSE)).context(refused("IsStatusBarEnabled"));
+}
 
 Result<ComPtr<Controller>> create_controller(HWND parent, const Path& data_folder) {
     const ComPtr<IUnknown> created = TRY(await_created<EnvironmentCreatedHandler, IUnknown>(

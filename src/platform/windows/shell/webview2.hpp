@@ -113,6 +113,9 @@ ComPtr<Interface> make_handler(Action action) {
     return ComPtr<Interface>::adopt(new Implementation(std::move(action)));
 }
 
+/// Turns off what the dashboard never uses and a page could misuse. A view that refuses stays unused.
+Result<void> restrict_settings(Settings& settings);
+
 /// Starts a web view in `parent`, serving this thread's messages until it is ready.
 Result<ComPtr<Controller>> create_controller(HWND parent, const Path& data_folder);
 
@@ -132,3 +135,5 @@ __CRT_UUID_DECL(quorvine::platform::webview2::FullScreenChangedHandler, 0xe45d98
                 0xaf, 0x6c, 0x77, 0x28, 0x86, 0x7f, 0x73)
 __CRT_UUID_DECL(quorvine::platform::webview2::ScriptCompletedHandler, 0x49511172, 0xcc67, 0x4bca, 0x99, 0x23,
                 0x13, 0x71, 0x12, 0xf4, 0xc4, 0xcc)
+__CRT_UUID_DECL(quorvine::platform::webview2::Settings, 0xe562e4f0, 0xd7fa, 0x43ac, 0x8d, 0x71, 0xc0, 0x51,
+                0x50, 0x49, 0x9f, 0x00)

@@ -1,0 +1,178 @@
+#include "platform/ocr.hpp"
+#include "platform/windows/ocr/recognition.hpp"
+#include "support/testing.hpp"
+#include "support/windows/system_features.hpp"
+
+#include <algorithm>
+
+namespace quorvine::platform {
+namespace {
+
+using namespace ocr;
+using test::must;
+
+/// IInspectable's own methods, which nothing here asks.
+template <class Interface>
+class Inspectable : public ComObject<Interface> {
+public:
+    HRESULT STDMETHODCALLTYPE GetIids(ULONG*, IID**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel*) override { return E_NOTIMPL; }
+};
+
+class EmptyResult final : public Inspectable<IOcrResult> {
+public:
+    HRESULT STDMETHODCALLTYPE get_Lines(IVectorView<IOcrLine>**) override { return E_NOTIMPL; }
+};
+
+struct Calls {
+    int cancelled = 0;
+    int closed = 0;
+};
+
+class Info final : public Inspectable<IAsyncInfo> {
+public:
+    Info(Calls& calls, const AsyncStatus& status) : calls_(calls), status_(status) {}
+
+    HRESULT STDMETHODCALLTYPE get_Id(UINT32* id) override { return *id = 1, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_Status(AsyncStatus* status) override { return *status = status_, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_ErrorCode(HRESULT* code) override { return *code = S_OK, S_OK; }
+    HRESULT STDMETHODCALLTYPE Cancel() override { return ++calls_.cancelled, S_OK; }
+    HRESULT STDMETHODCALLTYPE Close() override { return ++calls_.closed, S_OK; }
+
+private:
+    Calls& calls_;
+    const AsyncStatus& status_;
+};
+
+/// An operation that finishes as soon as it is given its handler, or refuses the handler.
+class Recognition final : public Inspectable<IRecognitionOperation> {
+public:
+    struct Script {
+        HRESULT handler_taken = S_OK;
+        HRESULT results = S_OK;
+    };
+
+    Recognition(Script script, Calls& calls)
+        : script_(script), info_(ComPtr<Info>::adopt(new Info(calls, status_))) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (id == __uuidof(IAsyncInfo))
+            return info_->QueryInterface(id, object);
+        return Inspectable::QueryInterface(id, object);
+    }
+
+    HRESULT STDMETHODCALLTYPE put_Completed(IRecognitionCompletedHandler* handler) override {
+        if (FAILED(script_.handler_taken))
+            return script_.handler_taken;
+        status_ = Completed;
+        return handler->Invoke(this, Completed);
+    }
+    void slot_7() override {}
+    HRESULT STDMETHODCALLTYPE GetResults(IOcrResult** result) override {
+        if (FAILED(script_.results))
+            return script_.results;
+        *result = new EmptyResult;
+        return S_OK;
+    }
+
+private:
+    Script script_;
+    AsyncStatus status_ = Started;
+    ComPtr<Info> info_;
+};
+
+// An operation keeps the engine's result and its resources until it is closed, so it is closed however
+// the wait ends, and cancelled first when it never finished.
+TEST(WindowsOcr, ARecognitionIsClosedHoweverTheWaitEnds) {
+    struct Case {
+        Recognition::Script script;
+        bool succeeds;
+        int cancelled;
+    };
+    const Case cases[] = {
+        {{}, true, 0},
+        {{.results = E_FAIL}, false, 0},
+        {{.handler_taken = E_ACCESSDENIED}, false, 1},
+    };
+    for (const Case& row : cases) {
+        Calls calls;
+        {
+            const auto operation = ComPtr<IRecognitionOperation>::adopt(new Recognition(row.script, calls));
+            EXPECT_EQ(await_recognition(operation).has_value(), row.succeeds);
+        }
+        EXPECT_EQ(calls.closed, 1);
+        EXPECT_EQ(calls.cancelled, row.cancelled);
+    }
+}
+
+/// Black text on white, drawn by the system in a font that it has for the script.
+OcrImage render_text(const std::wstring& text, const wchar_t* font_name) {
+    constexpr int width = 1200, height = 160;
+    const BITMAPINFO format{.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                                          .biWidth = width,
+                                          .biHeight = -height,
+                                          .biPlanes = 1,
+                                          .biBitCount = 32,
+                                          .biCompression = BI_RGB}};
+    void* bits = nullptr;
+    const HDC screen = ::GetDC(nullptr);
+    const HDC canvas = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateDIBSection(canvas, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HFONT font =
+        ::CreateFontW(72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, font_name);
+    const HGDIOBJ old_bitmap = ::SelectObject(canvas, bitmap);
+    const HGDIOBJ old_font = ::SelectObject(canvas, font);
+    RECT area{0, 0, width, height};
+    ::FillRect(canvas, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::SetTextColor(canvas, RGB(0, 0, 0));
+    ::SetBkMode(canvas, TRANSPARENT);
+    ::DrawTextW(canvas, text.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ::GdiFlush();
+    OcrImage image{.width = width, .height = height, .channels = 4};
+    const auto* first = static_cast<const std::uint8_t*>(bits);
+    image.pixels.assign(first, first + std::size_t{width} * height * 4);
+    ::SelectObject(canvas, old_font);
+    ::SelectObject(canvas, old_bitmap);
+    ::DeleteObject(font);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(canvas);
+    ::ReleaseDC(nullptr, screen);
+    return image;
+}
+
+/// Japanese recognition puts blanks between the characters of a line.
+std::string without_blanks(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+// Where the system recognises text, every language that it has installed reads back what was drawn; a
+// system with recognition has at least one. Where it has none, the recogniser opens with no language.
+TEST(WindowsOcr, ReadsDrawnEnglishAndJapaneseWhereTheSystemRecognisesText) {
+    const auto recognizer = must(TextRecognizer::open());
+    if (!test::has_runtime_class(L"Windows.Media.Ocr.OcrEngine")) {
+        EXPECT_FALSE(recognizer->has_language(OcrLang::EnUs));
+        EXPECT_FALSE(recognizer->has_language(OcrLang::Ja));
+        return;
+    }
+    EXPECT_GT(recognizer->max_image_dimension(), 1000U);
+    EXPECT_TRUE(recognizer->has_language(OcrLang::EnUs) || recognizer->has_language(OcrLang::Ja));
+    const std::tuple<OcrLang, std::wstring, const wchar_t*, std::string> texts[] = {
+        {OcrLang::EnUs, L"Match saved 2026", L"Segoe UI", "Matchsaved2026"},
+        {OcrLang::Ja, L"試合を録画しました", L"Yu Gothic UI", "試合を録画しました"},
+    };
+    for (const auto& [lang, text, font, expected] : texts) {
+        if (!recognizer->has_language(lang))
+            continue;
+        const std::vector<OcrLine> lines = must(recognizer->recognize(render_text(text, font), lang));
+        ASSERT_EQ(lines.size(), 1U) << expected;
+        EXPECT_EQ(without_blanks(lines[0].text), expected);
+        ASSERT_FALSE(lines[0].words.empty());
+        EXPECT_GT(lines[0].words[0].width, 0);
+    }
+}
+
+} // namespace
+} // namespace quorvine::platform

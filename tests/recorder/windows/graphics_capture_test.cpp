@@ -1,0 +1,237 @@
+#include "base/owned.hpp"
+#include "platform/decoder.hpp"
+#include "platform/files.hpp"
+#include "platform/folders.hpp"
+#include "platform/process.hpp"
+#include "platform/windows/media_foundation.hpp"
+#include "recorder/recording.hpp"
+#include "support/testing.hpp"
+#include "support/windows/system_features.hpp"
+
+#include <mfapi.h>
+#include <mfidl.h>
+#include <mfreadwrite.h>
+#include <mmsystem.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace quorvine::recorder {
+namespace {
+
+using namespace testing;
+using platform::ComPtr;
+using test::must;
+
+constexpr int tone_hz = 440;
+constexpr int sample_rate = 48000;
+
+using Window = Owned<HWND__, ::DestroyWindow>;
+
+/// A still picture of our own to capture: a window of the system's plain class, shown on top.
+Window show_window(int width, int height) {
+    Window window(::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"Kivra", WS_POPUP | WS_VISIBLE | SS_CENTER, 40,
+                                    40, width, height, nullptr, nullptr, nullptr, nullptr));
+    ::UpdateWindow(window.get());
+    return window;
+}
+
+/// One second of a sine tone as a WAV file in memory, which PlaySound loops.
+std::vector<std::uint8_t> tone_wave() {
+    std::vector<std::int16_t> samples(sample_rate);
+    for (std::size_t index = 0; index < samples.size(); ++index)
+        samples[index] = static_cast<std::int16_t>(
+            12000 * std::sin(2 * std::numbers::pi * tone_hz * static_cast<double>(index) / sample_rate));
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t));
+    std::vector<std::uint8_t> wave;
+    const auto put = [&](const void* bytes, std::size_t size) {
+        wave.insert(wave.end(), static_cast<const std::uint8_t*>(bytes),
+                    static_cast<const std::uint8_t*>(bytes) + size);
+    };
+    const auto put32 = [&](std::uint32_t value) { put(&value, 4); };
+    const auto put16 = [&](std::uint16_t value) { put(&value, 2); };
+    put("RIFF", 4), put32(36 + data_bytes), put("WAVEfmt ", 8), put32(16);
+    put16(1), put16(1), put32(sample_rate), put32(sample_rate * 2), put16(2), put16(16);
+    put("data", 4), put32(data_bytes), put(samples.data(), data_bytes);
+    return wave;
+}
+
+class PlayedTone {
+public:
+    PlayedTone() : wave_(tone_wave()) {
+        ::PlaySoundW(reinterpret_cast<LPCWSTR>(wave_.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_LOOP);
+    }
+    PlayedTone(const PlayedTone&) = delete;
+    PlayedTone& operator=(const PlayedTone&) = delete;
+    ~PlayedTone() { ::PlaySoundW(nullptr, nullptr, 0); }
+
+private:
+    std::vector<std::uint8_t> wave_;
+};
+
+/// Serves the window while the recording runs, since a window that answers nothing is drawn as hung.
+CaptureOutcome record_while_serving(CaptureConfig config) {
+    Recording recording = start_capture(std::move(config));
+    while (!recording.is_finished()) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&message);
+    }
+    return recording.wait_recording();
+}
+
+struct DecodedVideo {
+    std::size_t width = 0, height = 0;
+    std::int64_t pictures = 0;
+};
+
+DecodedVideo decode_video(const Path& path) {
+    const auto decoder = must(platform::VideoDecoder::open(path, {}));
+    DecodedVideo video;
+    for (;;) {
+        const platform::VideoDecoder::Step step = must(decoder->decode());
+        if (step.t) {
+            ++video.pictures;
+            must(decoder->use_picture([&](const platform::Nv12Picture& picture) -> Result<void> {
+                video.width = picture.width;
+                video.height = picture.height;
+                return {};
+            }));
+        }
+        if (step.end_of_stream)
+            return video;
+    }
+}
+
+/// The 16-bit samples of the first channel of the file's audio stream `ordinal` (0 is the mix), decoded by
+/// the source reader.
+std::vector<std::int16_t> decode_audio(const Path& path, DWORD ordinal) {
+    const platform::MediaFoundation media;
+    EXPECT_TRUE(SUCCEEDED(media.result()));
+    std::vector<std::int16_t> samples;
+    {
+        ComPtr<IMFSourceReader> reader;
+        EXPECT_TRUE(SUCCEEDED(::MFCreateSourceReaderFromURL(path.c_str(), nullptr, reader.put())));
+        if (!reader)
+            return samples;
+        DWORD stream = 0, audio_seen = 0;
+        for (;; ++stream) {
+            ComPtr<IMFMediaType> type;
+            if (FAILED(reader->GetNativeMediaType(stream, 0, type.put())))
+                return samples;
+            GUID major{};
+            type->GetMajorType(&major);
+            if (major == MFMediaType_Audio && audio_seen++ == ordinal)
+                break;
+        }
+        ComPtr<IMFMediaType> pcm;
+        ::MFCreateMediaType(pcm.put());
+        pcm->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Audio);
+        pcm->SetGUID(MF_MT_SUBTYPE, MFAudioFormat_PCM);
+        pcm->SetUINT32(MF_MT_AUDIO_BITS_PER_SAMPLE, 16);
+        reader->SetStreamSelection(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS), FALSE);
+        reader->SetStreamSelection(stream, TRUE);
+        EXPECT_TRUE(SUCCEEDED(reader->SetCurrentMediaType(stream, nullptr, pcm.get())));
+        ComPtr<IMFMediaType> decoded;
+        UINT32 channels = 0;
+        reader->GetCurrentMediaType(stream, decoded.put());
+        if (!decoded || FAILED(decoded->GetUINT32(MF_MT_AUDIO_NUM_CHANNELS, &channels)) || channels == 0)
+            return samples;
+        for (;;) {
+            DWORD flags = 0;
+            ComPtr<IMFSample> sample;
+            if (FAILED(reader->ReadSample(stream, 0, nullptr, &flags, nullptr, sample.put())) ||
+                (flags & MF_SOURCE_READERF_ENDOFSTREAM))
+                break;
+            ComPtr<IMFMediaBuffer> buffer;
+            if (!sample || FAILED(sample->ConvertToContiguousBuffer(buffer.put())))
+                continue;
+            BYTE* bytes = nullptr;
+            DWORD length = 0;
+            buffer->Lock(&bytes, nullptr, &length);
+            // The first channel is enough: the tone is the same in both.
+            const auto* first = reinterpret_cast<const std::int16_t*>(bytes);
+            for (std::size_t index = 0; index + channels <= length / sizeof(std::int16_t); index += channels)
+                samples.push_back(first[index]);
+            buffer->Unlock();
+        }
+    }
+    return samples;
+}
+
+/// The frequency of a steady tone, from the rate at which it crosses zero upwards.
+double tone_frequency(std::span<const std::int16_t> samples) {
+    std::size_t upward = 0;
+    for (std::size_t index = 1; index < samples.size(); ++index)
+        upward += samples[index - 1] < 0 && samples[index] >= 0;
+    return static_cast<double>(upward) * sample_rate / static_cast<double>(samples.size());
+}
+
+double loudness(std::span<const std::int16_t> samples) {
+    double sum = 0;
+    for (const std::int16_t sample : samples)
+        sum += static_cast<double>(sample) * sample;
+    return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// On a Windows with Graphics Capture and an H.264 encoder this records three seconds of a window of its
+// own and the tone that it plays, and reads the file back through the source reader. Elsewhere the
+// recording fails at the first stage that the system lacks, saying so, and leaves no file.
+TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot) {
+    const test::ScratchFolder folder;
+    const Window window = show_window(640, 360);
+    const PlayedTone tone;
+    CaptureConfig config{.max_duration_sec = 3.0,
+                         .output_path = folder / "own.mp4",
+                         .audio_sources = {{"tone", fmt::format("pid:{}", platform::current_process_id())}},
+                         .window_process = file_name_of(must(platform::executable_path())),
+                         .first_frame_timeout = std::chrono::seconds(20),
+                         .width = 640,
+                         .height = 360,
+                         .fps = 30};
+    const CaptureOutcome outcome = record_while_serving(config);
+
+    const bool captures = test::has_graphics_capture();
+    if (!captures || !test::has_h264_encoder()) {
+        ASSERT_TRUE(outcome.error.has_value());
+        const auto capture_stages = AnyOf(StartsWith("D3D11 デバイスの作成: "), StartsWith("取り込み対象: "));
+        const auto encoder_stages = AnyOf(StartsWith("DXGI デバイスマネージャーの"), StartsWith("属性の"),
+                                          StartsWith("出力ファイルを開く: "),
+                                          StartsWith("映像の形式の設定: "), StartsWith("音声の形式の設定: "));
+        if (captures)
+            EXPECT_THAT(*outcome.error, encoder_stages);
+        else
+            EXPECT_THAT(*outcome.error, capture_stages);
+        EXPECT_EQ(outcome.frames, 0);
+        EXPECT_TRUE(folder.files().empty());
+        return;
+    }
+
+    ASSERT_EQ(outcome.error, std::nullopt);
+    EXPECT_TRUE(outcome.finalized) << outcome.finalize_error.value_or("");
+    EXPECT_EQ(outcome.frames, 90);
+    const DecodedVideo video = decode_video(config.output_path);
+    EXPECT_EQ(video.width, 640U);
+    EXPECT_EQ(video.height, 360U);
+    EXPECT_EQ(video.pictures, outcome.frames);
+
+    ASSERT_EQ(outcome.tracks.size(), 1U);
+    if (!test::has_process_loopback() && outcome.tracks[0].error) {
+        EXPECT_THAT(*outcome.tracks[0].error, StartsWith("取り込みに失敗: "));
+        return;
+    }
+    EXPECT_EQ(outcome.tracks[0], (TrackOutcome{"tone", true}));
+    const std::vector<std::int16_t> track = decode_audio(config.output_path, 1);
+    const std::vector<std::int16_t> mix = decode_audio(config.output_path, 0);
+    EXPECT_NEAR(static_cast<double>(track.size()), 3.0 * sample_rate, 0.1 * sample_rate);
+    // Leave out the start, where the encoder's priming and the first buffer lie.
+    const std::span<const std::int16_t> steady =
+        std::span(track).subspan(std::min<std::size_t>(track.size(), sample_rate / 2));
+    EXPECT_GT(loudness(steady), 1000);
+    EXPECT_NEAR(tone_frequency(steady), tone_hz, 10);
+    EXPECT_GT(loudness(mix), 500);
+}
+
+} // namespace
+} // namespace quorvine::recorder
