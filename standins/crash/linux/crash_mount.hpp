@@ -26,10 +26,10 @@ public:
     void mark(std::string_view text) const;
     /// Ends the log, while calls still pass through, and gives it.
     std::vector<Operation> finish_log();
-
-private:
+    /// Leaves `mount()` an empty folder, where the checks can show the cut states at the same paths.
     void unmount();
 
+private:
     ScratchFolder folder_;
     std::optional<BackgroundProgram> file_system_;
 };
