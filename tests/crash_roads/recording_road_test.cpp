@@ -89,7 +89,7 @@ bool is_dangerous(const Operation& operation) {
            operation.kind == OperationKind::Flush;
 }
 
-TEST(CrashRoads, RecordingAMatch) {
+TEST(CrashRoads, Recording) {
     const CrashSettings settings = crash_settings();
     const RecordedMatch played = record_a_match();
     const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)

@@ -170,10 +170,10 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
 bool save_returned(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut) {
     for (std::size_t index = renamed + 1; index < cut; ++index) {
         const Operation& operation = log[index];
-        if (operation.kind == OperationKind::Mark
-                ? operation.data == app_ended_mark
-                : operation.thread == log[renamed].thread && operation.kind != OperationKind::Flush &&
-                      operation.kind != OperationKind::FlushFolder)
+        // A road marks the log only once it has seen what the application did: a reply, or its end.
+        if (operation.kind == OperationKind::Mark ||
+            (operation.thread == log[renamed].thread && operation.kind != OperationKind::Flush &&
+             operation.kind != OperationKind::FlushFolder))
             return true;
     }
     return false;

@@ -72,7 +72,7 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
                                     const Invariants& invariants, unsigned jobs);
 
 /// Whether the save that renamed a file into place at `renamed` had returned before `cut`: the same thread
-/// went on to other work than flushing, or the application ended.
+/// went on to other work than flushing, or the road marked the log after seeing the save's outcome.
 bool save_returned(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
 
 /// The mark that a road leaves once the application has ended by itself.
