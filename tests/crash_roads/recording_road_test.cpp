@@ -39,6 +39,8 @@ RecordedMatch record_a_match() {
     const core::RecordingSettings settings{.modes = {core::MatchMode::Competitive},
                                            .quality = {core::RecordingResolution::P540, 15, 1000}};
     profile->write_config({{"recording", json::to_value(settings)}});
+    // A player who has recorded before: the save folder is long on the disk.
+    standin::or_throw(platform::create_folders(profile->save_dir()));
     played.road = {.mount_point = crash.mount(),
                    .profile = file_name_of(profile->folder.path()),
                    .environment = profile->environment,

@@ -33,7 +33,8 @@ std::string describe_cut(const std::vector<Operation>& log, std::size_t cut) {
     if (cut == 0)
         return "before anything";
     const Operation& last = log[cut - 1];
-    std::string text = fmt::format("after {} of node {}", kind_name(last.kind), last.node);
+    std::string text = fmt::format("after {} of node {}", kind_name(last.kind),
+                                   last.kind == OperationKind::FlushFolder ? last.folder : last.node);
     if (!last.name.empty())
         text += fmt::format(" \"{}\"", last.name);
     if (!last.to_name.empty())
@@ -155,6 +156,10 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
     for (std::thread& worker : workers)
         worker.join();
 
+    if (std::getenv("QUORVINE_CRASH_LOG"))
+        for (std::size_t cut = road.first_cut + 1; cut <= road.log.size(); ++cut)
+            fmt::print("  {:5} thread {:6} folder {:3} {}\n", cut, road.log[cut - 1].thread,
+                       road.log[cut - 1].folder, describe_cut(road.log, cut));
     std::ranges::sort(failures, {},
                       [](const RoadFailure& failure) { return std::tie(failure.cut, failure.mode); });
     fmt::print("crash road {}: {} of {} cut points tried (seed {}), {} states checked, {} failures\n", name,
