@@ -30,8 +30,9 @@ enum class OperationKind : std::uint8_t {
     Rename,
     /// `node` at `folder`/`name` and `other` at `to_folder`/`to_name` trade names.
     Exchange,
+    /// `other` is the file's time of last change after the write, in nanoseconds since 1970.
     Write,
-    /// To `offset` bytes.
+    /// To `offset` bytes; `other` as for a write.
     Truncate,
     /// `offset` is the new time of last change, in nanoseconds since 1970.
     SetModified,

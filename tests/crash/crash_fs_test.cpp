@@ -105,7 +105,21 @@ TEST(CrashFsTest, TheLogRebuildsWhatTheCallsLeft) {
                                                       {"save/game.log", "one\n"},
                                                       {"save/latest", "link:a.json"}};
     EXPECT_EQ(tree_of(crash.backing()), expected);
-    EXPECT_EQ(tree_of(CutState::build(log, log.size(), CutMode::Everything)), expected);
+    const CutState everything = CutState::build(log, log.size(), CutMode::Everything);
+    EXPECT_EQ(tree_of(everything), expected);
+    {
+        // The times of last change too, which the application compares to tell a changed video.
+        const standin::ScratchFolder scratch;
+        ASSERT_TRUE(everything.write_to(scratch / "state"));
+        for (const std::string_view file : {"save/a.json", "save/game.log", "save/c2"}) {
+            struct stat rebuilt {};
+            struct stat backing {};
+            ASSERT_EQ(::stat((scratch / "state" / file).c_str(), &rebuilt), 0);
+            ASSERT_EQ(::stat((crash.backing() / file).c_str(), &backing), 0);
+            EXPECT_EQ(rebuilt.st_mtim.tv_sec, backing.st_mtim.tv_sec) << file;
+            EXPECT_EQ(rebuilt.st_mtim.tv_nsec, backing.st_mtim.tv_nsec) << file;
+        }
+    }
     EXPECT_EQ(count(log, OperationKind::Barrier), 1U);
     EXPECT_EQ(count(log, OperationKind::Flush), 1U);
     EXPECT_EQ(count(log, OperationKind::FlushFolder), 1U);

@@ -1,5 +1,7 @@
 #include "crash_roads/road_run.hpp"
 
+#include "crash/linux/crash_mount.hpp"
+
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "platform/child.hpp"
@@ -44,14 +46,16 @@ std::string describe_cut(const std::vector<Operation>& log, std::size_t cut) {
     return text;
 }
 
-/// The application's one start on a cut state, seen at the mount's old place in a mount namespace of its
-/// own, so that its settings find their folders; it is asked to quit as soon as it is up, which its
-/// controller handles only once it has recovered what the crash left.
-std::optional<std::string> start_once(const RoadLog& road, const Path& state) {
+/// The application's one start on a cut state, seen through the file system of the run at the mount's old
+/// place in a mount namespace of its own, so that its settings find their folders and its videos keep their
+/// stamps; it is asked to quit as soon as it is up, which its controller handles only once it has recovered
+/// what the crash left.
+std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
+    const standin::crash::PassThroughMount state(folder);
     platform::Command command{.program = "unshare",
                               .arguments = {"--mount", "--propagation", "private", "--", "sh", "-c",
                                             R"(mount --bind "$1" "$2" && shift 2 && exec "$@")", "sh",
-                                            to_utf8(state), to_utf8(road.mount_point),
+                                            to_utf8(state.mount()), to_utf8(road.mount_point),
                                             to_utf8(built_program("quorvine-dev"))},
                               .environment = road.environment};
     command.arguments.insert(command.arguments.end(), road.app_arguments.begin(), road.app_arguments.end());

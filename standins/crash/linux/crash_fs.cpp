@@ -1,6 +1,8 @@
 // crash_fs BACKING LOG MOUNT [FUSE-OPTION...]: a file system that passes every call through to the empty
 // folder BACKING and appends to LOG each call that changes what a power cut could leave (see crash/log.hpp).
-// It runs in the foreground until MOUNT is unmounted.
+// It runs in the foreground until MOUNT is unmounted. With `--pass-through BACKING MOUNT` it logs nothing and
+// BACKING may hold files, which look to the programs above as they did in a logged run: with no time of
+// creation.
 //
 // The programs that drive a run speak to it through names at the top of the mount, which it answers
 // itself and passes on to nobody: looking up ".crash-barrier" logs a barrier, ".crash-stop" ends the log
@@ -98,11 +100,26 @@ std::uint64_t new_node_at(const char* path) {
 }
 
 void append(Operation operation) {
-    if (!run.logging)
+    if (!run.log || !run.logging)
         return;
     operation.thread = caller();
     const std::string bytes = encode(operation);
     std::fwrite(bytes.data(), 1, bytes.size(), run.log);
+}
+
+std::uint64_t nanoseconds(const timespec& time) {
+    return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000 + static_cast<std::uint64_t>(time.tv_nsec);
+}
+
+/// The time of last change that a write or truncation left, which reaches the disk with its data.
+std::uint64_t modified_time(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 ? nanoseconds(status.st_mtim) : 0;
+}
+
+std::uint64_t modified_time(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? nanoseconds(status.st_mtim) : 0;
 }
 
 int outcome(int returned) {
@@ -259,7 +276,10 @@ int truncate_file(const char* path, off_t size, fuse_file_info* info) {
     if ((info ? ::ftruncate(handle_of(info).descriptor, size)
               : ::truncate(backing_path(path).c_str(), size)) < 0)
         return -errno;
-    append({.kind = OperationKind::Truncate, .node = node, .offset = static_cast<std::uint64_t>(size)});
+    append({.kind = OperationKind::Truncate,
+            .node = node,
+            .other = info ? modified_time(handle_of(info).descriptor) : modified_time(backing_path(path)),
+            .offset = static_cast<std::uint64_t>(size)});
     return 0;
 }
 
@@ -274,10 +294,7 @@ int set_times(const char* path, const timespec times[2], fuse_file_info* info) {
         timespec modified = times[1];
         if (modified.tv_nsec == UTIME_NOW)
             ::clock_gettime(CLOCK_REALTIME, &modified);
-        append({.kind = OperationKind::SetModified,
-                .node = node,
-                .offset = static_cast<std::uint64_t>(modified.tv_sec) * 1'000'000'000 +
-                          static_cast<std::uint64_t>(modified.tv_nsec)});
+        append({.kind = OperationKind::SetModified, .node = node, .offset = nanoseconds(modified)});
     }
     return 0;
 }
@@ -297,7 +314,7 @@ int open_backing(const char* path, int flags, mode_t mode, fuse_file_info* info)
                 .folder = node_at(parent_of(path).c_str()),
                 .name = name_of(path)});
     else if ((flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY && before.st_size > 0)
-        append({.kind = OperationKind::Truncate, .node = node});
+        append({.kind = OperationKind::Truncate, .node = node, .other = modified_time(descriptor)});
     info->fh = reinterpret_cast<std::uint64_t>(
         new Handle{.descriptor = descriptor, .node = node, .appends = (flags & O_APPEND) != 0});
     return 0;
@@ -333,6 +350,7 @@ int write_file(const char*, const char* bytes, std::size_t size, off_t offset, f
         return -errno;
     append({.kind = OperationKind::Write,
             .node = handle.node,
+            .other = modified_time(handle.descriptor),
             .offset = static_cast<std::uint64_t>(offset),
             .data = std::string(bytes, static_cast<std::size_t>(written))});
     return static_cast<int>(written);
@@ -467,22 +485,27 @@ bool is_empty_folder(const std::string& path) {
 
 int main(int argc, char** argv) {
     using namespace quorvine::standin::crash;
+    const bool passes_through = argc > 1 && std::string_view(argv[1]) == "--pass-through";
     if (argc < 4) {
-        std::fputs("usage: crash_fs BACKING LOG MOUNT [FUSE-OPTION...]\n", stderr);
+        std::fputs("usage: crash_fs BACKING LOG MOUNT [FUSE-OPTION...]\n"
+                   "       crash_fs --pass-through BACKING MOUNT [FUSE-OPTION...]\n",
+                   stderr);
         return 2;
     }
-    // Files that were there before the log began could not be rebuilt from it.
-    run.backing = argv[1];
-    if (!is_empty_folder(run.backing)) {
-        std::fprintf(stderr, "crash_fs: %s is not an empty folder\n", argv[1]);
-        return 1;
+    run.backing = argv[passes_through ? 2 : 1];
+    if (!passes_through) {
+        // Files that were there before the log began could not be rebuilt from it.
+        if (!is_empty_folder(run.backing)) {
+            std::fprintf(stderr, "crash_fs: %s is not an empty folder\n", argv[1]);
+            return 1;
+        }
+        run.log = std::fopen(argv[2], "wbxe");
+        if (!run.log) {
+            std::fprintf(stderr, "crash_fs: %s: %s\n", argv[2], std::strerror(errno));
+            return 1;
+        }
+        std::setvbuf(run.log, nullptr, _IOFBF, 1 << 20);
     }
-    run.log = std::fopen(argv[2], "wbxe");
-    if (!run.log) {
-        std::fprintf(stderr, "crash_fs: %s: %s\n", argv[2], std::strerror(errno));
-        return 1;
-    }
-    std::setvbuf(run.log, nullptr, _IOFBF, 1 << 20);
     run.nodes[inode_at(run.backing)] = root_node;
 
     std::vector<char*> arguments{
@@ -490,6 +513,7 @@ int main(int argc, char** argv) {
         const_cast<char*>("default_permissions,fsname=crash_fs,subtype=crash,max_threads=32")};
     arguments.insert(arguments.end(), argv + 4, argv + argc);
     const int ended = fuse_main(static_cast<int>(arguments.size()), arguments.data(), &operations, nullptr);
-    std::fclose(run.log);
+    if (run.log)
+        std::fclose(run.log);
     return ended;
 }

@@ -23,19 +23,32 @@ void look_up(const Path& path) {
     ::lstat(path.c_str(), &status);
 }
 
+void start(std::optional<BackgroundProgram>& file_system, std::vector<std::string> arguments,
+           const Path& mount) {
+    or_throw(platform::create_folder(mount));
+    file_system.emplace(
+        platform::Command{.program = built_program("crash_fs"), .arguments = std::move(arguments)},
+        BackgroundProgram::Output::Inherit);
+    if (!eventually([&] { return is_mounted(mount) || file_system->child().wait_for({}).has_value(); }) ||
+        !is_mounted(mount))
+        throw std::runtime_error("crash_fs could not mount " + to_utf8(mount) +
+                                 ": it needs root, /dev/fuse and the fuse3 package");
+}
+
+void stop(std::optional<BackgroundProgram>& file_system, const Path& mount) {
+    // A program that still holds a file open there keeps the mount busy; it goes once that program ends.
+    if (is_mounted(mount) && ::umount2(mount.c_str(), 0) != 0)
+        ::umount2(mount.c_str(), MNT_DETACH);
+    if (file_system && !file_system->child().wait_for(std::chrono::seconds(30)))
+        file_system->child().kill();
+    file_system.reset();
+}
+
 } // namespace
 
 CrashMount::CrashMount() {
     or_throw(platform::create_folder(backing()));
-    or_throw(platform::create_folder(mount()));
-    file_system_.emplace(
-        platform::Command{.program = built_program("crash_fs"),
-                          .arguments = {to_utf8(backing()), to_utf8(folder_ / "log"), to_utf8(mount())}},
-        BackgroundProgram::Output::Inherit);
-    if (!eventually([&] { return is_mounted(mount()) || file_system_->child().wait_for({}).has_value(); }) ||
-        !is_mounted(mount()))
-        throw std::runtime_error("crash_fs could not mount " + to_utf8(mount()) +
-                                 ": it needs root, /dev/fuse and the fuse3 package");
+    start(file_system_, {to_utf8(backing()), to_utf8(folder_ / "log"), to_utf8(mount())}, mount());
 }
 
 CrashMount::~CrashMount() {
@@ -56,12 +69,15 @@ std::vector<Operation> CrashMount::finish_log() {
 }
 
 void CrashMount::unmount() {
-    // A program that still holds a file open there keeps the mount busy; it goes once that program ends.
-    if (is_mounted(mount()) && ::umount2(mount().c_str(), 0) != 0)
-        ::umount2(mount().c_str(), MNT_DETACH);
-    if (file_system_ && !file_system_->child().wait_for(std::chrono::seconds(30)))
-        file_system_->child().kill();
-    file_system_.reset();
+    stop(file_system_, mount());
+}
+
+PassThroughMount::PassThroughMount(const Path& folder) {
+    start(file_system_, {"--pass-through", to_utf8(folder), to_utf8(mount())}, mount());
+}
+
+PassThroughMount::~PassThroughMount() {
+    stop(file_system_, mount());
 }
 
 } // namespace quorvine::standin::crash

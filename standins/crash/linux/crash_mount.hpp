@@ -34,4 +34,20 @@ private:
     std::optional<BackgroundProgram> file_system_;
 };
 
+/// `folder` through crash_fs without a log, at a scratch folder of its own: its files look as they did to
+/// the programs of a logged run, with no time of creation.
+class PassThroughMount {
+public:
+    explicit PassThroughMount(const Path& folder);
+    PassThroughMount(const PassThroughMount&) = delete;
+    PassThroughMount& operator=(const PassThroughMount&) = delete;
+    ~PassThroughMount();
+
+    Path mount() const { return folder_ / "mount"; }
+
+private:
+    ScratchFolder folder_;
+    std::optional<BackgroundProgram> file_system_;
+};
+
 } // namespace quorvine::standin::crash

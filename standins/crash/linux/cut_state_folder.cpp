@@ -17,6 +17,10 @@ Result<void> check(int outcome, std::string_view what, const Path& path) {
     return fail(fmt::format("{} {}: {}", what, to_utf8(path), std::strerror(errno)));
 }
 
+timespec from_nanoseconds(std::uint64_t nanoseconds) {
+    return {static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+}
+
 } // namespace
 
 Result<void> CutState::write_to(const Path& folder) const {
@@ -49,6 +53,9 @@ Result<void> CutState::write_to(const Path& folder) const {
             if (const auto data = data_.find(entry.node); data != data_.end())
                 for (const std::size_t index : data->second) {
                     const Operation& operation = (*log_)[index];
+                    // A write's time of last change reaches the disk with it.
+                    if (operation.kind != OperationKind::SetModified && operation.other != 0)
+                        modified = from_nanoseconds(operation.other);
                     if (operation.kind == OperationKind::Write) {
                         const auto written =
                             ::pwrite(file.get(), operation.data.data(), operation.data.size(),
@@ -59,8 +66,7 @@ Result<void> CutState::write_to(const Path& folder) const {
                         TRY(check(::ftruncate(file.get(), static_cast<off_t>(operation.offset)), "truncate",
                                   path));
                     } else {
-                        modified = timespec{static_cast<time_t>(operation.offset / 1'000'000'000),
-                                            static_cast<long>(operation.offset % 1'000'000'000)};
+                        modified = from_nanoseconds(operation.offset);
                     }
                 }
             if (modified) {
