@@ -157,7 +157,13 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
         }
     }
 
-    // After the start, each video has its record and each record that names a video has it.
+    std::ranges::move(unpaired_files(checked), std::back_inserter(failures));
+    return failures;
+}
+
+std::vector<std::string> unpaired_files(const CheckedCut& checked) {
+    std::vector<std::string> failures;
+    const Path save = checked.in_profile(save_folder);
     const std::vector<std::string> names = names_in(save);
     const auto has = [&](const std::string& name) { return std::ranges::find(names, name) != names.end(); };
     for (const std::string& name : names) {

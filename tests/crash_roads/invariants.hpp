@@ -13,8 +13,11 @@ inline constexpr double lost_seconds_limit = 3.0;
 std::vector<std::string> unreadable_json(const CheckedCut& checked);
 
 /// Every recording that was complete before the cut, once its save had returned, is there and plays to its
-/// end; a recording that was running is closed as interrupted and lost no more than its last seconds; no
-/// video is left without its record, and no record names a video that is missing.
+/// end; a recording that was running is closed as interrupted and lost no more than its last seconds; and
+/// the files are paired.
 std::vector<std::string> lost_recordings(const CheckedCut& checked);
+
+/// No video in the save folder is left without its record, and no record names a video that is missing.
+std::vector<std::string> unpaired_files(const CheckedCut& checked);
 
 } // namespace quorvine::test

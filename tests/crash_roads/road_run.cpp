@@ -5,7 +5,9 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "platform/child.hpp"
+#include "support/raw_client.hpp"
 #include "support/testing.hpp"
+#include "json/json.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -46,6 +48,18 @@ std::string describe_cut(const std::vector<Operation>& log, std::size_t cut) {
     return text;
 }
 
+/// What the dashboard at `url`, the address with its token, tells of the application's state.
+std::optional<json::Value> desktop_state(std::string_view url) {
+    const auto [port, token] =
+        split_first(strip_prefix(url, "http://127.0.0.1:").value_or(""), "/?t=").value_or(TextPair{});
+    const Reply reply =
+        RawClient(parse_integer<std::uint16_t>(port).value_or(0))
+            .exchange(fmt::format("GET /api/desktop HTTP/1.1\r\nHost: 127.0.0.1:{0}\r\nOrigin: "
+                                  "http://127.0.0.1:{0}\r\nCookie: quorvine_token={1}\r\n\r\n",
+                                  port, token));
+    return reply.status == 200 ? json::parse(reply.body).ok() : std::nullopt;
+}
+
 /// The application's one start on a cut state, seen through the file system of the run at the mount's old
 /// place in a mount namespace of its own, so that its settings find their folders and its videos keep their
 /// stamps; it is asked to quit as soon as it is up, which its controller handles only once it has recovered
@@ -71,6 +85,14 @@ std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
             return ended || contains(output, "\n");
         }))
         return "the application printed no address: " + errors;
+    if (ended)
+        return fmt::format("the application ended at its start with {}: {}", *ended, errors);
+    if (road.is_started && !eventually([&] {
+            ended = app.wait_for(std::chrono::milliseconds(10), sink);
+            const std::optional<json::Value> desktop = desktop_state(split_lines(output).at(0));
+            return ended || (desktop && road.is_started(*desktop));
+        }))
+        return "the application's start never got as far as the checks need: " + errors;
     if (ended)
         return fmt::format("the application ended at its start with {}: {}", *ended, errors);
     app.terminate();

@@ -2,6 +2,7 @@
 
 #include "crash/cut_state.hpp"
 #include "scratch/environment.hpp"
+#include "json/value.hpp"
 
 #include <functional>
 
@@ -26,6 +27,9 @@ struct RoadLog {
     /// What the application was started with: its environment, and its flags.
     standin::Environment environment;
     std::vector<std::string> app_arguments;
+    /// Whether the application's start on a cut state has done what the checks wait for, asked of its
+    /// dashboard's state (GET /api/desktop). Without it the start is over once the application is up.
+    std::function<bool(const json::Value& desktop)> is_started;
 };
 
 /// One cut state, as the checks see it.
