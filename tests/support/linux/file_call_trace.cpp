@@ -28,21 +28,36 @@ bool is_every_thread_traced() {
     });
 }
 
+/// strace writes every byte outside printable ASCII as "\x" and two hexadecimal digits.
+std::string unescape(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+        } else if (text[i + 1] == 'x' && i + 3 < text.size()) {
+            bytes += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+            i += 3;
+        } else {
+            bytes += text[++i];
+        }
+    }
+    return bytes;
+}
+
 /// The text of each quoted string and of each descriptor's `<path>` that strace's -y adds.
 std::vector<std::string> paths_in(std::string_view arguments) {
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == '"') {
-            std::string text;
-            for (++i; i < arguments.size() && arguments[i] != '"'; ++i)
-                text += arguments[i] == '\\' && i + 1 < arguments.size() ? arguments[++i] : arguments[i];
-            paths.push_back(std::move(text));
-        } else if (arguments[i] == '<' && i > 0 &&
-                   std::isdigit(static_cast<unsigned char>(arguments[i - 1]))) {
-            const std::size_t end = arguments.find('>', i);
-            paths.emplace_back(arguments.substr(i + 1, end - i - 1));
-            i = end;
-        }
+        const bool is_string = arguments[i] == '"';
+        const bool is_descriptor =
+            arguments[i] == '<' && i > 0 && std::isdigit(static_cast<unsigned char>(arguments[i - 1]));
+        if (!is_string && !is_descriptor)
+            continue;
+        std::size_t end = i + 1;
+        while (end < arguments.size() && arguments[end] != (is_string ? '"' : '>'))
+            end += arguments[end] == '\\' ? 2 : 1;
+        paths.push_back(unescape(arguments.substr(i + 1, end - i - 1)));
+        i = end;
     }
     return paths;
 }
@@ -96,7 +111,7 @@ std::vector<FileCall> parse_log(std::string_view log) {
 FileCallTrace::FileCallTrace()
     : tracer_(must(platform::Child::start(
           {.program = "strace",
-           .arguments = {"-qq", "-f", "-y", "-s", "4096", "-e",
+           .arguments = {"-qq", "-f", "-y", "-s", "4096", "--strings-in-hex=non-ascii", "-e",
                          "trace=rename,renameat,renameat2,unlink,unlinkat,fsync,fdatasync", "-o",
                          (folder_ / "calls.log").native(), "-p", std::to_string(::getpid())}}))) {
     if (!eventually(is_every_thread_traced))
