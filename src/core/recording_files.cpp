@@ -107,10 +107,8 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     // live record stays, and the next start tries again.
     // The video reaches the disk before its final name does, and both before the record that calls it
     // finished: after a power cut a record never points at a video that was lost with the page cache.
-    if (!is_missing(paths.recording_mp4)) {
-        TRY(platform::sync_file(paths.recording_mp4));
-        TRY(platform::rename_durably(paths.recording_mp4, paths.final_mp4));
-    }
+    if (!is_missing(paths.recording_mp4))
+        TRY(platform::publish_file(paths.recording_mp4, paths.final_mp4));
     const Result<platform::FileInfo> video = platform::link_info(paths.final_mp4);
     if (!video && !video.error().is_not_found())
         return fail(video.error());

@@ -55,6 +55,11 @@ Result<void> write_file_atomically(const Path& path, const Path& temporary, std:
     return rename_durably(temporary, path);
 }
 
+Result<void> publish_file(const Path& from, const Path& to) {
+    TRY(sync_file(from));
+    return rename_durably(from, to);
+}
+
 Result<void> remove_durably(const Path& path) {
     TRY(remove_file(path));
     return sync_folder(folder_of(path));

@@ -44,6 +44,9 @@ Result<void> sync_folder(const Path& folder);
 Result<void> rename_path(const Path& from, const Path& to);
 /// `rename_path`, returning once the new name (and the old one's removal) is on the disk.
 Result<void> rename_durably(const Path& from, const Path& to);
+/// Flushes a file that another handle or a child process wrote, then gives it its final name with
+/// `rename_durably`: a name that says finished never outlasts the content in a power cut.
+Result<void> publish_file(const Path& from, const Path& to);
 /// `remove_file`, returning once the removal is on the disk.
 Result<void> remove_durably(const Path& path);
 Result<void> remove_file(const Path& path);
