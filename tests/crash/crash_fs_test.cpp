@@ -134,6 +134,20 @@ TEST(CrashFsTest, TheLogRebuildsWhatTheCallsLeft) {
     EXPECT_EQ(tree_of(CutState::build(log, log.size(), CutMode::Strict)), strict);
 }
 
+// What the platform's durable calls promise, seen through the log: a save that has returned outlasts a cut,
+// and so do the folders that were made for it.
+TEST(CrashFsTest, ASaveInNewFoldersOutlastsACutOnceItReturns) {
+    CrashMount crash;
+    crash.barrier();
+    const Path file = crash.mount() / "local/library/community/owners.json";
+    ASSERT_TRUE(platform::create_folders(file.parent_path()));
+    ASSERT_TRUE(platform::write_file_atomically(file, with_suffix(file, ".tmp"), R"({"version":1})"));
+    const std::vector<Operation> log = crash.finish_log();
+    for (const CutMode mode : {CutMode::Strict, CutMode::Reordered})
+        EXPECT_EQ(CutState::build(log, log.size(), mode, 7).contents("local/library/community/owners.json"),
+                  std::optional<std::string>(R"({"version":1})"));
+}
+
 TEST(CrashFsTest, RefusesABackingFolderThatHoldsFiles) {
     const standin::ScratchFolder scratch;
     scratch.write("backing/old", "old");
