@@ -134,13 +134,24 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
             const std::optional<std::size_t> renamed = final_rename(checked, name);
             if (!renamed || !save_returned(checked.road.log, *renamed, checked.cut))
                 continue;
+            const std::optional<core::RecordingMeta> closed = record_at(save / to_path(stem + ".json"));
+            if (closed && closed->status == core::recording_status::complete) {
+                // The cut came between the finished record and the live record's removal: recovery leaves
+                // the live record beside a finished one, and the recording is whole.
+                const std::optional<Playback> playback = play(save / to_path(closed->file));
+                if (!playback || playback->frames != closed->frames)
+                    failures.push_back(
+                        fmt::format("the finished video {} does not play to its end", closed->file));
+                continue;
+            }
             if (platform::path_exists(save / to_path(name))) {
                 failures.push_back(fmt::format("the live record {} was not closed at the start", name));
                 continue;
             }
-            const std::optional<core::RecordingMeta> closed = record_at(save / to_path(stem + ".json"));
-            const std::optional<double> seconds =
+            std::optional<double> seconds =
                 seen_seconds(checked, fmt::format("{}/{}.recording.mp4", save_folder, stem));
+            if (!seconds)
+                seconds = seen_seconds(checked, fmt::format("{}/{}.mp4", save_folder, stem));
             if (!closed) {
                 failures.push_back(fmt::format("the running recording {} left no record", stem));
                 continue;
