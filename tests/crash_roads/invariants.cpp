@@ -80,7 +80,45 @@ std::optional<double> seen_seconds(const CheckedCut& checked, std::string_view v
     return playback ? std::optional(playback->seconds) : std::nullopt;
 }
 
+std::optional<json::Value> parsed(const std::optional<std::string>& bytes) {
+    return bytes ? json::parse(*bytes).ok() : std::nullopt;
+}
+
+/// What one saved file holds after the start, beside what the saves before the cut wrote.
+std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::Entry& entry) {
+    const std::vector<Operation>& log = checked.road.log;
+    std::optional<std::size_t> renamed;
+    for (std::size_t index = checked.road.first_cut; index < checked.cut; ++index)
+        if (log[index].kind == OperationKind::Rename && log[index].node == entry.node)
+            renamed = index;
+    const std::optional<json::Value> now =
+        parsed(platform::read_file(checked.state / to_path(entry.path)).ok());
+    const std::optional<json::Value> newer = parsed(checked.seen.contents(entry.path));
+    if (now && *now == newer)
+        return std::nullopt;
+    if (!renamed)
+        return fmt::format("{} changed before any save", entry.path);
+    if (save_returned(log, *renamed, checked.cut))
+        return fmt::format("{} lost a save that had returned", entry.path);
+    // Before its first save the file may not be there at all.
+    const std::optional<json::Value> older =
+        parsed(CutState::build(log, *renamed, CutMode::Everything).contents(entry.path));
+    if (now != older)
+        return fmt::format("{} is neither what the last save wrote nor what the one before it wrote",
+                           entry.path);
+    return std::nullopt;
+}
+
 } // namespace
+
+std::vector<std::string> torn_saves(const CheckedCut& checked, std::string_view name) {
+    std::vector<std::string> failures;
+    for (const CutState::Entry& entry : checked.seen.entries())
+        if (entry.path.starts_with(checked.road.profile + "/") && file_name_of(to_path(entry.path)) == name)
+            if (std::optional<std::string> failure = torn_save(checked, entry))
+                failures.push_back(std::move(*failure));
+    return failures;
+}
 
 std::vector<std::string> unreadable_json(const CheckedCut& checked) {
     std::vector<std::string> failures;

@@ -17,6 +17,10 @@ std::vector<std::string> unreadable_json(const CheckedCut& checked);
 /// the files are paired.
 std::vector<std::string> lost_recordings(const CheckedCut& checked);
 
+/// Each file of that name below the profile holds what its last save wrote, or what the save before it
+/// wrote while the last one had not returned.
+std::vector<std::string> torn_saves(const CheckedCut& checked, std::string_view name);
+
 /// No video in the save folder is left without its record, and no record names a video that is missing.
 std::vector<std::string> unpaired_files(const CheckedCut& checked);
 

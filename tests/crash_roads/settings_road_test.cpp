@@ -10,8 +10,6 @@ namespace {
 using standin::crash::CrashMount;
 using standin::crash::OperationKind;
 
-constexpr std::string_view config_file = "roaming/quorvine/config.json";
-
 struct SavedSettings {
     std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
     RoadLog road;
@@ -55,34 +53,6 @@ SavedSettings save_settings() {
     return played;
 }
 
-std::optional<json::Value> parsed(const std::optional<std::string>& bytes) {
-    return bytes ? json::parse(*bytes).ok() : std::nullopt;
-}
-
-/// The settings are the old ones or the new ones, and the new ones once their save has returned.
-std::vector<std::string> torn_settings(const CheckedCut& checked) {
-    const std::vector<Operation>& log = checked.road.log;
-    std::optional<std::size_t> renamed;
-    for (std::size_t index = checked.road.first_cut; index < checked.cut; ++index)
-        if (log[index].kind == OperationKind::Rename && log[index].to_name == "config.json")
-            renamed = index;
-    const std::optional<json::Value> now = parsed(platform::read_file(checked.in_profile(config_file)).ok());
-    const std::optional<json::Value> newer = parsed(checked.seen.contents(checked.seen_path(config_file)));
-    if (!now)
-        return {"config.json does not parse after the start"};
-    if (!renamed)
-        return *now == newer ? std::vector<std::string>{}
-                             : std::vector<std::string>{"config.json changed before any save"};
-    const std::optional<json::Value> older =
-        parsed(CutState::build(log, *renamed, CutMode::Everything).contents(checked.seen_path(config_file)));
-    if (*now == newer)
-        return {};
-    if (save_returned(log, *renamed, checked.cut))
-        return {"config.json lost a save that had returned"};
-    return *now == older ? std::vector<std::string>{}
-                         : std::vector<std::string>{"config.json is neither the old settings nor the new"};
-}
-
 TEST(CrashRoads, Settings) {
     const CrashSettings settings = crash_settings();
     const SavedSettings played = save_settings();
@@ -94,7 +64,7 @@ TEST(CrashRoads, Settings) {
     const std::vector<RoadFailure> failures = check_road(
         "settings", played.road, plan,
         [](const CheckedCut& checked) {
-            std::vector<std::string> failures = torn_settings(checked);
+            std::vector<std::string> failures = torn_saves(checked, "config.json");
             std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
             return failures;
         },
