@@ -95,8 +95,13 @@ Result<void> create_folders(const Path& path) {
     if (path.has_relative_path())
         TRY(create_folders(path.parent_path()));
     Result<void> created = create_folder(path);
-    // Another thread may have been quicker.
-    return created || is_folder(path) ? Result<void>() : created;
+    // Another thread may have been quicker, and flushes the parent itself.
+    if (!created)
+        return is_folder(path) ? Result<void>() : created;
+    // Until its name is on the disk, a power cut loses the folder with everything that was saved in it.
+    // The folder is there all the same when the flush fails: only a cut soon after could still lose it.
+    sync_folder(folder_of(path)).ignore();
+    return {};
 }
 
 } // namespace quorvine::platform

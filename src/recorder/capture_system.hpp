@@ -23,6 +23,7 @@ struct CaptureSystem {
     Like<platform::qpc_now> qpc_now = platform::qpc_now;
     Like<platform::sleep_precisely> sleep = platform::sleep_precisely;
     Like<platform::sync_file> sync_file = platform::sync_file;
+    Like<platform::sync_folder> sync_folder = platform::sync_folder;
 };
 
 } // namespace quorvine::recorder

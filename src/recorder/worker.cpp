@@ -58,6 +58,9 @@ private:
                                                  .fragmented_mp4 = config_.fragmented_mp4,
                                                  .audio_tracks = tracks.empty() ? 0 : tracks.size() + 1};
         encoder_ = TRY(system_.open_encoder(*device, settings));
+        // The growing video's flushes keep nothing while its name is not on the disk. A failure loses
+        // nothing yet: the folder is flushed again once the video takes its final name.
+        system_.sync_folder(config_.output_path.parent_path()).ignore();
         if (config_.fragment_flush_interval > std::chrono::milliseconds::zero())
             flusher_ = TRY(FragmentFlusher::start(config_.output_path, config_.fragment_flush_interval,
                                                   system_.sync_file)

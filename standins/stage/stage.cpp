@@ -80,6 +80,7 @@ Player second_player() {
 
 Stage::Stage(StageOptions options)
     : options_(std::move(options)),
+      profile_(options_.profile_parent.value_or(platform::temporary_folder())),
       history_(sample_history(sample_player(), options_.matches, platform::utc_now().unix_seconds)),
       server_(or_throw(HttpsServer::start(service_.handler(), {.ca_file = folder_ / "ca.pem"}))) {
     if (options_.game)
@@ -121,6 +122,8 @@ Stage::Stage(StageOptions options)
     }
     tell(fmt::format("Kivra (quorvine-dev) starts in the scratch profile {}.",
                      to_utf8(profile_.folder.path())));
+    if (options_.before_app)
+        options_.before_app();
     start_app();
     if (options_.signed_in)
         sign_in();

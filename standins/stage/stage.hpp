@@ -8,6 +8,7 @@
 #include "scratch/linux/virtual_display.hpp"
 #include "scratch/profile.hpp"
 
+#include <functional>
 #include <map>
 
 namespace quorvine::standin {
@@ -39,6 +40,12 @@ struct StageOptions {
     std::uint64_t padding_mb = 0;
     /// Given to the application after the stage's own.
     std::vector<std::string> app_flags;
+    /// Where the profile's folders go, such as a file system that the caller mounted; else the system's
+    /// folder for temporary files.
+    std::optional<Path> profile_parent;
+    /// Called once the profile is set up (the painted recordings included), just before the application
+    /// first starts.
+    std::function<void()> before_app;
 };
 
 /// `quorvine-dev` without a window in a scratch profile, with a keyring, a browser that only notes what it
