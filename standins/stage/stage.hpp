@@ -34,6 +34,10 @@ struct StageOptions {
     bool window = false;
     /// Each step is told on standard output in a plain line.
     bool telling = false;
+    /// The storage limit in the settings; none leaves the default.
+    std::optional<std::uint32_t> storage_limit_gb;
+    /// Each painted recording is this much larger, in a hole at its end that takes no room on the disk.
+    std::uint64_t padding_mb = 0;
     /// Given to the application after the stage's own.
     std::vector<std::string> app_flags;
     /// Where the profile's folders go, such as a file system that the caller mounted; else the system's
