@@ -123,7 +123,7 @@ Stage::Stage(StageOptions options)
     tell(fmt::format("Kivra (quorvine-dev) starts in the scratch profile {}.",
                      to_utf8(profile_.folder.path())));
     if (options_.before_app)
-        options_.before_app();
+        options_.before_app(profile_);
     start_app();
     if (options_.signed_in)
         sign_in();

@@ -45,7 +45,7 @@ struct StageOptions {
     std::optional<Path> profile_parent;
     /// Called once the profile is set up (the painted recordings included), just before the application
     /// first starts.
-    std::function<void()> before_app;
+    std::function<void(const Profile&)> before_app;
 };
 
 /// `quorvine-dev` without a window in a scratch profile, with a keyring, a browser that only notes what it

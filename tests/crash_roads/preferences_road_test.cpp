@@ -37,11 +37,12 @@ int put_prefs(std::string_view url, std::string_view body) {
 SavedPreferences save_preferences() {
     SavedPreferences played;
     CrashMount& crash = *played.crash;
-    std::optional<standin::Stage> stage(std::in_place,
-                                        standin::StageOptions{.matches = 4,
-                                                              .signed_in = true,
-                                                              .profile_parent = crash.mount(),
-                                                              .before_app = [&] { crash.barrier(); }});
+    std::optional<standin::Stage> stage(
+        std::in_place,
+        standin::StageOptions{.matches = 4,
+                              .signed_in = true,
+                              .profile_parent = crash.mount(),
+                              .before_app = [&](const standin::Profile&) { crash.barrier(); }});
     const std::vector<std::string_view> saves{R"({"theme":"light","season_follow":true})",
                                               R"({"theme":"light","season_follow":false,"season_id":"all"})",
                                               R"({"theme":"dark","season_follow":true})"};

@@ -27,12 +27,13 @@ struct VerifiedRecordings {
 VerifiedRecordings verify_recordings() {
     VerifiedRecordings played;
     CrashMount& crash = *played.crash;
-    std::optional<standin::Stage> stage(std::in_place,
-                                        standin::StageOptions{.matches = 4,
-                                                              .signed_in = true,
-                                                              .recordings = 2,
-                                                              .profile_parent = crash.mount(),
-                                                              .before_app = [&] { crash.barrier(); }});
+    std::optional<standin::Stage> stage(
+        std::in_place,
+        standin::StageOptions{.matches = 4,
+                              .signed_in = true,
+                              .recordings = 2,
+                              .profile_parent = crash.mount(),
+                              .before_app = [&](const standin::Profile&) { crash.barrier(); }});
     crash.mark("verified");
     const Path certificate = *played.certificate / "ca.pem";
     std::filesystem::copy_file(stage->service_config().ca_file, certificate);
