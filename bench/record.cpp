@@ -1,4 +1,5 @@
-// A minute of 720p60 with three audio tracks, beside the ffmpeg command line doing the same.
+// A minute of 720p60 with three audio tracks, beside the ffmpeg command line doing the same, and beside
+// our own recording without its flushes to the disk.
 #include "base/text.hpp"
 #include "platform/process.hpp"
 #include "ratio.hpp"
@@ -43,13 +44,14 @@ struct Measured {
     double megabytes_grown = 0;
 };
 
-Measured record(const Path& file, const std::string& game) {
+Measured record(const Path& file, const std::string& game, std::chrono::milliseconds flush_interval) {
     const double cpu_before = cpu_seconds(RUSAGE_SELF);
     recorder::Recording recording =
         recorder::start_capture({.max_duration_sec = seconds,
                                  .output_path = file,
                                  .audio_sources = {{"game", game}, recorder::default_microphone_source()},
-                                 .window_process = game});
+                                 .window_process = game,
+                                 .fragment_flush_interval = flush_interval});
     std::this_thread::sleep_for(10s);
     const double settled = resident_megabytes();
     double peak = settled;
@@ -118,17 +120,35 @@ int main() {
     const std::string name = fmt::format("game-{}.exe", platform::current_process_id());
     const std::vector<std::string> game_arguments = {"--log", "none", "--fps", "60", "--flash-every", "3"};
 
-    std::optional<standin::RunningGame> game(std::in_place, game_arguments, standin::Environment{}, name);
-    const Measured ours = record(folder / "ours.mp4", name);
-    if (ours.outcome.error)
-        throw std::runtime_error(*ours.outcome.error);
+    std::optional<standin::RunningGame> game;
+    // Twice each, in the order ABBA, so that a drift in the machine's load falls on both alike.
+    const auto record_anew = [&](const Path& file, std::chrono::milliseconds flush_interval) {
+        game.emplace(game_arguments, standin::Environment{}, name);
+        Measured run = record(file, name, flush_interval);
+        if (run.outcome.error)
+            throw std::runtime_error(*run.outcome.error);
+        return run;
+    };
+    const std::chrono::milliseconds flushing = recorder::CaptureConfig().fragment_flush_interval;
+    const Measured ours = record_anew(folder / "ours.mp4", flushing);
+    const Measured unflushed = record_anew(folder / "unflushed.mp4", std::chrono::milliseconds::zero());
+    const Measured unflushed_again =
+        record_anew(folder / "unflushed-again.mp4", std::chrono::milliseconds::zero());
+    const Measured ours_again = record_anew(folder / "ours-again.mp4", flushing);
     game.emplace(game_arguments, standin::Environment{}, name);
     const double reference = reference_cpu_seconds(folder / "reference.mp4", display.name());
     game.reset();
 
     bench::report_ratio("CPU seconds of recording, to ffmpeg's", ours.cpu_seconds, reference, "at most 1.15");
-    fmt::print("late frames: {:.2f}% (target under 1)\n",
-               100.0 * static_cast<double>(ours.outcome.late_frames) / (seconds * fps));
+    bench::report_ratio("CPU seconds of two recordings, to two without the flushes to the disk",
+                        ours.cpu_seconds + ours_again.cpu_seconds,
+                        unflushed.cpu_seconds + unflushed_again.cpu_seconds, "at most 1.05");
+    const auto late_percent = [](const Measured& run) {
+        return 100.0 * static_cast<double>(run.outcome.late_frames) / (seconds * fps);
+    };
+    fmt::print("late frames: {:.2f}% and {:.2f}%; without the flushes {:.2f}% and {:.2f}% (target under 1)\n",
+               late_percent(ours), late_percent(ours_again), late_percent(unflushed),
+               late_percent(unflushed_again));
     fmt::print("resident growth after 10 s: {:.1f} MB (target under 5)\n", ours.megabytes_grown);
     report_synchrony(folder / "ours.mp4");
 }

@@ -104,9 +104,11 @@ Result<void> write_recording_meta(const Path& path, const RecordingMeta& record)
 
 Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record) {
     // Only a video that is known to be missing may be recorded as missing. After any other failure the
-    // live record stays, and the next start tries again.
+    // live record stays, and the next start tries again. The video reaches the disk before its final
+    // name does, and both before the record that calls it finished: after a power cut no record points
+    // at a video that was lost with the page cache.
     if (!is_missing(paths.recording_mp4))
-        TRY(platform::rename_path(paths.recording_mp4, paths.final_mp4));
+        TRY(platform::publish_file(paths.recording_mp4, paths.final_mp4));
     const Result<platform::FileInfo> video = platform::link_info(paths.final_mp4);
     if (!video && !video.error().is_not_found())
         return fail(video.error());
@@ -116,7 +118,7 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
         record.file.clear();
 
     TRY(write_recording_meta(paths.final_json, record));
-    platform::remove_file(paths.recording_json).ignore();
+    platform::remove_durably(paths.recording_json).ignore();
     return {};
 }
 

@@ -1,6 +1,13 @@
 #include "platform/files.hpp"
 
 namespace quorvine::platform {
+namespace {
+
+Path folder_of(const Path& path) {
+    return path.has_parent_path() ? path.parent_path() : Path(".");
+}
+
+} // namespace
 
 Result<std::string> File::read_all() const {
     // The size is only a hint: the file may be growing, and those in /proc report none.
@@ -45,7 +52,29 @@ Result<void> write_file_atomically(const Path& path, const Path& temporary, std:
         TRY(file.write(bytes));
         TRY(file.sync());
     }
-    return rename_path(temporary, path);
+    return rename_durably(temporary, path);
+}
+
+Result<void> publish_file(const Path& from, const Path& to) {
+    TRY(sync_file(from));
+    return rename_durably(from, to);
+}
+
+Result<void> remove_durably(const Path& path) {
+    TRY(remove_file(path));
+    return sync_folder(folder_of(path));
+}
+
+Result<void> rename_durably(const Path& from, const Path& to) {
+    TRY(rename_path(from, to));
+    // The new name first: a cut between the two flushes then leaves the file under both names, never
+    // under neither.
+    const Path target_folder = folder_of(to);
+    TRY(sync_folder(target_folder));
+    const Path source_folder = folder_of(from);
+    if (source_folder != target_folder)
+        TRY(sync_folder(source_folder));
+    return {};
 }
 
 Result<void> remove_tree(const Path& path) {
@@ -66,8 +95,13 @@ Result<void> create_folders(const Path& path) {
     if (path.has_relative_path())
         TRY(create_folders(path.parent_path()));
     Result<void> created = create_folder(path);
-    // Another thread may have been quicker.
-    return created || is_folder(path) ? Result<void>() : created;
+    // Another thread may have been quicker, and flushes the parent itself.
+    if (!created)
+        return is_folder(path) ? Result<void>() : created;
+    // Until its name is on the disk, a power cut loses the folder with everything that was saved in it.
+    // The folder is there all the same when the flush fails: only a cut soon after could still lose it.
+    sync_folder(folder_of(path)).ignore();
+    return {};
 }
 
 } // namespace quorvine::platform

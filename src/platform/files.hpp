@@ -28,13 +28,27 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& folder);
 Result<std::string> read_file(const Path& path);
 Result<void> write_file(const Path& path, std::string_view bytes, OpenMode mode = OpenMode::Replace);
 
-/// Writes `temporary`, flushes it to the disk and renames it over `path`, so that a crash leaves the
-/// old content or the new. After a failure `temporary` may remain.
+/// Writes `temporary`, flushes it to the disk and renames it over `path` with `rename_durably`, so that
+/// a power cut leaves the old content or the new. After a failure `temporary` may remain.
 Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
                                    OpenMode mode = OpenMode::Replace);
 
+/// Returns once the content of the file that another handle writes is on the disk. A file is flushed
+/// before the name that declares it finished is given to it.
+Result<void> sync_file(const Path& path);
+/// Returns once the names that were created, renamed or removed in `folder` are on the disk: until
+/// then a power cut may undo any of them, or keep a rename without the data that it points at.
+Result<void> sync_folder(const Path& folder);
+
 /// Replaces a file at `to`. Never copies between volumes.
 Result<void> rename_path(const Path& from, const Path& to);
+/// `rename_path`, returning once the new name (and the old one's removal) is on the disk.
+Result<void> rename_durably(const Path& from, const Path& to);
+/// Flushes a file that another handle or a child process wrote, then gives it its final name with
+/// `rename_durably`: a name that says finished never outlasts the content in a power cut.
+Result<void> publish_file(const Path& from, const Path& to);
+/// `remove_file`, returning once the removal is on the disk.
+Result<void> remove_durably(const Path& path);
 Result<void> remove_file(const Path& path);
 Result<void> remove_empty_folder(const Path& path);
 /// Removes links without entering them. A missing path is success.

@@ -37,6 +37,9 @@ struct CaptureConfig {
     std::uint32_t gop_frames = 60;
     std::uint32_t audio_buffer_ms = 100;
     bool fragmented_mp4 = true;
+    /// How often the growing video is flushed to the disk; zero never. With fragments of a second, a
+    /// power cut loses at most the last three seconds.
+    std::chrono::milliseconds fragment_flush_interval = std::chrono::seconds(2);
     bool float_audio = false;
     VideoCodec codec = VideoCodec::H264;
 

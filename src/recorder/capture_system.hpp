@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/encoder.hpp"
+#include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/sound.hpp"
 
@@ -21,6 +22,8 @@ struct CaptureSystem {
     Like<platform::open_encoder> open_encoder = platform::open_encoder;
     Like<platform::qpc_now> qpc_now = platform::qpc_now;
     Like<platform::sleep_precisely> sleep = platform::sleep_precisely;
+    Like<platform::sync_file> sync_file = platform::sync_file;
+    Like<platform::sync_folder> sync_folder = platform::sync_folder;
 };
 
 } // namespace quorvine::recorder

@@ -4,6 +4,7 @@
 #include "platform/files.hpp"
 #include "recorder/audio_tracks.hpp"
 #include "recorder/capture_target.hpp"
+#include "recorder/fragment_flusher.hpp"
 #include "recorder/frame_poll.hpp"
 
 namespace quorvine::recorder {
@@ -19,6 +20,7 @@ public:
 
     CaptureOutcome run() {
         note_failure(record());
+        flusher_.reset();
         if (frames_)
             frames_->close();
         captures_.clear();
@@ -56,6 +58,13 @@ private:
                                                  .fragmented_mp4 = config_.fragmented_mp4,
                                                  .audio_tracks = tracks.empty() ? 0 : tracks.size() + 1};
         encoder_ = TRY(system_.open_encoder(*device, settings));
+        // The growing video's flushes keep nothing while its name is not on the disk. A failure loses
+        // nothing yet: the folder is flushed again once the video takes its final name.
+        system_.sync_folder(config_.output_path.parent_path()).ignore();
+        if (config_.fragment_flush_interval > std::chrono::milliseconds::zero())
+            flusher_ = TRY(FragmentFlusher::start(config_.output_path, config_.fragment_flush_interval,
+                                                  system_.sync_file)
+                               .context("書き出しの準備: "));
         outcome_.encoder = encoder_->encoder_name();
         outcome_.tracks = std::move(tracks);
         return {};
@@ -174,6 +183,7 @@ private:
     std::vector<std::shared_ptr<PacketChannel>> packets_;
     std::unique_ptr<platform::Encoder> encoder_;
     std::optional<AudioTracks> audio_;
+    std::optional<FragmentFlusher> flusher_;
 };
 
 } // namespace

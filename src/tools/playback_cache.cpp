@@ -109,7 +109,7 @@ Result<void> PlaybackCache::make_playable(const Path& source, const ObstacleChec
     TRY(transcode_for_playback(source, partial, format, obstacle));
     if (playback_cache_path(source).ok() != copy)
         return fail("動画ファイルが変わりました。開き直してください。");
-    if (!platform::rename_path(partial, *copy))
+    if (!platform::publish_file(partial, *copy))
         return fail("再生用の動画を保存できませんでした。");
     return {};
 }

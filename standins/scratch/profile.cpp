@@ -5,8 +5,9 @@
 
 namespace quorvine::standin {
 
-Profile::Profile()
-    : instance(file_name_of(folder.path())),
+Profile::Profile(const Path& parent)
+    : folder(parent),
+      instance(file_name_of(folder.path())),
       game_process("game-" + instance + ".exe"),
       environment{{"APPDATA", to_utf8(folder / "roaming")},
                   {"LOCALAPPDATA", to_utf8(folder / "local")},

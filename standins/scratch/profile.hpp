@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/child.hpp"
+#include "platform/folders.hpp"
 #include "scratch/scratch_folder.hpp"
 #include "json/value.hpp"
 
@@ -12,7 +13,9 @@ namespace quorvine::standin {
 /// side and beside a real installation.
 class Profile {
 public:
-    Profile();
+    Profile() : Profile(platform::temporary_folder()) {}
+    /// With its folders in `parent`, such as a file system that the test mounted.
+    explicit Profile(const Path& parent);
 
     /// A command that sees the profile's folders and `environment`.
     platform::Command command(const Path& program, std::vector<std::string> arguments = {}) const;

@@ -32,8 +32,10 @@ bool eventually(const std::function<bool()>& condition, std::chrono::seconds lim
     return true;
 }
 
-ScratchFolder::ScratchFolder()
-    : path_(or_throw(platform::canonical_path(platform::temporary_folder())) /
+ScratchFolder::ScratchFolder() : ScratchFolder(platform::temporary_folder()) {}
+
+ScratchFolder::ScratchFolder(const Path& parent)
+    : path_(or_throw(platform::canonical_path(parent)) /
             ("quorvine-" + to_hex(or_throw(platform::random_bytes(6))))) {
     or_throw(platform::create_folder(path_));
 }

@@ -30,6 +30,8 @@ T or_throw(Result<T, E> result, std::source_location where = std::source_locatio
 class ScratchFolder {
 public:
     ScratchFolder();
+    /// In `parent` rather than in the system's folder for temporary files.
+    explicit ScratchFolder(const Path& parent);
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     ~ScratchFolder();

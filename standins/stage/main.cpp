@@ -27,6 +27,10 @@
 //                      recordings (640x360, 4 fps, made before the application starts) lie in the save
 //                      folder; the first line waits until the application has imported and verified each
 //                      of them and cut its clips
+//   --storage-limit-gb N  (--game) the settings' storage limit, which the clean-up keeps the save folder
+//   under
+//   --padding-mb N     each painted recording is N MiB larger, in a hole at the end of its video that takes
+//                      no room on the disk, so that a few of them fill the storage limit
 //   --window           quorvine-dev shows its window, and the game (if any) runs beside it, on an X server
 //                      of the stage's own that is a window on $DISPLAY. The sign-in and the wait for the
 //                      recordings happen before, without the window, since only then does the application
@@ -77,8 +81,10 @@ namespace quorvine::standin {
 namespace {
 
 Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
-    const auto usage = fail("usage: stage [--matches N] [--admin] [--no-riot-id] [--replay] [--game] "
-                            "[--signed-in] [--recordings N] [--window] [--demo] [-- QUORVINE-DEV-FLAG...]");
+    const auto usage =
+        fail("usage: stage [--matches N] [--admin] [--no-riot-id] [--replay] [--game] "
+             "[--signed-in] [--recordings N] [--storage-limit-gb N] [--padding-mb N] [--window] "
+             "[--demo] [-- QUORVINE-DEV-FLAG...]");
     StageOptions options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         if (*argument == "--admin") {
@@ -102,6 +108,15 @@ Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
                 return usage;
             (*argument == "--matches" ? options.matches : options.recordings) = *count;
             ++argument;
+        } else if (*argument == "--storage-limit-gb" && argument + 1 != arguments.end()) {
+            options.storage_limit_gb = parse_integer<std::uint32_t>(*++argument);
+            if (!options.storage_limit_gb)
+                return usage;
+        } else if (*argument == "--padding-mb" && argument + 1 != arguments.end()) {
+            const std::optional<std::uint64_t> megabytes = parse_integer<std::uint64_t>(*++argument);
+            if (!megabytes || *megabytes > (std::uint64_t{1} << 30))
+                return usage;
+            options.padding_mb = *megabytes;
         } else if (*argument == "--") {
             options.app_flags.assign(argument + 1, arguments.end());
             break;

@@ -80,6 +80,7 @@ Player second_player() {
 
 Stage::Stage(StageOptions options)
     : options_(std::move(options)),
+      profile_(options_.profile_parent.value_or(platform::temporary_folder())),
       history_(sample_history(sample_player(), options_.matches, platform::utc_now().unix_seconds)),
       server_(or_throw(HttpsServer::start(service_.handler(), {.ca_file = folder_ / "ca.pem"}))) {
     if (options_.game)
@@ -112,12 +113,17 @@ Stage::Stage(StageOptions options)
         // A small picture keeps the encoder's share of the machine small beside the browsers.
         const core::RecordingSettings settings{.modes = core::default_recording_settings().modes,
                                                .quality = {core::RecordingResolution::P540, 15, 1000}};
-        profile_.write_config({{"recording", json::to_value(settings)}});
+        json::Object config{{"recording", json::to_value(settings)}};
+        if (options_.storage_limit_gb)
+            config.emplace("storage_limit_gb", *options_.storage_limit_gb);
+        profile_.write_config(std::move(config));
         tell(fmt::format("The X server {} and a sound server with a silent output are the stage's own.",
                          display_->name()));
     }
     tell(fmt::format("Kivra (quorvine-dev) starts in the scratch profile {}.",
                      to_utf8(profile_.folder.path())));
+    if (options_.before_app)
+        options_.before_app(profile_);
     start_app();
     if (options_.signed_in)
         sign_in();
@@ -155,8 +161,8 @@ Match Stage::paint(const std::string& match_id, std::int64_t started_at) {
     Match match = painted_match(painter::short_match(), sample_player(), match_id, started_at);
     // A small picture at the analysis's pace keeps the painting quick.
     const painter::VideoFormat format{.width = 640, .height = 360, .fps = 4};
-    recordings_[match.id] =
-        or_throw(write_painted_recording(profile_.save_dir(), painter::short_match(), match, format));
+    recordings_[match.id] = or_throw(write_painted_recording(profile_.save_dir(), painter::short_match(),
+                                                             match, format, options_.padding_mb << 20));
     return match;
 }
 

@@ -8,6 +8,7 @@
 #include "scratch/linux/virtual_display.hpp"
 #include "scratch/profile.hpp"
 
+#include <functional>
 #include <map>
 
 namespace quorvine::standin {
@@ -33,8 +34,18 @@ struct StageOptions {
     bool window = false;
     /// Each step is told on standard output in a plain line.
     bool telling = false;
+    /// The storage limit in the settings; none leaves the default.
+    std::optional<std::uint32_t> storage_limit_gb;
+    /// Each painted recording is this much larger, in a hole at its end that takes no room on the disk.
+    std::uint64_t padding_mb = 0;
     /// Given to the application after the stage's own.
     std::vector<std::string> app_flags;
+    /// Where the profile's folders go, such as a file system that the caller mounted; else the system's
+    /// folder for temporary files.
+    std::optional<Path> profile_parent;
+    /// Called once the profile is set up (the painted recordings included), just before the application
+    /// first starts.
+    std::function<void(const Profile&)> before_app;
 };
 
 /// `quorvine-dev` without a window in a scratch profile, with a keyring, a browser that only notes what it

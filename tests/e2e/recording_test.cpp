@@ -1,3 +1,4 @@
+#include "base/text.hpp"
 #include "core/recording_files.hpp"
 #include "core/recording_settings.hpp"
 #include "detector/log_lines.hpp"
@@ -7,6 +8,7 @@
 #include "scratch/linux/sound_server.hpp"
 #include "scratch/linux/virtual_display.hpp"
 #include "support/dashboard_client.hpp"
+#include "support/linux/file_call_trace.hpp"
 #include "support/linux/media_probe.hpp"
 #include "support/running_app.hpp"
 #include "json/json.hpp"
@@ -93,6 +95,37 @@ TEST_F(Recording, AMatchIsRecordedFromItsStartUntilAfterItsEnd) {
     EXPECT_EQ(std::ssize(decode_colours(video_of(record))), record.frames);
     EXPECT_GT(tone_level(decode_track(video_of(record), 1), 440), 0.1);
     EXPECT_EQ(app.quit(), 0);
+}
+
+// What a power cut can take is what was never flushed: the growing video at an interval, and the
+// finished one before its name and its record say so.
+TEST_F(Recording, TheVideoIsFlushedWhileItGrowsAndBeforeItsRecordSaysFinished) {
+    profile.append_to_game_log(match_begins);
+    start_game({"--log", "none"});
+    test::FileCallTrace trace;
+    RunningApp app(profile, {"--no-window", "--post-match-ms", "1000"});
+    const auto has_seconds = [&](int seconds) {
+        const auto entries = platform::list_directory(profile.save_dir());
+        return entries && std::ranges::any_of(*entries, [&](const platform::DirectoryEntry& entry) {
+                   return entry.name.ends_with(".recording.mp4") &&
+                          count_fragments(profile.save_dir() / entry.name) >= seconds;
+               });
+    };
+    ASSERT_TRUE(eventually([&] { return has_seconds(4); }));
+    profile.append_to_game_log(match_ends);
+    const RecordingMeta record = wait_for_record(1);
+    EXPECT_EQ(app.quit(), 0);
+    const std::vector<test::FileCall> calls = trace.stop();
+
+    const core::RecordingPaths paths =
+        core::recording_paths_for_stem(profile.save_dir(), strip_suffix(record.file, ".mp4").value());
+    // One flush at least while it grew, and one before its name.
+    EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", paths.recording_mp4},
+                                            {"fdatasync", paths.recording_mp4},
+                                            {"rename", paths.final_mp4},
+                                            {"fsync", profile.save_dir()},
+                                            {"rename", paths.final_json},
+                                            {"fsync", profile.save_dir()}}));
 }
 
 TEST_F(Recording, EachInterruptionEndsTheRecordingWithItsReason) {

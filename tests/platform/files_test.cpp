@@ -51,6 +51,17 @@ TEST(Files, AnOpenFileFollowsAppendsAndRenames) {
     EXPECT_NE(must(reader.info()).id, must(file_info(scratch / "log")).id);
 }
 
+TEST(Files, FlushesWhatExistsAndTellsWhatIsMissing) {
+    const ScratchFolder scratch;
+    must(sync_file(scratch.write("file", "abc")));
+    must(sync_folder(scratch.path()));
+    EXPECT_TRUE(sync_file(scratch / "none").error().is_not_found());
+    EXPECT_TRUE(sync_folder(scratch / "none").error().is_not_found());
+    must(rename_durably(scratch / "file", scratch / "renamed"));
+    must(remove_durably(scratch / "renamed"));
+    EXPECT_TRUE(scratch.files().empty());
+}
+
 TEST(Files, KeepsTheModifiedTime) {
     const ScratchFolder scratch;
     const DateTime time{1'700'000'000, 123'456'700};
@@ -72,8 +83,8 @@ TEST(Files, ALockHoldsUntilItsFileIsClosed) {
 TEST(Files, AnAtomicWriteCutAnywhereLeavesTheOldContent) {
     const ScratchFolder scratch;
     const Path file = scratch.write("record", "old");
-    int operation = 1;
-    for (;; ++operation) {
+    std::vector<std::string> left_after_cut;
+    for (int operation = 1;; ++operation) {
         {
             const FileFaults faults(operation, FileFaults::Mode::ForGood);
             const bool written = write_file_atomically(file, scratch / "record.tmp", "new").has_value();
@@ -81,9 +92,12 @@ TEST(Files, AnAtomicWriteCutAnywhereLeavesTheOldContent) {
             if (written)
                 break;
         }
-        EXPECT_EQ(scratch.read("record"), "old");
+        left_after_cut.push_back(scratch.read("record"));
     }
-    EXPECT_GT(operation, 4);
+    ASSERT_GT(left_after_cut.size(), 4U);
+    // Only the folder's flush comes after the rename: cut there, the write is not known to last.
+    EXPECT_THAT(std::span(left_after_cut).first(left_after_cut.size() - 1), testing::Each("old"));
+    EXPECT_EQ(left_after_cut.back(), "new");
     EXPECT_EQ(scratch.read("record"), "new");
     EXPECT_THAT(scratch.files(), ElementsAre("record"));
 }

@@ -91,6 +91,7 @@ struct FakeEncoder final : Encoder {
 
     Result<void> finalize() override {
         TRY(machine.faults.admit("finalize"));
+        machine.on_finalize();
         machine.written.finalized = true;
         return {};
     }

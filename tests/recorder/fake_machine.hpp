@@ -44,6 +44,7 @@ struct FakeMachine {
     std::deque<std::optional<platform::FrameSize>> arriving = {platform::FrameSize{1920, 1080}};
     std::vector<std::string> frame_calls;
     std::function<void(std::int64_t)> on_video_frame = [](std::int64_t) {};
+    std::function<void()> on_finalize = [] {};
     std::vector<platform::ProcessEntry> processes = {{10, 1, "VALORANT-Win64-Shipping.exe"}};
     std::vector<platform::WindowEntry> windows = {{100, 10, true, {1920, 1080}}};
 

@@ -1,3 +1,4 @@
+#include "base/guarded.hpp"
 #include "recorder/fake_machine.hpp"
 #include "recorder/hardware_encoders.hpp"
 #include "recorder/recording.hpp"
@@ -54,6 +55,30 @@ TEST_F(Worker, CatchesUpAfterAStallWithoutSkippingAFrame) {
     EXPECT_LT(machine.now - began, 4s);
     EXPECT_EQ(machine.opened_with->audio_tracks, 0U);
     EXPECT_TRUE(machine.written.blocks.empty());
+}
+
+TEST_F(Worker, TheGrowingVideoIsFlushedBesideTheFrameLoopUntilItIsClosed) {
+    Guarded<std::vector<Path>> flushed;
+    std::atomic<bool> closing = false;
+    std::atomic<bool> flushed_while_closing = false;
+    system.sync_file = [&](const Path& path) -> Result<void> {
+        flushed.lock()->push_back(path);
+        flushed_while_closing = flushed_while_closing || closing;
+        return {};
+    };
+    machine.on_finalize = [&] { closing = true; };
+    config.fragment_flush_interval = 1ms;
+    // The loop waits for flushes in the middle of a frame: a flush on the loop's own thread never comes.
+    machine.on_video_frame = [&](std::int64_t number) {
+        if (number == 10) {
+            EXPECT_TRUE(test::eventually([&] { return flushed.lock()->size() >= 3; }));
+        }
+    };
+    EXPECT_EQ(record_for(1).error, std::nullopt);
+
+    EXPECT_THAT(flushed.copy(), testing::Each(config.output_path));
+    EXPECT_FALSE(flushed_while_closing);
+    EXPECT_TRUE(machine.written.finalized);
 }
 
 TEST_F(Worker, SoundIsPlacedFromTheFirstPictureAndItsLastPacketsAreKept) {

@@ -74,7 +74,7 @@ struct Pruning {
     Result<void> undo_removal(const RemovalCandidate& candidate) {
         const core::RecordingPaths paths = paths_of(candidate);
         if (!TRY(probe_management_dir(paths.final_json)))
-            return platform::rename_path(paths.pruning_journal, paths.final_json);
+            return platform::rename_durably(paths.pruning_journal, paths.final_json);
         report.problems.push_back(candidate.stem + ": の削除記録と録画情報が重複しています。");
         return {};
     }
@@ -88,7 +88,7 @@ struct Pruning {
             return Finished;
         }
         TRY(check_video_unchanged(candidate));
-        TRY(platform::rename_path(paths.final_json, paths.pruning_journal));
+        TRY(platform::rename_durably(paths.final_json, paths.pruning_journal));
         return finish_removal(candidate);
     }
 
@@ -98,6 +98,9 @@ struct Pruning {
         const core::RecordingPaths paths = paths_of(candidate);
         TRY(check_video_unchanged(candidate));
         TRY(remove_regular_file(paths.final_mp4));
+        // Until the removal is on the disk, a power cut may bring the video back beside its journal, and
+        // the next pass then restores its record: its references must not be gone by then.
+        TRY(platform::sync_folder(paths.final_mp4.parent_path()));
         // At once: if a purge that keeps failing held this up, every further video would be deleted too.
         count_as_freed(candidate);
 

@@ -65,7 +65,7 @@ Result<std::optional<double>> ffmpeg_cut_clip(const Path& ffmpeg, const Path& vi
     if (length_sec <= 0)
         return fail("切り出したクリップを読めません");
     remove_part.dismiss();
-    TRY(platform::rename_path(part, output).context("クリップを保存できません: "));
+    TRY(platform::publish_file(part, output).context("クリップを保存できません: "));
     return length_sec;
 }
 

@@ -92,7 +92,7 @@ Result<FfmpegEnding> ffmpeg_render_killreel(const Path& ffmpeg, std::span<const 
 
     Result<FfmpegEnding> ending = encode(ffmpeg, segments, output, progress, stop);
     if (ending && *ending == FfmpegEnding::Finished)
-        TRY(platform::rename_path(part_path(output), output).context("キル集を保存できません: "));
+        TRY(platform::publish_file(part_path(output), output).context("キル集を保存できません: "));
     else
         platform::remove_file(part_path(output)).ignore();
     return ending;

@@ -108,6 +108,23 @@ Result<void> File::sync() {
     return check_errno(::fsync(static_cast<int>(handle_)));
 }
 
+Result<void> sync_file(const Path& path) {
+    TRY(admit(path));
+    // Any descriptor of a file flushes what every other one wrote; reading needs no right to write.
+    const Descriptor file(
+        retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+    TRY(check_errno(file.get()));
+    return check_errno(::fdatasync(file.get()));
+}
+
+Result<void> sync_folder(const Path& folder) {
+    TRY(admit(folder));
+    const Descriptor directory(
+        retry_interrupted([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    TRY(check_errno(directory.get()));
+    return check_errno(::fsync(directory.get()));
+}
+
 Result<FileInfo> File::info() const {
     TRY(admit_file_operation());
     return info_at(static_cast<int>(handle_), "", AT_EMPTY_PATH);

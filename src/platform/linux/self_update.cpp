@@ -21,7 +21,7 @@ Result<void> replace_executable(const Path& executable, std::string_view package
         TRY(check_errno(::fchmod(static_cast<int>(file.native()), 0755)));
         TRY(file.sync());
     }
-    return rename_path(temporary, executable);
+    return rename_durably(temporary, executable);
 }
 
 /// Started while we still run, the new version would take itself for a second instance and leave.

@@ -136,6 +136,18 @@ Result<void> File::sync() {
     return check_win32(::FlushFileBuffers(as_handle(handle_)));
 }
 
+Result<void> sync_file(const Path& path) {
+    // FlushFileBuffers asks for a right to write; the file stays open to its writer.
+    const Handle file = TRY(open_shared(path, GENERIC_WRITE, OPEN_EXISTING, 0));
+    return check_win32(::FlushFileBuffers(file.get()));
+}
+
+Result<void> sync_folder(const Path& folder) {
+    // A folder's handle flushes its entries, which NTFS keeps in its journal until then.
+    const Handle directory = TRY(open_existing(folder, GENERIC_WRITE));
+    return check_win32(::FlushFileBuffers(directory.get()));
+}
+
 Result<FileInfo> File::info() const {
     TRY(admit_file_operation());
     return info_of(as_handle(handle_), FILE_ATTRIBUTE_REPARSE_POINT);
@@ -188,8 +200,9 @@ Result<void> rename_path(const Path& from, const Path& to) {
     TRY(admit(from.native() + to.native()));
     const std::wstring source = long_path(from);
     const std::wstring target = long_path(to);
-    Result<void> moved =
-        check_win32(::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
+    // Write-through matters only where the system moves by copying; `rename_durably` flushes the folder.
+    Result<void> moved = check_win32(
+        ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     if (!moved && moved.error().kind == ErrorKind::PermissionDenied && rename_over_open_file(from, target))
         return {};
     return moved;

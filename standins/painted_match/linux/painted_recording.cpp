@@ -10,12 +10,20 @@
 namespace quorvine::standin {
 
 Result<std::string> write_painted_recording(const Path& save_dir, const painter::Script& script,
-                                            const Match& match, const painter::VideoFormat& format) {
+                                            const Match& match, const painter::VideoFormat& format,
+                                            std::uint64_t padding_bytes) {
     const DateTime start{match.started_at, 0, 0};
     const DateTime end = start + std::chrono::milliseconds(std::lround(script.duration * 1000));
     TRY(platform::create_folders(save_dir));
     const core::RecordingPaths paths = core::new_recording_paths(save_dir, start);
     TRY(painter::encode_match(script, paths.recording_mp4, format));
+    if (padding_bytes > 0) {
+        std::error_code error;
+        std::filesystem::resize_file(paths.recording_mp4,
+                                     std::filesystem::file_size(paths.recording_mp4) + padding_bytes, error);
+        if (error)
+            return fail(error.message());
+    }
 
     core::RecordingMeta record{
         .file = file_name_of(paths.final_mp4),

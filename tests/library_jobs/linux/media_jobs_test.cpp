@@ -9,6 +9,7 @@
 #include "library/jobs/media_passes.hpp"
 #include "library_jobs/scratch_recordings.hpp"
 #include "platform/ffmpeg_profile.hpp"
+#include "support/linux/file_call_trace.hpp"
 #include "support/linux/media_probe.hpp"
 
 #include <atomic>
@@ -184,6 +185,21 @@ TEST_F(MediaJobs, EachBurstOfKillsBecomesAClipWithEveryTrack) {
     edit_record("b", [](MatchRecord& interrupted) { interrupted.clips.reset(); });
     EXPECT_EQ(cut_clips(fake_ffmpeg("exit 1")), 2);
     EXPECT_EQ(read_match_record(store, "b")->clips, clips);
+}
+
+// FFmpeg's output stays in the page cache when it ends: we flush it before it is named and listed.
+TEST_F(MediaJobs, AClipIsOnTheDiskBeforeItTakesItsNameAndItsNameBeforeTheRecordListsIt) {
+    add_match("a", {{1, "kill"}});
+    const Path clip = clips_dir(store) / "a_clip_01_1k.mp4";
+
+    test::FileCallTrace trace;
+    EXPECT_EQ(cut_clips(), 1);
+    const std::vector<test::FileCall> calls = trace.stop();
+
+    EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", part_path(clip)},
+                                            {"rename", clip},
+                                            {"fsync", clips_dir(store)},
+                                            {"rename", match_record_path(store, "a")}}));
 }
 
 TEST_F(MediaJobs, AChangeOfAccountKillsTheCutAndLeavesNothing) {

@@ -3,6 +3,7 @@
 #include "platform/files.hpp"
 #include "support/fault_sweep.hpp"
 #include "support/linux/environment.hpp"
+#include "support/linux/file_call_trace.hpp"
 #include "support/testing.hpp"
 
 namespace quorvine::platform {
@@ -28,6 +29,23 @@ TEST(Trash, KeepsEveryFileOfOneNameWithANoteOfWhereItWas) {
     EXPECT_THAT(profile.read("Trash/info/a 録.3.mp4.trashinfo"),
                 testing::MatchesRegex("\\[Trash Info]\nPath=/.*/videos/a%20%E9%8C%B2.mp4\n"
                                       "DeletionDate=[-0-9]{10}T[:0-9]{8}\n"));
+}
+
+// A power cut at any moment leaves the file in the save folder or in the trash with its note.
+TEST(Trash, TheNoteIsOnTheDiskBeforeTheMoveAndTheMoveBeforeTheCallReturns) {
+    const ScratchProfile profile;
+    const Path video = profile.write("videos/a 録.mp4", "video");
+    test::must(create_folders(profile / "Trash/info"));
+
+    test::FileCallTrace trace;
+    test::must(recycle_file(video));
+    const std::vector<test::FileCall> calls = trace.stop();
+
+    EXPECT_TRUE(test::made_in_order(calls, {{"fsync", profile / "Trash/info/a 録.mp4.trashinfo"},
+                                            {"fsync", profile / "Trash/info"},
+                                            {"rename", profile / "Trash/files/a 録.mp4"},
+                                            {"fsync", profile / "Trash/files"},
+                                            {"fsync", profile / "videos"}}));
 }
 
 TEST(Trash, LeavesTheFileAloneWhenTheTrashIsALink) {

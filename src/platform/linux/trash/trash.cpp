@@ -91,9 +91,15 @@ Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& n
                                 percent_encode(trash.origin.native(), "/-._~"),
                                 format_date_and_time(local_now()))));
     TRY(note->sync());
+    // The note reaches the disk before the move, so that a file in the trash is never without it; the
+    // move's two folders follow, the trash's first, so that a cut between leaves two names, never none.
+    TRY(sync_folder(note_path.parent_path()));
     if (!TRY(rename_unless_taken(file, trash.folder / "files" / name)))
         return false;
     remove_note.dismiss();
+    // The move has happened, and its caller must hear so: a flush that fails now could not undo it.
+    sync_folder(trash.folder / "files").ignore();
+    sync_folder(file.parent_path()).ignore();
     return true;
 }
 

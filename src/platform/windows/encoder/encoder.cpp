@@ -40,9 +40,15 @@ Result<ComPtr<IMFSinkWriter>> create_sink_writer(ID3D11Device* device, const Enc
     TRY(check_hresult(::MFCreateAttributes(attributes.put(), 4)).context("属性の作成: "));
     TRY(set_writer_attributes(attributes.get(), manager.get(), settings.fragmented_mp4)
             .context("属性の設定: "));
+    // Our own byte stream lets others write to the file, as `sync_file` must in order to flush it while
+    // the sink writer has it open; the one that the sink writer opens by itself may not allow that.
+    const std::wstring path = long_path(settings.output_path);
+    ComPtr<IMFByteStream> file;
+    TRY(check_hresult(::MFCreateFile(MF_ACCESSMODE_READWRITE, MF_OPENMODE_DELETE_IF_EXIST,
+                                     MF_FILEFLAGS_ALLOW_WRITE_SHARING, path.c_str(), file.put()))
+            .context(encoder_stage::open_file));
     ComPtr<IMFSinkWriter> writer;
-    TRY(check_hresult(::MFCreateSinkWriterFromURL(long_path(settings.output_path).c_str(), nullptr,
-                                                  attributes.get(), writer.put()))
+    TRY(check_hresult(::MFCreateSinkWriterFromURL(path.c_str(), file.get(), attributes.get(), writer.put()))
             .context(encoder_stage::open_file));
     return writer;
 }

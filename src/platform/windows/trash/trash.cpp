@@ -83,7 +83,11 @@ Result<void> recycle_file(const Path& path) {
 
     const ComApartment apartment(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     TRY(check_hresult(apartment.result()));
-    return shell_recycle_item(name, path);
+    TRY(shell_recycle_item(name, path));
+    // The shell flushes the Recycle Bin's side, if at all; the save folder's side is ours. The move has
+    // happened, and its caller must hear so, whatever the flush says.
+    sync_folder(path.parent_path()).ignore();
+    return {};
 }
 
 } // namespace quorvine::platform

@@ -1,0 +1,197 @@
+#include "crash/cut_state.hpp"
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+namespace quorvine::standin::crash {
+namespace {
+
+/// What a flush makes durable: the data of one file, or the names in one folder.
+struct Subject {
+    std::uint64_t node = 0;
+    bool names = false;
+
+    auto operator<=>(const Subject&) const = default;
+};
+
+/// One change to the names of a folder: `node` 0 takes the name away.
+struct NameChange {
+    std::uint64_t folder = 0;
+    std::string name;
+    std::uint64_t node = 0;
+};
+
+std::vector<NameChange> name_changes_of(const Operation& operation) {
+    switch (operation.kind) {
+    case OperationKind::CreateFile:
+    case OperationKind::CreateFolder:
+    case OperationKind::CreateLink:
+    case OperationKind::CreateOther:
+    case OperationKind::Link:
+        return {{operation.folder, operation.name, operation.node}};
+    case OperationKind::Unlink:
+    case OperationKind::RemoveFolder:
+        return {{operation.folder, operation.name, 0}};
+    case OperationKind::Rename:
+        return {{operation.folder, operation.name, 0},
+                {operation.to_folder, operation.to_name, operation.node}};
+    case OperationKind::Exchange:
+        return {{operation.folder, operation.name, operation.other},
+                {operation.to_folder, operation.to_name, operation.node}};
+    default:
+        return {};
+    }
+}
+
+bool changes_data(OperationKind kind) {
+    return kind == OperationKind::Write || kind == OperationKind::Truncate ||
+           kind == OperationKind::SetModified;
+}
+
+std::optional<CutState::Kind> kind_made_by(OperationKind kind) {
+    switch (kind) {
+    case OperationKind::CreateFile:
+        return CutState::Kind::File;
+    case OperationKind::CreateFolder:
+        return CutState::Kind::Folder;
+    case OperationKind::CreateLink:
+        return CutState::Kind::Link;
+    case OperationKind::CreateOther:
+        return CutState::Kind::Other;
+    default:
+        return std::nullopt;
+    }
+}
+
+/// Decides, operation by operation, what the cut keeps.
+class Keeper {
+public:
+    Keeper(const std::vector<Operation>& log, std::size_t cut, CutMode mode, std::uint64_t seed)
+        : mode_(mode), random_(seed * 0x9E3779B97F4A7C15ULL + cut) {
+        for (std::size_t index = 0; index < cut; ++index) {
+            const Operation& operation = log[index];
+            if (operation.kind == OperationKind::Flush)
+                last_flush_[{operation.node, false}] = index;
+            else if (operation.kind == OperationKind::FlushFolder)
+                last_flush_[{operation.folder, true}] = index;
+            else if (operation.kind == OperationKind::Barrier)
+                barrier_ = index;
+        }
+    }
+
+    bool keeps(std::size_t index, Subject subject) {
+        if (mode_ == CutMode::Everything || (barrier_ && index < *barrier_))
+            return true;
+        if (const auto flush = last_flush_.find(subject); flush != last_flush_.end() && index < flush->second)
+            return true;
+        return mode_ == CutMode::Reordered && (random_() & 1) == 1;
+    }
+
+private:
+    CutMode mode_;
+    std::mt19937_64 random_;
+    std::map<Subject, std::size_t> last_flush_;
+    std::optional<std::size_t> barrier_;
+};
+
+} // namespace
+
+CutState CutState::build(const std::vector<Operation>& log, std::size_t cut, CutMode mode,
+                         std::uint64_t seed) {
+    cut = std::min(cut, log.size());
+    CutState state(log);
+    Keeper keeper(log, cut, mode, seed);
+    std::map<std::uint64_t, Kind> kinds{{root_node, Kind::Folder}};
+    std::map<std::uint64_t, std::map<std::string, std::uint64_t>> names;
+
+    for (std::size_t index = 0; index < cut; ++index) {
+        const Operation& operation = log[index];
+        if (const std::optional<Kind> kind = kind_made_by(operation.kind)) {
+            kinds[operation.node] = *kind;
+            if (*kind == Kind::Link)
+                state.link_targets_[operation.node] = operation.data;
+        }
+        if (changes_data(operation.kind)) {
+            if (keeper.keeps(index, {operation.node, false}))
+                state.data_[operation.node].push_back(index);
+            continue;
+        }
+        // The halves of a rename between two folders are two folders' business; within one folder,
+        // the rename is kept whole or not at all.
+        std::map<std::uint64_t, bool> kept_in;
+        for (const NameChange& change : name_changes_of(operation)) {
+            const auto [decision, first] = kept_in.try_emplace(change.folder, false);
+            if (first)
+                decision->second = keeper.keeps(index, {change.folder, true});
+            if (!decision->second)
+                continue;
+            if (change.node == 0)
+                names[change.folder].erase(change.name);
+            else
+                names[change.folder][change.name] = change.node;
+        }
+    }
+
+    // Each folder is listed once, at the first name that leads to it, so that no loop is followed.
+    std::set<std::uint64_t> listed_folders{root_node};
+    const auto list = [&](const auto& self, std::uint64_t folder, const std::string& prefix) -> void {
+        const auto entries = names.find(folder);
+        if (entries == names.end())
+            return;
+        for (const auto& [name, node] : entries->second) {
+            const auto kind = kinds.find(node);
+            if (kind == kinds.end())
+                continue;
+            if (kind->second == Kind::Folder && !listed_folders.insert(node).second)
+                continue;
+            state.entries_.push_back({prefix + name, kind->second, node});
+            if (kind->second == Kind::Folder)
+                self(self, node, prefix + name + "/");
+        }
+    };
+    list(list, root_node, "");
+    return state;
+}
+
+const CutState::Entry* CutState::find(std::string_view path) const {
+    const auto entry = std::ranges::find(entries_, path, &Entry::path);
+    return entry == entries_.end() ? nullptr : &*entry;
+}
+
+std::optional<std::uint64_t> CutState::size_of(std::string_view path) const {
+    const Entry* entry = find(path);
+    if (!entry || entry->kind != Kind::File)
+        return std::nullopt;
+    std::uint64_t size = 0;
+    if (const auto data = data_.find(entry->node); data != data_.end())
+        for (const std::size_t index : data->second) {
+            const Operation& operation = (*log_)[index];
+            if (operation.kind == OperationKind::Write)
+                size = std::max(size, operation.offset + operation.data.size());
+            else if (operation.kind == OperationKind::Truncate)
+                size = operation.offset;
+        }
+    return size;
+}
+
+std::optional<std::string> CutState::contents(std::string_view path, std::uint64_t limit) const {
+    const std::optional<std::uint64_t> size = size_of(path);
+    if (!size || *size > limit)
+        return std::nullopt;
+    std::string bytes;
+    if (const auto data = data_.find(find(path)->node); data != data_.end())
+        for (const std::size_t index : data->second) {
+            const Operation& operation = (*log_)[index];
+            if (operation.kind == OperationKind::Write) {
+                bytes.resize(std::max<std::size_t>(bytes.size(), operation.offset + operation.data.size()));
+                std::ranges::copy(operation.data,
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(operation.offset));
+            } else if (operation.kind == OperationKind::Truncate) {
+                bytes.resize(operation.offset);
+            }
+        }
+    return bytes;
+}
+
+} // namespace quorvine::standin::crash

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "crash/log.hpp"
+
+// Logs written by hand, as the file system would have written them.
+namespace quorvine::test {
+
+using standin::crash::Operation;
+using standin::crash::OperationKind;
+using standin::crash::root_node;
+
+struct HandMadeLog {
+    std::vector<Operation> operations;
+
+    /// The index of the operation that the next call adds.
+    std::size_t next() const { return operations.size(); }
+
+    HandMadeLog& file(std::uint64_t folder, std::string name, std::uint64_t node) {
+        return add(
+            {.kind = OperationKind::CreateFile, .node = node, .folder = folder, .name = std::move(name)});
+    }
+    HandMadeLog& folder(std::uint64_t parent, std::string name, std::uint64_t node) {
+        return add(
+            {.kind = OperationKind::CreateFolder, .node = node, .folder = parent, .name = std::move(name)});
+    }
+    HandMadeLog& write(std::uint64_t node, std::uint64_t offset, std::string bytes) {
+        return add({.kind = OperationKind::Write, .node = node, .offset = offset, .data = std::move(bytes)});
+    }
+    HandMadeLog& truncate(std::uint64_t node, std::uint64_t size) {
+        return add({.kind = OperationKind::Truncate, .node = node, .offset = size});
+    }
+    HandMadeLog& rename(std::uint64_t node, std::uint64_t folder, std::string name, std::uint64_t to_folder,
+                        std::string to_name) {
+        return add({.kind = OperationKind::Rename,
+                    .node = node,
+                    .folder = folder,
+                    .name = std::move(name),
+                    .to_folder = to_folder,
+                    .to_name = std::move(to_name)});
+    }
+    HandMadeLog& unlink(std::uint64_t node, std::uint64_t folder, std::string name) {
+        return add({.kind = OperationKind::Unlink, .node = node, .folder = folder, .name = std::move(name)});
+    }
+    HandMadeLog& flush(std::uint64_t node) { return add({.kind = OperationKind::Flush, .node = node}); }
+    HandMadeLog& flush_folder(std::uint64_t folder) {
+        return add({.kind = OperationKind::FlushFolder, .folder = folder});
+    }
+    HandMadeLog& barrier() { return add({.kind = OperationKind::Barrier}); }
+    HandMadeLog& add(Operation operation) {
+        operations.push_back(std::move(operation));
+        return *this;
+    }
+};
+
+} // namespace quorvine::test

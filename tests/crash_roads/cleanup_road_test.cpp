@@ -1,0 +1,131 @@
+#include "core/recording_files.hpp"
+#include "crash/linux/crash_mount.hpp"
+#include "crash_roads/invariants.hpp"
+#include "platform/files.hpp"
+#include "support/dashboard_client.hpp"
+#include "json/json.hpp"
+
+#include <unistd.h>
+
+namespace quorvine::test {
+namespace {
+
+using standin::crash::CrashMount;
+using standin::crash::OperationKind;
+
+constexpr std::uint64_t limit_gb = 5;
+constexpr std::uint64_t video_bytes = 2ULL << 30;
+
+struct PrunedStorage {
+    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    RoadLog road;
+};
+
+bool has_journal(const Path& save) {
+    const auto entries = platform::list_directory(save);
+    return !entries || std::ranges::any_of(*entries, [](const platform::DirectoryEntry& entry) {
+        return entry.name.ends_with(core::pruning_suffix);
+    });
+}
+
+/// The storage panel's figure, once a pass over the library has measured it within the limit.
+bool is_within_limit(const json::Value& desktop) {
+    const std::optional<double> used = desktop["recording"]["storage"]["used_bytes"].as_double();
+    return used && *used <= static_cast<double>(limit_gb * 1'000'000'000);
+}
+
+/// Four finished recordings of 2 GiB each, holes all through, under a limit of 5 GB: the clean-up has to
+/// remove the two oldest.
+PrunedStorage prune_storage() {
+    PrunedStorage played;
+    CrashMount& crash = *played.crash;
+    std::optional<Profile> profile(std::in_place, crash.mount());
+    profile->write_config({{"storage_limit_gb", limit_gb}});
+    for (std::int64_t hour = 0; hour < 4; ++hour) {
+        const DateTime start{1'767'261'600 + hour * 3600, 0, 0};
+        const core::RecordingPaths paths = core::new_recording_paths(profile->save_dir(), start);
+        standin::or_throw(platform::create_folders(profile->save_dir()));
+        standin::or_throw(platform::write_file(paths.recording_mp4, ""));
+        if (::truncate(paths.recording_mp4.c_str(), video_bytes) != 0)
+            throw std::runtime_error("cannot make a video with holes");
+        core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
+                                   .status = std::string(core::recording_status::complete),
+                                   .started_at = format_rfc3339(start),
+                                   .duration_sec = 1800,
+                                   .captured_by = core::CapturedLoggedOut{},
+                                   .match = {.mode = "BombGameMode"},
+                                   .stop_reason = "試合終了",
+                                   .frames = 27000};
+        standin::or_throw(core::finalize_recording_files(paths, record));
+    }
+    const std::vector<std::string> flags{"--no-window", "--worker-ms", "300"};
+    played.road = {.mount_point = crash.mount(),
+                   .profile = file_name_of(profile->folder.path()),
+                   .environment = profile->environment,
+                   .app_arguments = profile->app_command("quorvine-dev", flags).arguments,
+                   .is_started = is_within_limit};
+    crash.barrier();
+    {
+        RunningApp app(*profile, flags);
+        const DashboardClient dashboard(app);
+        json::Value desktop;
+        if (!eventually([&] {
+                desktop = dashboard.get("/api/desktop");
+                return is_within_limit(desktop) && !has_journal(profile->save_dir());
+            }))
+            throw std::runtime_error("the clean-up never got within the limit: " +
+                                     json::to_compact(desktop["recording"]["storage"]) + app.errors());
+        if (app.quit() != 0)
+            throw std::runtime_error("the application did not quit: " + app.errors());
+        crash.mark(app_ended_mark);
+    }
+    played.road.log = crash.finish_log();
+    played.road.first_cut = static_cast<std::size_t>(
+        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
+        played.road.log.begin());
+    profile.reset();
+    crash.unmount();
+    return played;
+}
+
+/// What a start leaves of a removal that a cut broke off: it is finished or undone, and the newest
+/// recording, which no clean-up under this limit removes, is whole.
+std::vector<std::string> broken_removals(const CheckedCut& checked) {
+    std::vector<std::string> failures;
+    const Path save = checked.in_profile("home/Videos/quorvine");
+    if (has_journal(save))
+        failures.push_back("a removal's journal is left after the start");
+    std::vector<std::string> videos;
+    for (const platform::DirectoryEntry& entry :
+         platform::list_directory(save).value_or(std::vector<platform::DirectoryEntry>{}))
+        if (entry.name.ends_with(".mp4"))
+            videos.push_back(entry.name);
+    std::ranges::sort(videos);
+    if (videos.empty() ||
+        platform::file_info(save / videos.back()).value_or(platform::FileInfo{}).size != video_bytes)
+        failures.push_back("the newest recording is not whole");
+    return failures;
+}
+
+TEST(CrashRoads, Cleanup) {
+    const CrashSettings settings = crash_settings();
+    const PrunedStorage played = prune_storage();
+    const auto is_dangerous = [](const Operation& operation) {
+        return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Unlink;
+    };
+    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
+                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
+    const std::vector<RoadFailure> failures = check_road(
+        "cleanup", played.road, plan,
+        [](const CheckedCut& checked) {
+            std::vector<std::string> failures = broken_removals(checked);
+            std::ranges::move(unpaired_files(checked), std::back_inserter(failures));
+            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
+            return failures;
+        },
+        settings.jobs);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+}
+
+} // namespace
+} // namespace quorvine::test

@@ -1,0 +1,235 @@
+#include "crash_roads/invariants.hpp"
+
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "core/recording_files.hpp"
+#include "platform/files.hpp"
+#include "platform/run.hpp"
+#include "support/testing.hpp"
+#include "json/json.hpp"
+
+#include <filesystem>
+
+namespace quorvine::test {
+namespace {
+
+using standin::crash::OperationKind;
+constexpr std::string_view save_folder = "home/Videos/quorvine";
+
+bool is_final_record(std::string_view name) {
+    return name.starts_with(core::stem_prefix) && name.ends_with(".json") &&
+           !name.ends_with(".recording.json") && !name.ends_with(".pruning.json");
+}
+
+/// The video's frames and seconds, when FFmpeg reads it to its end without an error.
+struct Playback {
+    std::int64_t frames = 0;
+    double seconds = 0;
+};
+
+std::optional<Playback> play(const Path& video) {
+    const auto run = [](std::vector<std::string> arguments) {
+        return platform::run_command({.program = "ffprobe", .arguments = std::move(arguments)})
+            .value_or(platform::RunOutcome{});
+    };
+    const platform::RunOutcome counted =
+        run({"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+             "stream=nb_read_packets:format=duration", "-of", "default=noprint_wrappers=1", to_utf8(video)});
+    if (!counted.succeeded() || !trim(counted.errors).empty())
+        return std::nullopt;
+    Playback playback;
+    for (const std::string_view line : split_lines(counted.output)) {
+        if (const auto packets = strip_prefix(line, "nb_read_packets="))
+            playback.frames = parse_integer<std::int64_t>(*packets).value_or(-1);
+        else if (const auto duration = strip_prefix(line, "duration="))
+            playback.seconds = parse_double(*duration).value_or(-1);
+    }
+    return playback;
+}
+
+std::optional<core::RecordingMeta> record_at(const Path& path) {
+    const Result<std::string> bytes = platform::read_file(path);
+    return bytes ? core::parse_recording_meta(*bytes).ok() : std::nullopt;
+}
+
+/// Where the save that gave `name` its final name renamed it, before the cut.
+std::optional<std::size_t> final_rename(const CheckedCut& checked, std::string_view name) {
+    for (std::size_t index = checked.cut; index-- > 0;) {
+        const Operation& operation = checked.road.log[index];
+        if (operation.kind == OperationKind::Rename && operation.to_name == name)
+            return index;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> names_in(const Path& folder) {
+    std::vector<std::string> names;
+    for (const platform::DirectoryEntry& entry :
+         platform::list_directory(folder).value_or(std::vector<platform::DirectoryEntry>{}))
+        names.push_back(entry.name);
+    return names;
+}
+
+/// The seconds of the growing video that the application saw at the cut.
+std::optional<double> seen_seconds(const CheckedCut& checked, std::string_view video) {
+    const std::optional<std::string> bytes = checked.seen.contents(checked.seen_path(video));
+    if (!bytes)
+        return std::nullopt;
+    const standin::ScratchFolder scratch;
+    const std::optional<Playback> playback = play(scratch.write("seen.mp4", *bytes));
+    return playback ? std::optional(playback->seconds) : std::nullopt;
+}
+
+std::optional<json::Value> parsed(const std::optional<std::string>& bytes) {
+    return bytes ? json::parse(*bytes).ok() : std::nullopt;
+}
+
+/// What one saved file holds after the start, beside what the saves before the cut wrote.
+std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::Entry& entry) {
+    const std::vector<Operation>& log = checked.road.log;
+    std::optional<std::size_t> renamed;
+    for (std::size_t index = checked.road.first_cut; index < checked.cut; ++index)
+        if (log[index].kind == OperationKind::Rename && log[index].node == entry.node)
+            renamed = index;
+    const std::optional<json::Value> now =
+        parsed(platform::read_file(checked.state / to_path(entry.path)).ok());
+    const std::optional<json::Value> newer = parsed(checked.seen.contents(entry.path));
+    if (now && *now == newer)
+        return std::nullopt;
+    if (!renamed)
+        return fmt::format("{} changed before any save", entry.path);
+    if (save_returned(log, *renamed, checked.cut))
+        return fmt::format("{} lost a save that had returned", entry.path);
+    // Before its first save the file may not be there at all.
+    const std::optional<json::Value> older =
+        parsed(CutState::build(log, *renamed, CutMode::Everything).contents(entry.path));
+    if (now != older)
+        return fmt::format("{} is neither what the last save wrote nor what the one before it wrote",
+                           entry.path);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::string> torn_saves(const CheckedCut& checked, std::string_view name) {
+    std::vector<std::string> failures;
+    for (const CutState::Entry& entry : checked.seen.entries())
+        if (entry.path.starts_with(checked.road.profile + "/") && file_name_of(to_path(entry.path)) == name)
+            if (std::optional<std::string> failure = torn_save(checked, entry))
+                failures.push_back(std::move(*failure));
+    return failures;
+}
+
+std::vector<std::string> unreadable_json(const CheckedCut& checked) {
+    std::vector<std::string> failures;
+    const Path profile = checked.state / checked.road.profile;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(profile, error)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json")
+            continue;
+        const Result<std::string> bytes = platform::read_file(entry.path());
+        if (!bytes || !json::parse(*bytes))
+            failures.push_back(fmt::format("unreadable after the start: {}",
+                                           to_utf8(entry.path().lexically_relative(profile))));
+    }
+    return failures;
+}
+
+std::vector<std::string> lost_recordings(const CheckedCut& checked) {
+    std::vector<std::string> failures;
+    const Path save = checked.in_profile(save_folder);
+    const std::string seen_save = checked.seen_path(save_folder);
+
+    for (const standin::crash::CutState::Entry& entry : checked.seen.entries()) {
+        if (!entry.path.starts_with(seen_save + "/"))
+            continue;
+        const std::string name = entry.path.substr(seen_save.size() + 1);
+        const std::optional<std::string> bytes = checked.seen.contents(entry.path);
+        const std::optional<core::RecordingMeta> seen =
+            bytes ? core::parse_recording_meta(*bytes).ok() : std::nullopt;
+        if (!seen || name.find('/') != std::string::npos)
+            continue;
+
+        if (is_final_record(name) && seen->status == core::recording_status::complete) {
+            const std::optional<std::size_t> renamed = final_rename(checked, name);
+            if (!renamed || !save_returned(checked.road.log, *renamed, checked.cut))
+                continue;
+            const std::optional<core::RecordingMeta> kept = record_at(save / to_path(name));
+            if (!kept || kept->status != core::recording_status::complete) {
+                failures.push_back(fmt::format("the finished record {} is lost", name));
+                continue;
+            }
+            const std::optional<Playback> playback = play(save / to_path(kept->file));
+            if (!playback)
+                failures.push_back(fmt::format("the finished video {} does not play", kept->file));
+            else if (playback->frames != kept->frames)
+                failures.push_back(fmt::format("the finished video {} plays {} of its {} frames", kept->file,
+                                               playback->frames, kept->frames));
+        } else if (name.ends_with(core::live_record_suffix) &&
+                   seen->status == core::recording_status::running) {
+            const std::string stem(strip_suffix(name, core::live_record_suffix).value_or(name));
+            // Until the live record's save has returned, the recording may not have begun for the disk.
+            const std::optional<std::size_t> renamed = final_rename(checked, name);
+            if (!renamed || !save_returned(checked.road.log, *renamed, checked.cut))
+                continue;
+            const std::optional<core::RecordingMeta> closed = record_at(save / to_path(stem + ".json"));
+            if (closed && closed->status == core::recording_status::complete) {
+                // The cut came between the finished record and the live record's removal: recovery leaves
+                // the live record beside a finished one, and the recording is whole.
+                const std::optional<Playback> playback = play(save / to_path(closed->file));
+                if (!playback || playback->frames != closed->frames)
+                    failures.push_back(
+                        fmt::format("the finished video {} does not play to its end", closed->file));
+                continue;
+            }
+            if (platform::path_exists(save / to_path(name))) {
+                failures.push_back(fmt::format("the live record {} was not closed at the start", name));
+                continue;
+            }
+            std::optional<double> seconds =
+                seen_seconds(checked, fmt::format("{}/{}.recording.mp4", save_folder, stem));
+            if (!seconds)
+                seconds = seen_seconds(checked, fmt::format("{}/{}.mp4", save_folder, stem));
+            if (!closed) {
+                failures.push_back(fmt::format("the running recording {} left no record", stem));
+                continue;
+            }
+            if (closed->status != core::recording_status::interrupted)
+                failures.push_back(
+                    fmt::format("the running recording {} was closed as {}", stem, closed->status));
+            const std::optional<Playback> playback =
+                closed->file.empty() ? std::nullopt : play(save / to_path(closed->file));
+            const double kept = playback ? playback->seconds : 0;
+            if (seconds && *seconds - kept > lost_seconds_limit)
+                failures.push_back(fmt::format("the running recording {} kept {:.1f} of its {:.1f} seconds",
+                                               stem, kept, *seconds));
+        }
+    }
+
+    std::ranges::move(unpaired_files(checked), std::back_inserter(failures));
+    return failures;
+}
+
+std::vector<std::string> unpaired_files(const CheckedCut& checked) {
+    std::vector<std::string> failures;
+    const Path save = checked.in_profile(save_folder);
+    const std::vector<std::string> names = names_in(save);
+    const auto has = [&](const std::string& name) { return std::ranges::find(names, name) != names.end(); };
+    for (const std::string& name : names) {
+        if (name.ends_with(".recording.mp4") &&
+            !has(std::string(strip_suffix(name, ".recording.mp4").value_or("")) + ".recording.json"))
+            failures.push_back(fmt::format("the video {} has no record", name));
+        else if (name.starts_with(core::stem_prefix) && name.ends_with(".mp4") &&
+                 !name.ends_with(".recording.mp4") &&
+                 !has(std::string(strip_suffix(name, ".mp4").value_or("")) + ".json"))
+            failures.push_back(fmt::format("the video {} has no record", name));
+        else if (is_final_record(name))
+            if (const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));
+                record && !record->file.empty() && !has(record->file))
+                failures.push_back(
+                    fmt::format("the record {} names the missing video {}", name, record->file));
+    }
+    return failures;
+}
+
+} // namespace quorvine::test

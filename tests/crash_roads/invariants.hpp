@@ -1,0 +1,27 @@
+#pragma once
+
+#include "crash_roads/road_run.hpp"
+
+// What must hold after any cut and one start of the application, in words for each broken rule.
+namespace quorvine::test {
+
+/// How much of a running recording a power cut may cost: the video is flushed every two seconds, and the
+/// muxer may hold one more fragment of a second that was not yet written.
+inline constexpr double lost_seconds_limit = 3.0;
+
+/// Every JSON file below the profile parses.
+std::vector<std::string> unreadable_json(const CheckedCut& checked);
+
+/// Every recording that was complete before the cut, once its save had returned, is there and plays to its
+/// end; a recording that was running is closed as interrupted and lost no more than its last seconds; and
+/// the files are paired.
+std::vector<std::string> lost_recordings(const CheckedCut& checked);
+
+/// Each file of that name below the profile holds what its last save wrote, or what the save before it
+/// wrote while the last one had not returned.
+std::vector<std::string> torn_saves(const CheckedCut& checked, std::string_view name);
+
+/// No video in the save folder is left without its record, and no record names a video that is missing.
+std::vector<std::string> unpaired_files(const CheckedCut& checked);
+
+} // namespace quorvine::test

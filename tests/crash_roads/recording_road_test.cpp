@@ -1,0 +1,111 @@
+#include "core/recording_files.hpp"
+#include "core/recording_settings.hpp"
+#include "crash/linux/crash_mount.hpp"
+#include "crash_roads/invariants.hpp"
+#include "platform/files.hpp"
+#include "scratch/linux/open_files.hpp"
+#include "scratch/linux/running_game.hpp"
+#include "scratch/linux/sound_server.hpp"
+#include "scratch/linux/virtual_display.hpp"
+#include "support/linux/media_probe.hpp"
+#include "support/running_app.hpp"
+#include "json/json.hpp"
+
+namespace quorvine::test {
+namespace {
+
+using standin::crash::CrashMount;
+using standin::crash::OperationKind;
+
+/// A match recorded through the mount, from the game's menu until the application has quit after it.
+struct RecordedMatch {
+    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    RoadLog road;
+};
+
+/// Until the recording under way has `count` fragments on the disk.
+bool has_fragments(const Path& save, int count) {
+    const auto entries = platform::list_directory(save);
+    return entries && std::ranges::any_of(*entries, [&](const platform::DirectoryEntry& entry) {
+               return entry.name.ends_with(".recording.mp4") && count_fragments(save / entry.name) >= count;
+           });
+}
+
+RecordedMatch record_a_match() {
+    RecordedMatch played;
+    CrashMount& crash = *played.crash;
+    const standin::ScratchFolder outside;
+    std::optional<Profile> profile(std::in_place, crash.mount());
+    const core::RecordingSettings settings{.modes = {core::MatchMode::Competitive},
+                                           .quality = {core::RecordingResolution::P540, 15, 1000}};
+    profile->write_config({{"recording", json::to_value(settings)}});
+    // A player who has recorded before: the save folder is long on the disk.
+    standin::or_throw(platform::create_folders(profile->save_dir()));
+    played.road = {.mount_point = crash.mount(),
+                   .profile = file_name_of(profile->folder.path()),
+                   .environment = profile->environment,
+                   .app_arguments = profile->app_command("quorvine-dev", {"--no-window"}).arguments};
+    {
+        standin::VirtualDisplay display;
+        standin::SoundServer sound;
+        profile->environment.merge(display.environment());
+        profile->environment.merge(sound.environment());
+        crash.barrier();
+        RunningApp app(*profile, {"--no-window", "--post-match-ms", "1000"});
+        const standin::RunningGame game({"--map", "Bonsai", "--match-id",
+                                         "8a0d0c6e-4c1e-4a43-9d51-3c6f1e2b7a10", "--loading", "0", "--menu",
+                                         to_utf8(outside / "begin"), "--match", to_utf8(outside / "end"),
+                                         "--window", "320x180"},
+                                        profile->environment, profile->game_process);
+        if (!eventually([&] { return standin::has_file_open(app.process(), profile->game_log()); }))
+            throw std::runtime_error("the application does not follow the game's log");
+        outside.write("begin", "");
+        // Several seconds, so that cuts fall between the flushes of the growing video.
+        if (!eventually([&] { return has_fragments(profile->save_dir(), 6); }))
+            throw std::runtime_error("the recording never grew: " + app.errors());
+        outside.write("end", "");
+        if (!eventually([&] {
+                const auto records = core::load_recent_recordings(profile->save_dir());
+                return !records.empty() && records[0].status == core::recording_status::complete;
+            }))
+            throw std::runtime_error("the match was not recorded: " + app.errors());
+        if (app.quit() != 0)
+            throw std::runtime_error("the application did not quit: " + app.errors());
+        crash.mark(app_ended_mark);
+    }
+    played.road.log = crash.finish_log();
+    played.road.first_cut = static_cast<std::size_t>(
+        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
+        played.road.log.begin());
+    profile.reset();
+    crash.unmount();
+    return played;
+}
+
+/// The moments where a missing flush shows: the video and the record taking their final names, the live
+/// record going, and the flushes of the growing video.
+bool is_dangerous(const Operation& operation) {
+    return (operation.kind == OperationKind::Rename &&
+            (operation.name.ends_with(".recording.mp4") || operation.to_name.ends_with(".json"))) ||
+           (operation.kind == OperationKind::Unlink && operation.name.ends_with(core::live_record_suffix)) ||
+           operation.kind == OperationKind::Flush;
+}
+
+TEST(CrashRoads, Recording) {
+    const CrashSettings settings = crash_settings();
+    const RecordedMatch played = record_a_match();
+    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
+                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
+    const std::vector<RoadFailure> failures = check_road(
+        "recording", played.road, plan,
+        [](const CheckedCut& checked) {
+            std::vector<std::string> failures = lost_recordings(checked);
+            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
+            return failures;
+        },
+        settings.jobs);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+}
+
+} // namespace
+} // namespace quorvine::test

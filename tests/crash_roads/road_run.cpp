@@ -1,0 +1,228 @@
+#include "crash_roads/road_run.hpp"
+
+#include "crash/linux/crash_mount.hpp"
+
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "platform/child.hpp"
+#include "support/raw_client.hpp"
+#include "support/testing.hpp"
+#include "json/json.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace quorvine::test {
+namespace {
+
+using standin::crash::OperationKind;
+
+std::string_view mode_name(CutMode mode) {
+    return mode == CutMode::Strict ? "strict" : mode == CutMode::Reordered ? "reordered" : "everything";
+}
+
+std::string_view kind_name(OperationKind kind) {
+    static constexpr std::string_view names[] = {
+        "create",   "mkdir", "symlink",  "mknod", "link",  "unlink",       "rmdir",   "rename",
+        "exchange", "write", "truncate", "touch", "fsync", "fsync folder", "barrier", "mark"};
+    return names[static_cast<std::size_t>(kind)];
+}
+
+/// What the last operation before a cut did, so that a failure can be found again in another run.
+std::string describe_cut(const std::vector<Operation>& log, std::size_t cut) {
+    if (cut == 0)
+        return "before anything";
+    const Operation& last = log[cut - 1];
+    std::string text = fmt::format("after {} of node {}", kind_name(last.kind),
+                                   last.kind == OperationKind::FlushFolder ? last.folder : last.node);
+    if (!last.name.empty())
+        text += fmt::format(" \"{}\"", last.name);
+    if (!last.to_name.empty())
+        text += fmt::format(" to \"{}\"", last.to_name);
+    if (last.kind == OperationKind::Write)
+        text += fmt::format(" ({} bytes at {})", last.data.size(), last.offset);
+    return text;
+}
+
+/// What the dashboard at `url`, the address with its token, tells of the application's state.
+std::optional<json::Value> desktop_state(std::string_view url) {
+    const auto [port, token] =
+        split_first(strip_prefix(url, "http://127.0.0.1:").value_or(""), "/?t=").value_or(TextPair{});
+    const Reply reply =
+        RawClient(parse_integer<std::uint16_t>(port).value_or(0))
+            .exchange(fmt::format("GET /api/desktop HTTP/1.1\r\nHost: 127.0.0.1:{0}\r\nOrigin: "
+                                  "http://127.0.0.1:{0}\r\nCookie: quorvine_token={1}\r\n\r\n",
+                                  port, token));
+    return reply.status == 200 ? json::parse(reply.body).ok() : std::nullopt;
+}
+
+/// The application's one start on a cut state, seen through the file system of the run at the mount's old
+/// place in a mount namespace of its own, so that its settings find their folders and its videos keep their
+/// stamps; it is asked to quit as soon as it is up, which its controller handles only once it has recovered
+/// what the crash left.
+std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
+    const standin::crash::PassThroughMount state(folder);
+    platform::Command command{.program = "unshare",
+                              .arguments = {"--mount", "--propagation", "private", "--", "sh", "-c",
+                                            R"(mount --bind "$1" "$2" && shift 2 && exec "$@")", "sh",
+                                            to_utf8(state.mount()), to_utf8(road.mount_point),
+                                            to_utf8(built_program("quorvine-dev"))},
+                              .environment = road.environment};
+    command.arguments.insert(command.arguments.end(), road.app_arguments.begin(), road.app_arguments.end());
+    platform::Child app = must(platform::Child::start(command, platform::Child::Output::Capture));
+    std::string output;
+    std::string errors;
+    const platform::OutputSink sink = [&](platform::Stream stream, std::string_view bytes) {
+        (stream == platform::Stream::Output ? output : errors) += bytes;
+    };
+    std::optional<int> ended;
+    if (!eventually([&] {
+            ended = app.wait_for(std::chrono::milliseconds(10), sink);
+            return ended || contains(output, "\n");
+        }))
+        return "the application printed no address: " + errors;
+    if (ended)
+        return fmt::format("the application ended at its start with {}: {}", *ended, errors);
+    if (road.is_started && !eventually([&] {
+            ended = app.wait_for(std::chrono::milliseconds(10), sink);
+            const std::optional<json::Value> desktop = desktop_state(split_lines(output).at(0));
+            return ended || (desktop && road.is_started(*desktop));
+        }))
+        return "the application's start never got as far as the checks need: " + errors;
+    if (ended)
+        return fmt::format("the application ended at its start with {}: {}", *ended, errors);
+    app.terminate();
+    if (!eventually([&] { return (ended = app.wait_for(std::chrono::milliseconds(10), sink)).has_value(); }))
+        return "the application did not quit: " + errors;
+    if (*ended != 0)
+        return fmt::format("the application quit with {}: {}", *ended, errors);
+    return std::nullopt;
+}
+
+std::vector<std::string> check_cut(const RoadLog& road, std::size_t cut, CutMode mode, std::uint64_t seed,
+                                   const Invariants& invariants) {
+    const CutState state = CutState::build(road.log, cut, mode, seed);
+    const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
+    const standin::ScratchFolder scratch;
+    const Path folder = scratch / "state";
+    if (const Result<void> written = state.write_to(folder); !written)
+        return {"the cut state could not be written: " + written.error().message};
+    if (const std::optional<std::string> failed = start_once(road, folder))
+        return {*failed};
+    return invariants({.road = road, .cut = cut, .seen = seen, .state = folder});
+}
+
+std::vector<std::size_t> pick(std::vector<std::size_t> cuts, std::size_t limit, std::uint64_t seed) {
+    if (cuts.size() > limit) {
+        std::mt19937_64 random(seed);
+        std::shuffle(cuts.begin(), cuts.end(), random);
+        cuts.resize(limit);
+        std::ranges::sort(cuts);
+    }
+    return cuts;
+}
+
+} // namespace
+
+CutPlan every_cut(const RoadLog& road, std::size_t limit, std::uint64_t seed) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = road.first_cut + 1; cut <= road.log.size(); ++cut)
+        if (is_cut_point(road.log[cut - 1]))
+            cuts.push_back(cut);
+    return {pick(std::move(cuts), limit, seed), seed};
+}
+
+CutPlan cuts_after(const RoadLog& road, const std::function<bool(const Operation&)>& is_wanted,
+                   std::size_t extra, std::uint64_t seed) {
+    CutPlan plan = every_cut(road, extra, seed);
+    for (std::size_t index = road.first_cut; index < road.log.size(); ++index)
+        if (is_wanted(road.log[index]))
+            plan.cuts.push_back(index + 1);
+    plan.cuts.push_back(road.log.size());
+    std::ranges::sort(plan.cuts);
+    const auto [first, last] = std::ranges::unique(plan.cuts);
+    plan.cuts.erase(first, last);
+    return plan;
+}
+
+std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, const CutPlan& plan,
+                                    const Invariants& invariants, unsigned jobs) {
+    struct Task {
+        std::size_t cut;
+        CutMode mode;
+    };
+    std::vector<Task> tasks;
+    for (const std::size_t cut : plan.cuts)
+        for (const CutMode mode : {CutMode::Strict, CutMode::Reordered})
+            tasks.push_back({cut, mode});
+
+    std::atomic<std::size_t> next = 0;
+    std::mutex lock;
+    std::vector<RoadFailure> failures;
+    std::vector<std::thread> workers;
+    for (unsigned job = 0; job < std::max(jobs, 1U); ++job)
+        workers.emplace_back([&] {
+            for (std::size_t index = next++; index < tasks.size(); index = next++) {
+                const auto [cut, mode] = tasks[index];
+                std::vector<std::string> broken;
+                try {
+                    broken = check_cut(road, cut, mode, plan.seed, invariants);
+                } catch (const std::exception& exception) {
+                    broken = {exception.what()};
+                }
+                const std::scoped_lock hold(lock);
+                for (std::string& what : broken)
+                    failures.push_back({mode, plan.seed, cut, std::move(what)});
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+
+    if (std::getenv("QUORVINE_CRASH_LOG"))
+        for (std::size_t cut = road.first_cut + 1; cut <= road.log.size(); ++cut)
+            fmt::print("  {:5} thread {:6} folder {:3} {}\n", cut, road.log[cut - 1].thread,
+                       road.log[cut - 1].folder, describe_cut(road.log, cut));
+    std::ranges::sort(failures, {},
+                      [](const RoadFailure& failure) { return std::tie(failure.cut, failure.mode); });
+    fmt::print("crash road {}: {} of {} cut points tried (seed {}), {} states checked, {} failures\n", name,
+               plan.cuts.size(), every_cut(road, road.log.size(), 0).cuts.size(), plan.seed, tasks.size(),
+               failures.size());
+    for (const RoadFailure& failure : failures)
+        fmt::print("  {} seed {} N={} ({}): {}\n", mode_name(failure.mode), failure.seed, failure.cut,
+                   describe_cut(road.log, failure.cut), failure.what);
+    std::fflush(stdout);
+    return failures;
+}
+
+bool save_returned(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut) {
+    for (std::size_t index = renamed + 1; index < cut; ++index) {
+        const Operation& operation = log[index];
+        // A road marks the log only once it has seen what the application did: a reply, or its end.
+        if (operation.kind == OperationKind::Mark ||
+            (operation.thread == log[renamed].thread && operation.kind != OperationKind::Flush &&
+             operation.kind != OperationKind::FlushFolder))
+            return true;
+    }
+    return false;
+}
+
+CrashSettings crash_settings() {
+    CrashSettings settings;
+    const char* every = std::getenv("QUORVINE_CRASH_EVERY_CUT");
+    settings.every_cut = every && std::string_view(every) == "1";
+    if (const char* seed = std::getenv("QUORVINE_CRASH_SEED"))
+        settings.seed = parse_integer<std::uint64_t>(seed).value_or(0);
+    else if (settings.every_cut)
+        settings.seed = std::random_device()();
+    else
+        settings.seed = 20261229;
+    if (const char* jobs = std::getenv("QUORVINE_CRASH_JOBS"))
+        settings.jobs = parse_integer<unsigned>(jobs).value_or(settings.jobs);
+    return settings;
+}
+
+} // namespace quorvine::test

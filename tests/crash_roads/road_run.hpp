@@ -1,0 +1,93 @@
+#pragma once
+
+#include "crash/cut_state.hpp"
+#include "scratch/environment.hpp"
+#include "json/value.hpp"
+
+#include <functional>
+
+// A road is something that the application does through the crash-simulating file system once, after which
+// every cut point of its log (or a sample of them) is turned into the files that a power cut would leave,
+// the application starts once on those files, and the road's invariants are checked on what that start left.
+namespace quorvine::test {
+
+using standin::crash::CutMode;
+using standin::crash::CutState;
+using standin::crash::Operation;
+
+/// What a road's run through the mount left for the checks.
+struct RoadLog {
+    std::vector<Operation> log;
+    /// The first operation after the barrier: cuts are made after it and later ones.
+    std::size_t first_cut = 0;
+    /// The folder where the mount was, which each start of the application sees again, holding a cut state.
+    Path mount_point;
+    /// The profile's folders, below the mount.
+    std::string profile;
+    /// What the application was started with: its environment, and its flags.
+    standin::Environment environment;
+    std::vector<std::string> app_arguments;
+    /// Whether the application's start on a cut state has done what the checks wait for, asked of its
+    /// dashboard's state (GET /api/desktop). Without it the start is over once the application is up.
+    std::function<bool(const json::Value& desktop)> is_started;
+};
+
+/// One cut state, as the checks see it.
+struct CheckedCut {
+    const RoadLog& road;
+    std::size_t cut = 0;
+    /// What the programs saw at the cut: nothing lost.
+    const CutState& seen;
+    /// The cut state, after the application's one start on it.
+    Path state;
+
+    /// The path below the state of one below the profile, such as "home/Videos/quorvine".
+    Path in_profile(std::string_view relative) const { return state / road.profile / to_path(relative); }
+    std::string seen_path(std::string_view relative) const {
+        return road.profile + "/" + std::string(relative);
+    }
+};
+
+/// Gives the broken invariants of a cut state, in words.
+using Invariants = std::function<std::vector<std::string>(const CheckedCut&)>;
+
+struct CutPlan {
+    std::vector<std::size_t> cuts;
+    /// Picks the sample, where there is one, and what the reordered states keep.
+    std::uint64_t seed = 0;
+};
+
+/// Every cut point after the barrier, or `limit` of them picked with `seed` where there are more.
+CutPlan every_cut(const RoadLog& road, std::size_t limit, std::uint64_t seed);
+/// The cut right after each operation that `is_wanted`, then `extra` picked with `seed`.
+CutPlan cuts_after(const RoadLog& road, const std::function<bool(const Operation&)>& is_wanted,
+                   std::size_t extra, std::uint64_t seed);
+
+struct RoadFailure {
+    CutMode mode;
+    std::uint64_t seed = 0;
+    std::size_t cut = 0;
+    std::string what;
+};
+
+/// Checks the plan's cuts in strict and in reordered states, `jobs` at a time, and prints per road the cut
+/// points tried, the states checked and each failure with its seed and cut.
+std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, const CutPlan& plan,
+                                    const Invariants& invariants, unsigned jobs);
+
+/// Whether the save that renamed a file into place at `renamed` had returned before `cut`: the same thread
+/// went on to other work than flushing, or the road marked the log after seeing the save's outcome.
+bool save_returned(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
+
+/// The mark that a road leaves once the application has ended by itself.
+inline constexpr std::string_view app_ended_mark = "app-ended";
+
+/// The settings of `./dev crash`: all cut points rather than a sample, a seed, and the jobs at a time.
+struct CrashSettings {
+    bool every_cut = false;
+    std::uint64_t seed = 0;
+    unsigned jobs = 4;
+};
+CrashSettings crash_settings();
+
+} // namespace quorvine::test

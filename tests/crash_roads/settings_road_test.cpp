@@ -1,0 +1,76 @@
+#include "crash/linux/crash_mount.hpp"
+#include "crash_roads/invariants.hpp"
+#include "platform/files.hpp"
+#include "support/dashboard_client.hpp"
+#include "json/json.hpp"
+
+namespace quorvine::test {
+namespace {
+
+using standin::crash::CrashMount;
+using standin::crash::OperationKind;
+
+struct SavedSettings {
+    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    RoadLog road;
+};
+
+/// The settings that the dashboard saves one after another, each in its own order, which returns once the
+/// file is saved; the road marks the log after each reply.
+SavedSettings save_settings() {
+    SavedSettings played;
+    CrashMount& crash = *played.crash;
+    std::optional<Profile> profile(std::in_place, crash.mount());
+    profile->write_config({});
+    played.road = {.mount_point = crash.mount(),
+                   .profile = file_name_of(profile->folder.path()),
+                   .environment = profile->environment,
+                   .app_arguments = profile->app_command("quorvine-dev", {"--no-window"}).arguments};
+    crash.barrier();
+    {
+        RunningApp app(*profile);
+        const DashboardClient dashboard(app);
+        const std::vector<json::Object> orders{{{"action", "set_storage_limit"}, {"gb", 50}},
+                                               {{"action", "set_guest_theme"}, {"theme", "dark"}},
+                                               {{"action", "set_killreel_discord"}, {"enabled", true}},
+                                               {{"action", "set_storage_limit"}, {"gb", 75}},
+                                               {{"action", "set_guest_theme"}, {"theme", "light"}}};
+        for (std::size_t index = 0; index < orders.size(); ++index) {
+            if (const Reply reply = dashboard.order(orders[index]); reply.status != 200)
+                throw std::runtime_error(fmt::format("order {} failed: {}", index, reply.body));
+            crash.mark(fmt::format("saved-{}", index));
+        }
+        if (app.quit() != 0)
+            throw std::runtime_error("the application did not quit: " + app.errors());
+        crash.mark(app_ended_mark);
+    }
+    played.road.log = crash.finish_log();
+    played.road.first_cut = static_cast<std::size_t>(
+        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
+        played.road.log.begin());
+    profile.reset();
+    crash.unmount();
+    return played;
+}
+
+TEST(CrashRoads, Settings) {
+    const CrashSettings settings = crash_settings();
+    const SavedSettings played = save_settings();
+    const auto is_dangerous = [](const Operation& operation) {
+        return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Flush;
+    };
+    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
+                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
+    const std::vector<RoadFailure> failures = check_road(
+        "settings", played.road, plan,
+        [](const CheckedCut& checked) {
+            std::vector<std::string> failures = torn_saves(checked, "config.json");
+            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
+            return failures;
+        },
+        settings.jobs);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+}
+
+} // namespace
+} // namespace quorvine::test

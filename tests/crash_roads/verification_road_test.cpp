@@ -1,0 +1,132 @@
+#include "crash/linux/crash_mount.hpp"
+#include "crash_roads/invariants.hpp"
+#include "platform/files.hpp"
+#include "stage/stage.hpp"
+#include "support/testing.hpp"
+#include "json/json.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace quorvine::test {
+namespace {
+
+using standin::crash::CrashMount;
+using standin::crash::OperationKind;
+
+struct VerifiedRecordings {
+    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    /// The stand-in service's certificate, which the starts on the cut states are given.
+    std::unique_ptr<standin::ScratchFolder> certificate = std::make_unique<standin::ScratchFolder>();
+    RoadLog road;
+};
+
+/// Two painted recordings of known matches in the save folder, which the signed-in application imports,
+/// verifies with its two-step save of match data, attributions and owners, and clips.
+VerifiedRecordings verify_recordings() {
+    VerifiedRecordings played;
+    CrashMount& crash = *played.crash;
+    std::optional<standin::Stage> stage(
+        std::in_place,
+        standin::StageOptions{.matches = 4,
+                              .signed_in = true,
+                              .recordings = 2,
+                              .profile_parent = crash.mount(),
+                              .before_app = [&](const standin::Profile&) { crash.barrier(); }});
+    crash.mark("verified");
+    const Path certificate = *played.certificate / "ca.pem";
+    std::filesystem::copy_file(stage->service_config().ca_file, certificate);
+    // The service is gone by the time of the checks; what the start repairs needs only its address.
+    played.road = {.mount_point = crash.mount(),
+                   .profile = file_name_of(stage->profile().folder.path()),
+                   .environment = stage->profile().environment,
+                   .app_arguments = stage->profile()
+                                        .app_command("quorvine-dev", {"--no-window", "--community-url",
+                                                                      stage->service_config().base_url,
+                                                                      "--ca-file", to_utf8(certificate)})
+                                        .arguments};
+    played.road.log = crash.finish_log();
+    played.road.first_cut = static_cast<std::size_t>(
+        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
+        played.road.log.begin());
+    stage.reset();
+    crash.unmount();
+    return played;
+}
+
+/// The ids that a save of `name` keeps for good: each recording of owners.json, and each committed entry of
+/// attributions.json.
+std::set<std::string> kept_ids(std::string_view name, const json::Value& file) {
+    std::set<std::string> ids;
+    if (name == "owners.json") {
+        if (const json::Object* recordings = file["recordings"].as_object())
+            for (const auto& [id, ownership] : *recordings)
+                ids.insert(id);
+    } else if (const json::Array* entries = file["entries"].as_array()) {
+        for (const json::Value& entry : *entries)
+            if (entry["commit_state"].as_text().value_or("committed") == "committed")
+                ids.insert(entry["recording_id"].as_string().value_or(""));
+    }
+    return ids;
+}
+
+/// No entry of owners.json or attributions.json that a returned save had written is lost, and the start
+/// leaves no first half of a two-step save behind.
+std::vector<std::string> lost_entries(const CheckedCut& checked) {
+    std::vector<std::string> failures;
+    const std::vector<Operation>& log = checked.road.log;
+    for (const CutState::Entry& entry : checked.seen.entries()) {
+        const std::string name = file_name_of(to_path(entry.path));
+        if (name != "owners.json" && name != "attributions.json")
+            continue;
+        std::optional<std::size_t> renamed;
+        for (std::size_t index = 0; index < checked.cut; ++index)
+            if (log[index].kind == OperationKind::Rename && log[index].to_name == name &&
+                log[index].node == entry.node)
+                renamed = index;
+        if (!renamed || !save_returned(log, *renamed, checked.cut))
+            continue;
+        const std::optional<std::string> saved = checked.seen.contents(entry.path);
+        const std::optional<json::Value> before = saved ? json::parse(*saved).ok() : std::nullopt;
+        const Result<std::string> after_bytes = platform::read_file(checked.state / to_path(entry.path));
+        const std::optional<json::Value> after = after_bytes ? json::parse(*after_bytes).ok() : std::nullopt;
+        if (!before)
+            continue;
+        const std::set<std::string> kept = after ? kept_ids(name, *after) : std::set<std::string>{};
+        for (const std::string& id : kept_ids(name, *before))
+            if (!kept.contains(id))
+                failures.push_back(fmt::format("{} lost the entry of {}", entry.path, id));
+    }
+    std::error_code error;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(checked.state, error))
+        if (file.path().native().ends_with(".json.tentative"))
+            failures.push_back(fmt::format("the start left the first half of a two-step save: {}",
+                                           to_utf8(file.path().lexically_relative(checked.state))));
+    return failures;
+}
+
+TEST(CrashRoads, Verification) {
+    const CrashSettings settings = crash_settings();
+    const VerifiedRecordings played = verify_recordings();
+    const auto is_dangerous = [](const Operation& operation) {
+        return operation.kind == OperationKind::Rename &&
+               (operation.to_name == "owners.json" || operation.to_name == "attributions.json" ||
+                operation.name.ends_with(".json.tentative"));
+    };
+    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
+                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
+    const std::vector<RoadFailure> failures = check_road(
+        "verification", played.road, plan,
+        [](const CheckedCut& checked) {
+            std::vector<std::string> failures = lost_entries(checked);
+            std::ranges::move(unpaired_files(checked), std::back_inserter(failures));
+            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
+            return failures;
+        },
+        settings.jobs);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+}
+
+} // namespace
+} // namespace quorvine::test
