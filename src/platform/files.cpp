@@ -1,5 +1,7 @@
 #include "platform/files.hpp"
 
+#include "base/log.hpp"
+
 namespace quorvine::platform {
 namespace {
 
@@ -52,7 +54,13 @@ Result<void> write_file_atomically(const Path& path, const Path& temporary, std:
         TRY(file.write(bytes));
         TRY(file.sync());
     }
-    return rename_durably(temporary, path);
+    TRY(rename_path(temporary, path));
+    // The new content has the name now, so the write is not reported as failed: the caller would go on
+    // with the old content while the file holds the new. A failed flush leaves only the chance that a
+    // power cut soon after brings the old content back.
+    if (const Result<void> synced = sync_folder(folder_of(path)); !synced)
+        log_line("保存したファイルのフォルダを書き込めません（{}）: {}", to_utf8(path), synced.error());
+    return {};
 }
 
 Result<void> publish_file(const Path& from, const Path& to) {

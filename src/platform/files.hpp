@@ -28,8 +28,9 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& folder);
 Result<std::string> read_file(const Path& path);
 Result<void> write_file(const Path& path, std::string_view bytes, OpenMode mode = OpenMode::Replace);
 
-/// Writes `temporary`, flushes it to the disk and renames it over `path` with `rename_durably`, so that
-/// a power cut leaves the old content or the new. After a failure `temporary` may remain.
+/// Writes `temporary`, flushes it to the disk, renames it over `path` and flushes the folder, so that a
+/// power cut leaves the old content or the new. A failure means that `path` still holds the old content;
+/// `temporary` may remain.
 Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
                                    OpenMode mode = OpenMode::Replace);
 

@@ -84,20 +84,28 @@ TEST(Files, AnAtomicWriteCutAnywhereLeavesTheOldContent) {
     const ScratchFolder scratch;
     const Path file = scratch.write("record", "old");
     std::vector<std::string> left_after_cut;
+    bool cut_after_the_rename = false;
     for (int operation = 1;; ++operation) {
+        bool written = false;
         {
             const FileFaults faults(operation, FileFaults::Mode::ForGood);
-            const bool written = write_file_atomically(file, scratch / "record.tmp", "new").has_value();
-            ASSERT_NE(written, faults.triggered());
-            if (written)
+            written = write_file_atomically(file, scratch / "record.tmp", "new").has_value();
+            if (written && !faults.triggered())
                 break;
+            ASSERT_TRUE(faults.triggered());
         }
-        left_after_cut.push_back(scratch.read("record"));
+        if (written) {
+            // Only the folder's flush comes after the rename, which has taken effect: the caller must not
+            // be told that the old content stays.
+            cut_after_the_rename = true;
+            EXPECT_EQ(scratch.read("record"), "new");
+        } else {
+            left_after_cut.push_back(scratch.read("record"));
+        }
     }
-    ASSERT_GT(left_after_cut.size(), 4U);
-    // Only the folder's flush comes after the rename: cut there, the write is not known to last.
-    EXPECT_THAT(std::span(left_after_cut).first(left_after_cut.size() - 1), testing::Each("old"));
-    EXPECT_EQ(left_after_cut.back(), "new");
+    EXPECT_TRUE(cut_after_the_rename);
+    ASSERT_GT(left_after_cut.size(), 3U);
+    EXPECT_THAT(left_after_cut, testing::Each("old"));
     EXPECT_EQ(scratch.read("record"), "new");
     EXPECT_THAT(scratch.files(), ElementsAre("record"));
 }
