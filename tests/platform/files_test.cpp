@@ -51,11 +51,15 @@ TEST(Files, AnOpenFileFollowsAppendsAndRenames) {
     EXPECT_NE(must(reader.info()).id, must(file_info(scratch / "log")).id);
 }
 
-TEST(Files, KeepsTheModifiedTime) {
+TEST(Files, KeepsTheModifiedTimeButNotAChangeTimeThatIsSetBack) {
     const ScratchFolder scratch;
     const DateTime time{1'700'000'000, 123'456'700};
+    // A file system's clock may lag the system's by a tick.
+    const DateTime before = DateTime::from(std::chrono::system_clock::now()) - std::chrono::seconds(1);
     must(set_modified_time(scratch.write("file", ""), time));
-    EXPECT_EQ(must(file_info(scratch / "file")).modified, time);
+    const FileInfo info = must(file_info(scratch / "file"));
+    EXPECT_EQ(info.modified, time);
+    EXPECT_GE(info.changed, before);
 }
 
 TEST(Files, ALockHoldsUntilItsFileIsClosed) {

@@ -40,6 +40,7 @@ Result<FileInfo> info_at(int descriptor, const char* path, int flags) {
         .size = status.stx_size,
         .created = {created.tv_sec, created.tv_nsec},
         .modified = {status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec},
+        .changed = {status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec},
         .id = {makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino},
     };
 }
