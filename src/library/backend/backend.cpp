@@ -41,7 +41,7 @@ json::Value Backend::auth_status() {
 }
 
 std::optional<JsonText> Backend::dashboard_for_generation(Generation generation) {
-    return dashboard_snapshot(library_, generation);
+    return dashboard_snapshot(library_, generation, dashboard_cache_);
 }
 
 std::optional<JsonText> Backend::matches_for_generation(Generation generation) {

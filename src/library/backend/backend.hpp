@@ -3,6 +3,7 @@
 #include "library/backend/killreel_state.hpp"
 #include "library/backend/library_backend.hpp"
 #include "library/library.hpp"
+#include "library/views/dashboard_cache.hpp"
 
 namespace quorvine::library {
 
@@ -55,6 +56,7 @@ private:
     /// Shared with the thread of a running job, which may outlive the backend.
     std::shared_ptr<KillreelState> killreel_ = std::make_shared<KillreelState>();
     MediaDeletedHook media_deleted_;
+    DashboardCache dashboard_cache_{library_.account_scope};
 };
 
 } // namespace quorvine::library

@@ -28,10 +28,14 @@ bool names_only_itself(const Library& library, std::string_view id) {
     return canonical ? canonical->filename() == path.filename() : canonical.error().is_not_found();
 }
 
-bool is_being_pruned(const MatchRecord& record) {
+bool is_being_pruned(const MatchRecord& record, InputFingerprint* inputs) {
     if (!record.is_public() || !record.recording_path)
         return false;
     const Path video = to_path(*record.recording_path);
+    if (inputs) {
+        inputs->note_file(video);
+        inputs->note_file(with_extension(video, "pruning.json"));
+    }
     return !platform::is_file(video) && platform::is_file(with_extension(video, "pruning.json"));
 }
 
@@ -51,9 +55,12 @@ std::optional<MatchRecord> read_match_record(const Library& library, std::string
     return read_json<MatchRecord>(match_record_path(library, id)).ok();
 }
 
-std::optional<MatchRecord> load_visible_match_record(const Library& library, std::string_view id) {
+std::optional<MatchRecord> load_visible_match_record(const Library& library, std::string_view id,
+                                                     InputFingerprint* inputs) {
+    if (inputs)
+        inputs->note_file(match_record_path(library, id));
     std::optional<MatchRecord> record = read_match_record(library, id);
-    if (record && is_being_pruned(*record))
+    if (record && is_being_pruned(*record, inputs))
         record.reset();
     return record;
 }
