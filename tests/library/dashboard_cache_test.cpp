@@ -51,11 +51,11 @@ protected:
         return match;
     }
 
-    std::string poll() { return dashboard_snapshot(store, std::nullopt, cache).value(); }
+    std::string poll() { return *dashboard_snapshot(store, std::nullopt, cache).value(); }
 
     std::string fresh_build() {
         DashboardCache fresh(scope);
-        return dashboard_snapshot(store, std::nullopt, fresh).value();
+        return *dashboard_snapshot(store, std::nullopt, fresh).value();
     }
 
     /// Once every file is older than the margin, the answer is kept.
@@ -126,6 +126,14 @@ TEST_F(DashboardCacheTest, AnyChangeOfAnInputGivesWhatAFreshBuildGives) {
     }
 }
 
+TEST_F(DashboardCacheTest, AVideoThatGrowsWhileItIsRecordedLeavesTheAnswerKept) {
+    poll_until_kept();
+    const std::uint64_t builds = cache.builds();
+    must(platform::write_file(scratch / "videos/a.mp4", "more frames", platform::OpenMode::Append));
+    EXPECT_EQ(poll(), fresh_build());
+    EXPECT_EQ(cache.builds(), builds);
+}
+
 TEST_F(DashboardCacheTest, AnotherScopeNeverSeesTheKeptTextWhichGoesWithTheChange) {
     poll_until_kept();
     const std::string alices = poll();
@@ -143,7 +151,7 @@ TEST_F(DashboardCacheTest, AnotherScopeNeverSeesTheKeptTextWhichGoesWithTheChang
 TEST_F(DashboardCacheTest, FilesThatChangedWithinTheMarginOfABuildAreNotTrusted) {
     DashboardCache wary(scope, {.margin = 24h});
     for (int poll = 0; poll < 2; ++poll)
-        EXPECT_EQ(dashboard_snapshot(store, std::nullopt, wary), fresh_build());
+        EXPECT_EQ(*dashboard_snapshot(store, std::nullopt, wary).value(), fresh_build());
     EXPECT_EQ(wary.builds(), 2u);
     EXPECT_FALSE(wary.holds_text());
 }

@@ -62,6 +62,23 @@ TEST(Files, KeepsTheModifiedTimeButNotAChangeTimeThatIsSetBack) {
     EXPECT_GE(info.changed, before);
 }
 
+TEST(Files, ALookIntoAFolderGivesWhatALookAtEachEntryGives) {
+    const ScratchFolder scratch;
+    scratch.write("b.json", "four");
+    scratch.write("a/inner", "");
+    std::vector<std::string> names;
+    for (const DirectoryLook& look : must(look_into_directory(scratch.path()))) {
+        names.push_back(look.name);
+        const FileInfo each = must(link_info(scratch / look.name));
+        EXPECT_EQ(look.info.kind, each.kind);
+        EXPECT_EQ(look.info.size, each.size);
+        EXPECT_EQ(look.info.changed, each.changed);
+        EXPECT_EQ(look.info.id, each.id);
+    }
+    EXPECT_THAT(names, ElementsAre("a", "b.json"));
+    EXPECT_TRUE(look_into_directory(scratch / "none").error().is_not_found());
+}
+
 TEST(Files, ALockHoldsUntilItsFileIsClosed) {
     const ScratchFolder scratch;
     File second = must(File::open(scratch / "lock", OpenMode::Append));

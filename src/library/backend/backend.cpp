@@ -40,7 +40,7 @@ json::Value Backend::auth_status() {
     return auth_status_json(library_);
 }
 
-std::optional<JsonText> Backend::dashboard_for_generation(Generation generation) {
+std::optional<SharedJsonText> Backend::dashboard_for_generation(Generation generation) {
     return dashboard_snapshot(library_, generation, dashboard_cache_);
 }
 

@@ -32,7 +32,7 @@ public:
     std::shared_ptr<auth::AccountScope> account_scope() override;
     json::Value auth_status() override;
 
-    std::optional<JsonText> dashboard_for_generation(Generation generation) override;
+    std::optional<SharedJsonText> dashboard_for_generation(Generation generation) override;
     std::optional<JsonText> matches_for_generation(Generation generation) override;
 
     std::optional<Path> video_file(std::string_view id) override;

@@ -28,15 +28,15 @@ bool names_only_itself(const Library& library, std::string_view id) {
     return canonical ? canonical->filename() == path.filename() : canonical.error().is_not_found();
 }
 
+/// The video may be one that is still being recorded, so only its presence is noted.
 bool is_being_pruned(const MatchRecord& record, InputFingerprint* inputs) {
     if (!record.is_public() || !record.recording_path)
         return false;
+    const auto is_file = [inputs](const Path& path) {
+        return inputs ? inputs->note_presence(path) == platform::FileKind::File : platform::is_file(path);
+    };
     const Path video = to_path(*record.recording_path);
-    if (inputs) {
-        inputs->note_file(video);
-        inputs->note_file(with_extension(video, "pruning.json"));
-    }
-    return !platform::is_file(video) && platform::is_file(with_extension(video, "pruning.json"));
+    return !is_file(video) && is_file(with_extension(video, "pruning.json"));
 }
 
 } // namespace

@@ -3,16 +3,15 @@
 namespace quorvine::library {
 namespace {
 
-/// Answers from the looks that it notes, so that the build asks nothing that the fingerprint lacks.
+/// Answers from what it notes, so that the build learns nothing that the fingerprint lacks.
 class NotingProbe final : public dashboard::MediaProbe {
 public:
     NotingProbe(InputFingerprint& inputs, dashboard::Mp4TimingCache& mp4s) : inputs_(inputs), mp4s_(mp4s) {}
 
-    bool exists(const Path& path) override { return inputs_.note_file(path).has_value(); }
+    bool exists(const Path& path) override { return inputs_.note_presence(path).has_value(); }
 
     bool is_file(const Path& path) override {
-        const dashboard::FileLook look = inputs_.note_file(path);
-        return look && look->is_file();
+        return inputs_.note_presence(path) == platform::FileKind::File;
     }
 
     std::optional<double> mp4_duration(const Path& path) override {
@@ -46,17 +45,17 @@ DashboardCache::DashboardCache(const std::shared_ptr<auth::AccountScope>& accoun
           }
       })) {}
 
-std::string DashboardCache::answer(const CurrentScope& scope, const Build& build) {
+std::shared_ptr<const std::string> DashboardCache::answer(const CurrentScope& scope, const Build& build) {
     const std::lock_guard building(building_);
-    if (std::optional<std::string> text = kept_text(scope))
-        return std::move(*text);
+    if (std::shared_ptr<const std::string> text = kept_text(scope))
+        return text;
     forget();
 
     // Every look is taken after this moment, and a file that changed shortly before it is not trusted.
     const DateTime started = options_.clock();
     auto inputs = std::make_unique<InputFingerprint>();
     NotingProbe probe(*inputs, mp4s_);
-    std::string text = build(*inputs, probe);
+    auto text = std::make_shared<const std::string>(build(*inputs, probe));
     mp4s_.forget_unasked();
     ++builds_;
     if (!inputs->is_settled(started, options_.margin))
@@ -80,10 +79,10 @@ std::uint64_t DashboardCache::mp4_reads() const {
     return mp4s_.mp4_reads();
 }
 
-std::optional<std::string> DashboardCache::kept_text(const CurrentScope& scope) const {
+std::shared_ptr<const std::string> DashboardCache::kept_text(const CurrentScope& scope) const {
     const std::shared_ptr<const Kept> kept = kept_.copy();
     if (!kept || !kept->is_for(scope) || !kept->inputs->still_holds())
-        return std::nullopt;
+        return nullptr;
     return kept->text;
 }
 

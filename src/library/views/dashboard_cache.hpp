@@ -30,7 +30,7 @@ public:
     DashboardCache& operator=(const DashboardCache&) = delete;
 
     /// Polls that come together wait for one build and share it.
-    std::string answer(const CurrentScope& scope, const Build& build);
+    std::shared_ptr<const std::string> answer(const CurrentScope& scope, const Build& build);
     void forget();
 
     std::uint64_t builds() const { return builds_.load(); }
@@ -44,14 +44,14 @@ private:
         std::string user_id;
         std::string puuid;
         std::unique_ptr<InputFingerprint> inputs;
-        std::string text;
+        std::shared_ptr<const std::string> text;
 
         bool is_for(const CurrentScope& scope) const {
             return generation == scope.generation && user_id == scope.user_id && puuid == scope.puuid();
         }
     };
 
-    std::optional<std::string> kept_text(const CurrentScope& scope) const;
+    std::shared_ptr<const std::string> kept_text(const CurrentScope& scope) const;
 
     std::shared_ptr<auth::AccountScope> account_scope_;
     Options options_;

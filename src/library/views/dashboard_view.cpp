@@ -14,9 +14,13 @@ namespace {
 
 json::Array hidden_round_clips(const Library& library, std::string_view id, InputFingerprint* inputs) {
     const Path folder = hidden_round_marker_dir(library, id);
-    if (inputs)
-        inputs->note_folder(folder);
     json::Array rounds;
+    // Few recordings have such a folder, and the listing of the folders' parent says so for all at once.
+    if (inputs) {
+        if (inputs->note_presence(folder) != platform::FileKind::Directory)
+            return rounds;
+        inputs->note_folder(folder);
+    }
     if (const auto markers = platform::list_directory(folder))
         for (const platform::DirectoryEntry& marker : *markers)
             if (const auto round = parse_integer<std::uint32_t>(marker.name))
@@ -28,7 +32,7 @@ json::Array hidden_round_clips(const Library& library, std::string_view id, Inpu
 void note_imported_killreel(const json::Object& stored, InputFingerprint* inputs) {
     const Path path = to_path(json::member(stored, "imported_killreel").as_text().value_or(""));
     if (inputs && path.is_absolute())
-        inputs->note_file(path);
+        inputs->note_presence(path);
 }
 
 json::Object dashboard_extras(const Library& library, const ScopedRow& row, InputFingerprint* inputs) {
@@ -91,12 +95,12 @@ dashboard::DashboardInput gather_dashboard_input(const Library& library, const C
     };
 }
 
-std::optional<std::string> dashboard_snapshot(const Library& library, std::optional<std::uint64_t> generation,
-                                              DashboardCache& cache) {
+std::optional<std::shared_ptr<const std::string>>
+dashboard_snapshot(const Library& library, std::optional<std::uint64_t> generation, DashboardCache& cache) {
     return view_of_scope(library, generation, [&](const std::optional<CurrentScope>& scope) {
         if (!scope) {
             cache.forget();
-            return json::to_compact(dashboard::empty_dashboard());
+            return std::make_shared<const std::string>(json::to_compact(dashboard::empty_dashboard()));
         }
         return cache.answer(*scope, [&](InputFingerprint& inputs, dashboard::MediaProbe& probe) {
             return json::to_compact(

@@ -10,7 +10,7 @@ dashboard::DashboardInput gather_dashboard_input(const Library& library, const C
                                                  InputFingerprint* inputs = nullptr);
 
 /// The current account's dashboard as JSON. Nothing when the scope has, or gets, another generation.
-std::optional<std::string> dashboard_snapshot(const Library& library, std::optional<std::uint64_t> generation,
-                                              DashboardCache& cache);
+std::optional<std::shared_ptr<const std::string>>
+dashboard_snapshot(const Library& library, std::optional<std::uint64_t> generation, DashboardCache& cache);
 
 } // namespace quorvine::library

@@ -154,6 +154,27 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& folder) {
     return entries;
 }
 
+Result<std::vector<DirectoryLook>> look_into_directory(const Path& folder) {
+    TRY(admit(folder));
+    const Owned<DIR, ::closedir> directory(::opendir(folder.c_str()));
+    if (!directory)
+        return fail_with_errno();
+
+    // Each name is looked up in the open folder, which spares a walk along the whole path.
+    std::vector<DirectoryLook> looks;
+    while (const dirent* entry = (errno = 0, ::readdir(directory.get()))) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (auto info = info_at(::dirfd(directory.get()), entry->d_name, AT_SYMLINK_NOFOLLOW))
+            looks.push_back({std::string(name), *info});
+    }
+    if (errno != 0)
+        return fail_with_errno();
+    std::ranges::sort(looks, {}, &DirectoryLook::name);
+    return looks;
+}
+
 Result<void> rename_path(const Path& from, const Path& to) {
     TRY(admit(from.native() + to.native()));
     return check_errno(::rename(from.c_str(), to.c_str()));

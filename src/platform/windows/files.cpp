@@ -194,6 +194,15 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& folder) {
     return entries;
 }
 
+// FindFirstFileW gives no identity and no time of change, so each entry is opened.
+Result<std::vector<DirectoryLook>> look_into_directory(const Path& folder) {
+    std::vector<DirectoryLook> looks;
+    for (DirectoryEntry& entry : TRY(list_directory(folder)))
+        if (auto info = link_info(folder / widen(entry.name)))
+            looks.push_back({std::move(entry.name), *info});
+    return looks;
+}
+
 Result<void> rename_path(const Path& from, const Path& to) {
     TRY(admit(from.native() + to.native()));
     const std::wstring source = long_path(from);
