@@ -135,20 +135,22 @@ bool InputFingerprint::still_holds(const FolderCheck& check) {
     Result<std::vector<platform::DirectoryLook>> looks = platform::look_into_directory(check.folder);
     if (!looks)
         return (!check.listing || listing_of(check.folder) == *check.listing) && look_at_each();
-    if (check.listing) {
-        Listing now{std::vector<platform::DirectoryEntry>()};
-        for (const platform::DirectoryLook& look : *looks)
-            now.entries->push_back({look.name, look.info.kind});
-        if (now != *check.listing)
-            return false;
-    }
+    if (check.listing &&
+        !(check.listing->entries &&
+          std::ranges::equal(*looks, *check.listing->entries, [](const auto& look, const auto& entry) {
+              return look.name == entry.name && look.info.kind == entry.kind;
+          })))
+        return false;
+    // Both are in the order of their names, so one walk pairs them.
+    auto look = looks->begin();
     return std::ranges::all_of(check.files, [&](const auto& file) {
-        const auto found = find_name(*looks, file.first);
-        if (found == looks->end())
+        look = std::find_if(look, looks->end(),
+                            [&](const auto& candidate) { return candidate.name >= file.first; });
+        if (look == looks->end() || look->name != file.first)
             return !file.second;
-        if (found->info.kind == FileKind::Link)
+        if (look->info.kind == FileKind::Link)
             return same_file(file, dashboard::look_at(check.folder / to_path(file.first)));
-        return same_file(file, found->info);
+        return same_file(file, look->info);
     });
 }
 
