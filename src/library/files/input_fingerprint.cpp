@@ -23,7 +23,7 @@ auto find_name(const Entries& entries, std::string_view name) {
 
 } // namespace
 
-bool InputFingerprint::Listing::operator==(const Listing& other) const {
+bool FolderListing::operator==(const FolderListing& other) const {
     if (is_missing != other.is_missing || entries.has_value() != other.entries.has_value())
         return false;
     return !entries || std::ranges::equal(*entries, *other.entries, [](const auto& one, const auto& another) {

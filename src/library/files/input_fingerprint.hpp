@@ -8,6 +8,15 @@
 
 namespace quorvine::library {
 
+/// The names and kinds in a folder, as a fingerprint keeps them.
+struct FolderListing {
+    /// Nothing when the folder cannot be listed.
+    std::optional<std::vector<platform::DirectoryEntry>> entries;
+    bool is_missing = false;
+
+    bool operator==(const FolderListing& other) const;
+};
+
 /// What a view was made from: a look at each file that it read, the names in each folder that it listed,
 /// and whether each path that it asked about was there, each taken before the view's own reading. Looking
 /// again later finds the same unless something that the view read has changed since, so the view may then
@@ -28,13 +37,7 @@ public:
     bool is_settled(const DateTime& taken_at, std::chrono::nanoseconds margin) const;
 
 private:
-    struct Listing {
-        /// Nothing when the folder cannot be listed.
-        std::optional<std::vector<platform::DirectoryEntry>> entries;
-        bool is_missing = false;
-
-        bool operator==(const Listing& other) const;
-    };
+    using Listing = FolderListing;
 
     struct Notes {
         std::unordered_map<Path::string_type, std::pair<Path, dashboard::FileLook>> files;
