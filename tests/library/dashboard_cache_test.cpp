@@ -126,6 +126,19 @@ TEST_F(DashboardCacheTest, AnyChangeOfAnInputGivesWhatAFreshBuildGives) {
     }
 }
 
+TEST_F(DashboardCacheTest, ABuildAfterANewRecordingReadsOnlyItsVideo) {
+    poll_until_kept();
+    const std::uint64_t reads = cache.mp4_reads();
+    add_verified("d");
+    scratch.write("videos/d.mp4", video_with_keyframes(2001));
+    const Path clip = put(clips_dir(store) / "d_clip_1.mp4");
+    edit_record("d", [&](records::MatchRecord& record) {
+        record.clips = {{.file = to_utf8(clip), .t = 9.003, .start = 4, .end = 12.5, .kills = 2}};
+    });
+    EXPECT_EQ(poll(), fresh_build());
+    EXPECT_EQ(cache.mp4_reads() - reads, 1u);
+}
+
 TEST_F(DashboardCacheTest, AVideoThatGrowsWhileItIsRecordedLeavesTheAnswerKept) {
     poll_until_kept();
     const std::uint64_t builds = cache.builds();

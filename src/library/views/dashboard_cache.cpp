@@ -35,7 +35,8 @@ DashboardCache::DashboardCache(const std::shared_ptr<auth::AccountScope>& accoun
     : account_scope_(account_scope),
       options_(std::move(options)),
       mp4s_(options_.clock, options_.margin),
-      // The listener runs with the scope locked, and this lock is never held while the scope is asked.
+      // The listener runs with the scope locked. Under this lock nothing but the scope's generation, which
+      // takes no lock, is read, and the text itself is freed after it.
       subscription_(account_scope->subscribe_scope_changes([this](std::uint64_t generation) {
           std::shared_ptr<const Kept> dropped;
           {
