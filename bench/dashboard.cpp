@@ -1,8 +1,11 @@
 #include "dashboard/dashboard.hpp"
-#include "full_match.hpp"
+#include "library/views/dashboard_view.hpp"
+#include "library_matches.hpp"
 #include "ratio.hpp"
 #include "support/testing.hpp"
 #include "json/json.hpp"
+
+#include <limits>
 
 using namespace quorvine;
 
@@ -48,6 +51,41 @@ static double seconds_to_parse(const dashboard::DashboardInput& input) {
     });
 }
 
+/// A library on the disk, polled as the dashboard's server polls it.
+static void report_polls(int matches) {
+    test::ScratchLibrary fixture;
+    bench::add_matches(fixture, 0, matches);
+    fixture.sign_in(bench::player);
+    library::DashboardCache cache(fixture.scope);
+    const auto poll = [&] { return library::dashboard_snapshot(fixture.store, std::nullopt, cache).value(); };
+    const auto poll_until_kept = [&] {
+        if (!test::eventually([&] { return !poll()->empty() && cache.holds_text(); }))
+            throw std::runtime_error("the snapshot is never kept");
+    };
+
+    const double full_build = bench::best_seconds(3, [&] {
+        library::DashboardCache fresh(fixture.scope);
+        library::dashboard_snapshot(fixture.store, std::nullopt, fresh).value();
+    });
+    poll_until_kept();
+    bench::report_ratio(fmt::format("an unchanged poll of {} matches / a full build", matches),
+                        bench::best_seconds(3, poll), full_build, "at most 0.02");
+
+    double after_new_recording = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < 3; ++run) {
+        bench::add_matches(fixture, matches + run, 1);
+        after_new_recording = std::min(after_new_recording, bench::best_seconds(1, poll));
+    }
+    bench::report_ratio(fmt::format("a poll after one new recording, {} matches / a full build", matches),
+                        after_new_recording, full_build, "none; for the reader");
+
+    poll_until_kept();
+    const double cpu_before = bench::process_cpu_seconds();
+    for (int polled = 0; polled < bench::polls_in_two_minutes; ++polled)
+        poll();
+    bench::report_idle_polls(matches, bench::process_cpu_seconds() - cpu_before);
+}
+
 int main() {
     const test::ScratchFolder folder;
     const dashboard::DashboardInput small = library_of(1000, folder);
@@ -57,4 +95,6 @@ int main() {
     bench::report_ratio("building and writing the snapshot / parsing its input",
                         bench::best_seconds(3, [&] { json::to_compact(build(small)); }),
                         seconds_to_parse(small), "below 1");
+    report_polls(1000);
+    report_polls(5000);
 }

@@ -1,8 +1,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
-#include "full_match.hpp"
 #include "library/backend/backend.hpp"
-#include "library/scratch_library.hpp"
+#include "library_matches.hpp"
 #include "platform/files.hpp"
 #include "platform/run.hpp"
 #include "ratio.hpp"
@@ -10,6 +9,8 @@
 #include "server/fakes.hpp"
 #include "server/server.hpp"
 
+#include <functional>
+#include <limits>
 #include <list>
 #include <thread>
 
@@ -60,24 +61,65 @@ void write_gibibyte(const Path& path) {
         must(file.write(mebibyte));
 }
 
-/// Every match has a verified recording and match data.
-void add_matches(const test::ScratchLibrary& fixture) {
-    records::AttributionFile attributions =
-        must(library::read_attribution_file(fixture.user_dir(test::alice)));
-    records::OwnersFile owners = must(library::read_owners_file(fixture.store.community_dir));
-    records::MatchData match = bench::full_match();
-    const test::Player player{test::alice.user_id, bench::puuid(0)};
-    for (int index = 0; index < match_count; ++index) {
-        const std::string id = fmt::format("recording-{}", index);
-        match.match_id = fmt::format("{:08x}-0000-4000-8000-000000000000", index);
-        match.game_start = 1'700'000'000 + index * 3600;
-        fixture.add_recording(id);
-        fixture.add_match_data(player, match);
-        attributions.entries[id] = test::verified_entry(id, player.puuid, match.match_id);
-        library::claim_recording_owner(owners, id, player.user_id);
+/// A server of its own, whose first answer of /api/dashboard is always a full build.
+struct DashboardOnly {
+    test::CallLog calls;
+    server::DashboardServer server;
+
+    explicit DashboardOnly(const library::Library& store)
+        : server(must(server::DashboardServer::start(std::make_shared<library::Backend>(store),
+                                                     std::make_shared<test::FakeBridge>(calls)))) {}
+
+    Address dashboard() const {
+        return {"-H", fmt::format("Cookie: quorvine_token={}", server.identity().token.reveal()),
+                fmt::format("http://127.0.0.1:{}/api/dashboard", server.identity().port)};
     }
-    must(library::save_attribution_file(fixture.user_dir(player), attributions));
-    must(library::save_owners_file(fixture.store.community_dir, owners));
+};
+
+double seconds_of_full_build(const library::Library& store) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < 3; ++run) {
+        const DashboardOnly fresh(store);
+        best = std::min(best, bench::best_seconds(1, [&] { fetch(fresh.dashboard()); }));
+    }
+    return best;
+}
+
+/// Polls the server as a dashboard left open polls it: unchanged, after one new recording, and for its CPU.
+void report_polls(int matches) {
+    test::ScratchLibrary fixture;
+    bench::add_matches(fixture, 0, matches);
+    fixture.sign_in(bench::player);
+    const DashboardOnly open(fixture.store);
+    const double full_build = seconds_of_full_build(fixture.store);
+    // The files just written are too new to be trusted, so the answer is kept once they have aged.
+    const auto poll_until_kept = [&] {
+        const auto quick = [&] {
+            return bench::best_seconds(1, [&] { fetch(open.dashboard()); }) < full_build / 4;
+        };
+        if (!test::eventually(quick))
+            throw std::runtime_error("the snapshot is never kept");
+    };
+
+    poll_until_kept();
+    bench::report_ratio(fmt::format("an unchanged /api/dashboard of {} matches / a full build", matches),
+                        seconds_to_fetch(open.dashboard()), full_build, "at most 0.02");
+
+    double after_new_recording = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < 3; ++run) {
+        bench::add_matches(fixture, matches + run, 1);
+        after_new_recording =
+            std::min(after_new_recording, bench::best_seconds(1, [&] { fetch(open.dashboard()); }));
+    }
+    bench::report_ratio(
+        fmt::format("/api/dashboard after one new recording, {} matches / a full build", matches),
+        after_new_recording, full_build, "none; for the reader");
+
+    poll_until_kept();
+    const double cpu_before = bench::process_cpu_seconds();
+    for (int polled = 0; polled < bench::polls_in_two_minutes; ++polled)
+        fetch(open.dashboard());
+    bench::report_idle_polls(matches, bench::process_cpu_seconds() - cpu_before);
 }
 
 double peak_memory_mib() {
@@ -85,13 +127,14 @@ double peak_memory_mib() {
     return std::stod(std::string(split_first(status, "VmHWM:").value().second)) / 1024;
 }
 
-/// The 99th percentile in milliseconds, while each of the `load` addresses is fetched over and over.
-double slow_latency_ms(const Address& address, const std::vector<Address>& load, const Path& script) {
+/// The 99th percentile in milliseconds, while each of the `load` requests is made over and over.
+double slow_latency_ms(const Address& address, const std::vector<std::function<void()>>& load,
+                       const Path& script) {
     std::list<std::jthread> clients;
-    for (const Address& other : load)
+    for (const std::function<void()>& other : load)
         clients.emplace_back([&other](const std::stop_token& stop) {
             while (!stop.stop_requested())
-                fetch(other);
+                other();
         });
     const std::string report =
         test::output_of("wrk", with_options(address, {"-t1", "-c1", "-d5s", "-s", to_utf8(script)}));
@@ -115,8 +158,8 @@ constexpr const char* read_and_parse_in_node = R"(
 
 int main() {
     test::ScratchLibrary fixture;
-    add_matches(fixture);
-    fixture.sign_in({test::alice.user_id, bench::puuid(0)});
+    bench::add_matches(fixture, 0, match_count);
+    fixture.sign_in(bench::player);
     write_gibibyte(fixture.scratch / "videos/recording-0.mp4");
     fixture.scratch.write("small.json", "{}");
     const Path script = fixture.scratch.write(
@@ -143,11 +186,18 @@ int main() {
                         1 / seconds_to_fetch(their_video), "at least 0.6");
     bench::report_ratio("peak MiB after streaming / before", peak_memory_mib(), memory_before, "about 1");
 
-    std::vector<Address> load(stream_count, our_video);
-    const double their_latency = slow_latency_ms(their_file, {stream_count, their_video}, script);
+    const auto fetching = [](Address address) { return [address] { fetch(address); }; };
+    std::vector<std::function<void()>> load(stream_count, fetching(our_video));
+    const double their_latency = slow_latency_ms(their_file, {stream_count, fetching(their_video)}, script);
     bench::report_ratio("p99 ms of /api/desktop beside 8 streams / nginx",
                         slow_latency_ms(ours("/api/desktop"), load, script), their_latency, "at most 3");
-    load.push_back(ours("/api/dashboard"));
+    // A changed rank history makes each answer a build of its own.
+    const Path rank_history =
+        library::account_rank_history_path(fixture.user_dir(bench::player).dir, bench::player.puuid);
+    load.push_back([&, changes = 0]() mutable {
+        fixture.put(rank_history, fmt::format(R"({{"tried_at":"{}","points":[]}})", ++changes));
+        fetch(ours("/api/dashboard"));
+    });
     bench::report_ratio("the same during dashboard builds / nginx",
                         slow_latency_ms(ours("/api/desktop"), load, script), their_latency,
                         "far below a build");
@@ -157,6 +207,9 @@ int main() {
         throw std::runtime_error("the dashboard lacks matches");
     const std::string node_seconds =
         test::output_of("node", {"-e", read_and_parse_in_node, to_utf8(fixture.store.root)});
-    bench::report_ratio("/api/dashboard over 1,000 matches / Node reading and parsing the files",
-                        seconds_to_fetch(ours("/api/dashboard")), std::stod(node_seconds), "at most 2");
+    bench::report_ratio(
+        "a full build of /api/dashboard over 1,000 matches / Node reading and parsing the files",
+        seconds_of_full_build(fixture.store), std::stod(node_seconds), "at most 2");
+    report_polls(1000);
+    report_polls(5000);
 }

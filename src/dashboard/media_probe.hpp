@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/path.hpp"
+#include "dashboard/file_look.hpp"
 #include "mp4/keyframes.hpp"
+#include "platform/clock.hpp"
 
 #include <optional>
 #include <unordered_map>
@@ -21,18 +23,40 @@ public:
     virtual std::optional<double> keyframe_at_or_before(const Path& path, double seconds) = 0;
 };
 
-/// The probe of the real disk. It reads each MP4 once and never again, so make one for each build.
+/// The probe of the real disk. It keeps what it read of each MP4 while the file shows the same look, so
+/// that one probe serves build after build and reads only the MP4s that are new or have changed. It is
+/// for one thread at a time.
 class Mp4TimingCache final : public MediaProbe {
 public:
+    explicit Mp4TimingCache(platform::WallClock clock = platform::utc_now,
+                            std::chrono::nanoseconds margin = settling_margin)
+        : clock_(std::move(clock)), margin_(margin) {}
+
     bool exists(const Path& path) override;
     bool is_file(const Path& path) override;
     std::optional<double> mp4_duration(const Path& path) override;
     std::optional<double> keyframe_at_or_before(const Path& path, double seconds) override;
 
+    /// Ends a build: forgets the files that it did not ask about, such as deleted recordings.
+    void forget_unasked();
+    /// How many times an MP4 has been read.
+    std::uint64_t mp4_reads() const { return reads_; }
+
 private:
     const std::optional<mp4::Mp4Timing>& timing_of(const Path& path);
 
-    std::unordered_map<Path::string_type, std::optional<mp4::Mp4Timing>> timings_;
+    struct Known {
+        FileLook look;
+        bool trusted = false;
+        /// Since the end of the last build.
+        bool asked = false;
+        std::optional<mp4::Mp4Timing> timing;
+    };
+
+    platform::WallClock clock_;
+    std::chrono::nanoseconds margin_;
+    std::unordered_map<Path::string_type, Known> known_;
+    std::uint64_t reads_ = 0;
 };
 
 } // namespace quorvine::dashboard

@@ -26,6 +26,9 @@ struct FileInfo {
     /// The same as `modified` on a file system that keeps no time of creation.
     DateTime created;
     DateTime modified;
+    /// When the content, the name or the attributes last changed; a program cannot set it back. The same
+    /// as `modified` on a file system that keeps no such time.
+    DateTime changed;
     FileId id;
 
     bool is_file() const { return kind == FileKind::File; }

@@ -25,6 +25,17 @@ struct DirectoryEntry {
 /// Sorted by name. Links are not followed.
 Result<std::vector<DirectoryEntry>> list_directory(const Path& folder);
 
+struct DirectoryLook {
+    /// UTF-8, without the folder.
+    std::string name;
+    /// What `link_info` gives.
+    FileInfo info;
+};
+
+/// Sorted by name. An entry that goes while it is looked at is left out. Where the system allows, this
+/// costs less than a look at each path.
+Result<std::vector<DirectoryLook>> look_into_directory(const Path& folder);
+
 Result<std::string> read_file(const Path& path);
 Result<void> write_file(const Path& path, std::string_view bytes, OpenMode mode = OpenMode::Replace);
 

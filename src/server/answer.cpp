@@ -15,6 +15,7 @@ http::Headers content_headers(std::string_view type, std::size_t length) {
 std::string_view Answer::body_in_memory() const {
     return match(
         body, [](std::string_view bytes) { return bytes; },
+        [](const std::shared_ptr<const std::string>& bytes) { return std::string_view(*bytes); },
         [](const FileBody&) { return std::string_view(); });
 }
 
@@ -28,6 +29,11 @@ Answer embedded_answer(std::string_view content_type, std::string_view bytes) {
 
 Answer json_text_answer(std::uint16_t status, std::string text) {
     return {status, content_headers("application/json; charset=utf-8", text.size()), std::move(text)};
+}
+
+Answer json_text_answer(std::uint16_t status, std::shared_ptr<const std::string> text) {
+    const std::size_t length = text->size();
+    return {status, content_headers("application/json; charset=utf-8", length), std::move(text)};
 }
 
 Answer json_answer(std::uint16_t status, const json::Value& value) {

@@ -19,7 +19,7 @@ struct Answer {
     /// Those beside the ones that every answer has. There is always a Content-Length.
     http::Headers headers;
     /// A view is of bytes that are embedded in the program.
-    std::variant<std::string_view, std::string, FileBody> body;
+    std::variant<std::string_view, std::string, std::shared_ptr<const std::string>, FileBody> body;
     /// Ends the connection even when the client would keep it.
     bool closes = false;
 
@@ -42,6 +42,7 @@ inline Answer refusal(std::uint16_t status) {
 Answer embedded_answer(std::string_view content_type, std::string_view bytes);
 
 Answer json_text_answer(std::uint16_t status, std::string text);
+Answer json_text_answer(std::uint16_t status, std::shared_ptr<const std::string> text);
 Answer json_answer(std::uint16_t status, const json::Value& value);
 Answer ok_answer();
 Answer error_answer(std::uint16_t status, std::string_view text);

@@ -9,7 +9,8 @@ namespace {
 
 using library::PrefsError;
 
-Answer view_answer(std::optional<library::JsonText> view) {
+template <class Text>
+Answer view_answer(std::optional<Text> view) {
     return view ? json_text_answer(200, std::move(*view)) : scope_changed_answer();
 }
 

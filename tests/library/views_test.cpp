@@ -114,7 +114,7 @@ TEST_F(Views, AScopeWithoutAUserIdNeedsTheStorageAreaOfItsOwnGeneration) {
 }
 
 TEST_F(Views, AreForOneGenerationOnly) {
-    const json::Value empty = must(json::parse(backend.dashboard_for_generation(0).value()));
+    const json::Value empty = must(json::parse(*backend.dashboard_for_generation(0).value()));
     EXPECT_EQ(json::to_compact(empty["rank"]), R"({"checkedAt":null,"points":[],"triedAt":null})");
     EXPECT_FALSE(empty["seasons"].items().empty());
     EXPECT_EQ(backend.matches_for_generation(0), "[]");

@@ -62,11 +62,32 @@ TEST(Files, FlushesWhatExistsAndTellsWhatIsMissing) {
     EXPECT_TRUE(scratch.files().empty());
 }
 
-TEST(Files, KeepsTheModifiedTime) {
+TEST(Files, KeepsTheModifiedTimeButNotAChangeTimeThatIsSetBack) {
     const ScratchFolder scratch;
     const DateTime time{1'700'000'000, 123'456'700};
+    // A file system's clock may lag the system's by a tick.
+    const DateTime before = DateTime::from(std::chrono::system_clock::now()) - std::chrono::seconds(1);
     must(set_modified_time(scratch.write("file", ""), time));
-    EXPECT_EQ(must(file_info(scratch / "file")).modified, time);
+    const FileInfo info = must(file_info(scratch / "file"));
+    EXPECT_EQ(info.modified, time);
+    EXPECT_GE(info.changed, before);
+}
+
+TEST(Files, ALookIntoAFolderGivesWhatALookAtEachEntryGives) {
+    const ScratchFolder scratch;
+    scratch.write("b.json", "four");
+    scratch.write("a/inner", "");
+    std::vector<std::string> names;
+    for (const DirectoryLook& look : must(look_into_directory(scratch.path()))) {
+        names.push_back(look.name);
+        const FileInfo each = must(link_info(scratch / look.name));
+        EXPECT_EQ(look.info.kind, each.kind);
+        EXPECT_EQ(look.info.size, each.size);
+        EXPECT_EQ(look.info.changed, each.changed);
+        EXPECT_EQ(look.info.id, each.id);
+    }
+    EXPECT_THAT(names, ElementsAre("a", "b.json"));
+    EXPECT_TRUE(look_into_directory(scratch / "none").error().is_not_found());
 }
 
 TEST(Files, ALockHoldsUntilItsFileIsClosed) {

@@ -37,8 +37,9 @@ public:
     std::shared_ptr<auth::AccountScope> account_scope() override { return scope_; }
     json::Value auth_status() override { return "auth"; }
 
-    std::optional<std::string> dashboard_for_generation(Generation generation) override {
-        return view("dashboard", generation);
+    std::optional<library::SharedJsonText> dashboard_for_generation(Generation generation) override {
+        const std::optional<std::string> text = view("dashboard", generation);
+        return text ? std::optional(std::make_shared<const std::string>(*text)) : std::nullopt;
     }
     std::optional<std::string> matches_for_generation(Generation generation) override {
         return view("matches", generation);

@@ -29,14 +29,21 @@ std::optional<MatchData> load_match_data(const Path& user_dir, std::string_view 
     return read_json<MatchData>(match_data_path(user_dir, puuid, match_id)).ok();
 }
 
-std::vector<MatchData> list_account_match_data(const Path& user_dir, std::string_view puuid) {
+std::vector<MatchData> list_account_match_data(const Path& user_dir, std::string_view puuid,
+                                               InputFingerprint* inputs) {
     const Path folder = match_data_dir(user_dir, puuid);
+    if (inputs)
+        inputs->note_folder(folder);
     const auto entries = platform::list_directory(folder);
     if (!entries)
         return {};
     return platform::collect_in_parallel(*entries, [&](const platform::DirectoryEntry& entry) {
         const Path path = folder / to_path(entry.name);
-        return path.extension() == ".json" ? read_json<MatchData>(path).ok() : std::nullopt;
+        if (path.extension() != ".json")
+            return std::optional<MatchData>();
+        if (inputs)
+            inputs->note_file(path);
+        return read_json<MatchData>(path).ok();
     });
 }
 

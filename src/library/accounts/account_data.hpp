@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/accounts/attribution_files.hpp"
+#include "library/files/input_fingerprint.hpp"
 #include "records/match_data.hpp"
 #include "records/rank_history.hpp"
 #include "records/stored_match.hpp"
@@ -11,8 +12,9 @@ namespace quorvine::library {
 /// Sees committed data only.
 std::optional<records::MatchData> load_match_data(const Path& user_dir, std::string_view puuid,
                                                   std::string_view match_id);
-/// In the order of the file names.
-std::vector<records::MatchData> list_account_match_data(const Path& user_dir, std::string_view puuid);
+/// In the order of the file names. Notes what it reads in `inputs`, when given.
+std::vector<records::MatchData> list_account_match_data(const Path& user_dir, std::string_view puuid,
+                                                        InputFingerprint* inputs = nullptr);
 
 // Match data and its attribution entry lie in two files. Both are first saved as tentative and then
 // committed, so that the next start can finish or undo what a crash cut short.

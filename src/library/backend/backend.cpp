@@ -40,8 +40,8 @@ json::Value Backend::auth_status() {
     return auth_status_json(library_);
 }
 
-std::optional<JsonText> Backend::dashboard_for_generation(Generation generation) {
-    return dashboard_snapshot(library_, generation);
+std::optional<SharedJsonText> Backend::dashboard_for_generation(Generation generation) {
+    return dashboard_snapshot(library_, generation, dashboard_cache_);
 }
 
 std::optional<JsonText> Backend::matches_for_generation(Generation generation) {

@@ -3,6 +3,7 @@
 #include "library/backend/killreel_state.hpp"
 #include "library/backend/library_backend.hpp"
 #include "library/library.hpp"
+#include "library/views/dashboard_cache.hpp"
 
 namespace quorvine::library {
 
@@ -31,7 +32,7 @@ public:
     std::shared_ptr<auth::AccountScope> account_scope() override;
     json::Value auth_status() override;
 
-    std::optional<JsonText> dashboard_for_generation(Generation generation) override;
+    std::optional<SharedJsonText> dashboard_for_generation(Generation generation) override;
     std::optional<JsonText> matches_for_generation(Generation generation) override;
 
     std::optional<Path> video_file(std::string_view id) override;
@@ -55,6 +56,7 @@ private:
     /// Shared with the thread of a running job, which may outlive the backend.
     std::shared_ptr<KillreelState> killreel_ = std::make_shared<KillreelState>();
     MediaDeletedHook media_deleted_;
+    DashboardCache dashboard_cache_{library_.account_scope};
 };
 
 } // namespace quorvine::library

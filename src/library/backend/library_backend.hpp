@@ -34,6 +34,8 @@ struct PrefsError {
 
 /// Compact JSON. The large answers are written where they are made, off the server's event loop.
 using JsonText = std::string;
+/// The dashboard is large and often answered again as it was, so its text is shared and never copied.
+using SharedJsonText = std::shared_ptr<const std::string>;
 
 /// All that the server asks of the library. Any operation may block on the disk, and any number may run
 /// at once. One that takes a generation gives nothing when the account scope has another, or gets another
@@ -47,7 +49,7 @@ public:
     virtual std::shared_ptr<auth::AccountScope> account_scope() = 0;
     virtual json::Value auth_status() = 0;
 
-    virtual std::optional<JsonText> dashboard_for_generation(Generation generation) = 0;
+    virtual std::optional<SharedJsonText> dashboard_for_generation(Generation generation) = 0;
     virtual std::optional<JsonText> matches_for_generation(Generation generation) = 0;
 
     // Nothing unless the current account may see the recording and the file exists.
@@ -74,8 +76,8 @@ public:
 
     // For whichever account is current, and empty when that changes meanwhile.
     JsonText dashboard() {
-        return dashboard_for_generation(std::nullopt)
-            .value_or(R"({"clips":[],"matches":[],"rank":{"points":[]},"seasons":[]})");
+        const std::optional<SharedJsonText> text = dashboard_for_generation(std::nullopt);
+        return text ? **text : R"({"clips":[],"matches":[],"rank":{"points":[]},"seasons":[]})";
     }
     JsonText matches() { return matches_for_generation(std::nullopt).value_or("[]"); }
     /// Without a generation there is always a status.

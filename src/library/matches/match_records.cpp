@@ -28,11 +28,15 @@ bool names_only_itself(const Library& library, std::string_view id) {
     return canonical ? canonical->filename() == path.filename() : canonical.error().is_not_found();
 }
 
-bool is_being_pruned(const MatchRecord& record) {
+/// The video may be one that is still being recorded, so only its presence is noted.
+bool is_being_pruned(const MatchRecord& record, InputFingerprint* inputs) {
     if (!record.is_public() || !record.recording_path)
         return false;
+    const auto is_file = [inputs](const Path& path) {
+        return inputs ? inputs->note_presence(path) == platform::FileKind::File : platform::is_file(path);
+    };
     const Path video = to_path(*record.recording_path);
-    return !platform::is_file(video) && platform::is_file(with_extension(video, "pruning.json"));
+    return !is_file(video) && is_file(with_extension(video, "pruning.json"));
 }
 
 } // namespace
@@ -51,9 +55,12 @@ std::optional<MatchRecord> read_match_record(const Library& library, std::string
     return read_json<MatchRecord>(match_record_path(library, id)).ok();
 }
 
-std::optional<MatchRecord> load_visible_match_record(const Library& library, std::string_view id) {
+std::optional<MatchRecord> load_visible_match_record(const Library& library, std::string_view id,
+                                                     InputFingerprint* inputs) {
+    if (inputs)
+        inputs->note_file(match_record_path(library, id));
     std::optional<MatchRecord> record = read_match_record(library, id);
-    if (record && is_being_pruned(*record))
+    if (record && is_being_pruned(*record, inputs))
         record.reset();
     return record;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/files/input_fingerprint.hpp"
 #include "library/library.hpp"
 #include "records/match_record.hpp"
 
@@ -11,7 +12,9 @@ std::vector<std::string> list_match_ids(const Library& library);
 
 std::optional<records::MatchRecord> read_match_record(const Library& library, std::string_view id);
 /// Also hides a recording whose video the clean-up has deleted and whose removal is not yet complete.
-std::optional<records::MatchRecord> load_visible_match_record(const Library& library, std::string_view id);
+/// Notes the files that it reads or asks about in `inputs`, when given.
+std::optional<records::MatchRecord> load_visible_match_record(const Library& library, std::string_view id,
+                                                              InputFingerprint* inputs = nullptr);
 /// For an id from outside: it must be exactly one that `list_match_ids` would give. Its cost does not
 /// grow with the library.
 std::optional<records::MatchRecord> find_match_record(const Library& library, std::string_view id);

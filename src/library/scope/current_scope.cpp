@@ -26,16 +26,4 @@ bool is_still_current(const Library& library, std::optional<std::uint64_t> gener
     return !generation || generation == library.account_scope->scope_generation();
 }
 
-std::optional<std::string>
-view_of_scope(const Library& library, std::optional<std::uint64_t> generation,
-              const std::function<std::string(const std::optional<CurrentScope>&)>& make) {
-    const std::optional<CurrentScope> scope = current_scope_dir(library);
-    if (scope && !generation)
-        generation = scope->generation;
-    if (scope && generation != scope->generation)
-        return std::nullopt;
-    std::string text = make(scope);
-    return is_still_current(library, generation) ? std::optional(std::move(text)) : std::nullopt;
-}
-
 } // namespace quorvine::library

@@ -23,8 +23,18 @@ bool is_still_current(const Library& library, std::optional<std::uint64_t> gener
 
 /// The text that `make` gives for the current scope, or for none. Nothing when the generation is not the
 /// one asked for, or changes before the text is ready.
-std::optional<std::string>
-view_of_scope(const Library& library, std::optional<std::uint64_t> generation,
-              const std::function<std::string(const std::optional<CurrentScope>&)>& make);
+template <class Make>
+auto view_of_scope(const Library& library, std::optional<std::uint64_t> generation, const Make& make)
+    -> std::optional<std::invoke_result_t<const Make&, const std::optional<CurrentScope>&>> {
+    const std::optional<CurrentScope> scope = current_scope_dir(library);
+    if (scope && !generation)
+        generation = scope->generation;
+    if (scope && generation != scope->generation)
+        return std::nullopt;
+    auto text = make(scope);
+    if (!is_still_current(library, generation))
+        return std::nullopt;
+    return text;
+}
 
 } // namespace quorvine::library

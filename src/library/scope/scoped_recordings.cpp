@@ -1,6 +1,7 @@
 #include "library/scope/scoped_recordings.hpp"
 
 #include "library/accounts/ownership.hpp"
+#include "library/layout.hpp"
 #include "library/matches/match_records.hpp"
 #include "library/matches/mode_filter_state.hpp"
 #include "platform/parallel.hpp"
@@ -14,10 +15,15 @@ using records::MatchRecord;
 /// One reading of the management files.
 class VerifiedRecordings {
 public:
-    VerifiedRecordings(const Library& library, const CurrentScope& scope)
-        : scope_(scope),
-          attributions_(load_attribution_file(scope.user_dir)),
-          owners_(load_owners_file(library.community_dir)) {}
+    VerifiedRecordings(const Library& library, const CurrentScope& scope, InputFingerprint* inputs = nullptr)
+        : scope_(scope) {
+        if (inputs) {
+            inputs->note_file(attributions_path(scope.user_dir.dir));
+            inputs->note_file(owners_path(library.community_dir));
+        }
+        attributions_ = load_attribution_file(scope.user_dir);
+        owners_ = load_owners_file(library.community_dir);
+    }
 
     /// A row without its record.
     std::optional<ScopedRow> find(std::string_view id) const {
@@ -60,11 +66,15 @@ std::optional<ScopedRecording> load_scope_snapshot(const Library& library, std::
     return ScopedRecording{std::move(*row), std::move(*scope)};
 }
 
-std::vector<ScopedRow> scoped_recordings(const Library& library, const CurrentScope& scope) {
-    const VerifiedRecordings verified(library, scope);
+std::vector<ScopedRow> scoped_recordings(const Library& library, const CurrentScope& scope,
+                                         InputFingerprint* inputs) {
+    const VerifiedRecordings verified(library, scope, inputs);
+    if (inputs)
+        inputs->note_folder(matches_dir(library));
     return platform::collect_in_parallel(list_match_ids(library), [&](const std::string& id) {
         std::optional<ScopedRow> row = verified.find(id);
-        return row ? with_record(std::move(*row), load_visible_match_record(library, id)) : std::nullopt;
+        return row ? with_record(std::move(*row), load_visible_match_record(library, id, inputs))
+                   : std::nullopt;
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/files/input_fingerprint.hpp"
 #include "library/scope/current_scope.hpp"
 #include "records/match_record.hpp"
 
@@ -23,7 +24,9 @@ struct ScopedRecording : ScopedRow {
 /// reads the management files whole, so a loop over many recordings takes `scoped_recordings` instead.
 std::optional<ScopedRecording> load_scope_snapshot(const Library& library, std::string_view id);
 
-/// In the order of their ids. The caller checks afterwards that the scope is still current.
-std::vector<ScopedRow> scoped_recordings(const Library& library, const CurrentScope& scope);
+/// In the order of their ids. The caller checks afterwards that the scope is still current. Notes what
+/// it reads in `inputs`, when given.
+std::vector<ScopedRow> scoped_recordings(const Library& library, const CurrentScope& scope,
+                                         InputFingerprint* inputs = nullptr);
 
 } // namespace quorvine::library

@@ -40,6 +40,7 @@ Result<FileInfo> info_at(int descriptor, const char* path, int flags) {
         .size = status.stx_size,
         .created = {created.tv_sec, created.tv_nsec},
         .modified = {status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec},
+        .changed = {status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec},
         .id = {makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino},
     };
 }
@@ -168,6 +169,27 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& folder) {
         return fail_with_errno();
     std::ranges::sort(entries, {}, &DirectoryEntry::name);
     return entries;
+}
+
+Result<std::vector<DirectoryLook>> look_into_directory(const Path& folder) {
+    TRY(admit(folder));
+    const Owned<DIR, ::closedir> directory(::opendir(folder.c_str()));
+    if (!directory)
+        return fail_with_errno();
+
+    // Each name is looked up in the open folder, which spares a walk along the whole path.
+    std::vector<DirectoryLook> looks;
+    while (const dirent* entry = (errno = 0, ::readdir(directory.get()))) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (auto info = info_at(::dirfd(directory.get()), entry->d_name, AT_SYMLINK_NOFOLLOW))
+            looks.push_back({std::string(name), *info});
+    }
+    if (errno != 0)
+        return fail_with_errno();
+    std::ranges::sort(looks, {}, &DirectoryLook::name);
+    return looks;
 }
 
 Result<void> rename_path(const Path& from, const Path& to) {

@@ -62,6 +62,15 @@ FileKind kind_of(DWORD attributes) {
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::File;
 }
 
+/// FAT keeps no time of change; it then reads as zero, or the call fails.
+FILETIME change_time_or(HANDLE handle, const FILETIME& fallback) {
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+        basic.ChangeTime.QuadPart == 0)
+        return fallback;
+    return {basic.ChangeTime.LowPart, static_cast<DWORD>(basic.ChangeTime.HighPart)};
+}
+
 /// A cloud placeholder keeps its reparse attribute even when followed; `ignored` hides it then.
 Result<FileInfo> info_of(HANDLE handle, DWORD ignored) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -71,6 +80,7 @@ Result<FileInfo> info_of(HANDLE handle, DWORD ignored) {
         .size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
         .created = from_file_time(info.ftCreationTime),
         .modified = from_file_time(info.ftLastWriteTime),
+        .changed = from_file_time(change_time_or(handle, info.ftLastWriteTime)),
         .id = {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow},
     };
 }
@@ -194,6 +204,15 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& folder) {
     TRY(check_win32(::GetLastError() == ERROR_NO_MORE_FILES));
     std::ranges::sort(entries, {}, &DirectoryEntry::name);
     return entries;
+}
+
+// FindFirstFileW gives no identity and no time of change, so each entry is opened.
+Result<std::vector<DirectoryLook>> look_into_directory(const Path& folder) {
+    std::vector<DirectoryLook> looks;
+    for (DirectoryEntry& entry : TRY(list_directory(folder)))
+        if (auto info = link_info(folder / widen(entry.name)))
+            looks.push_back({std::move(entry.name), *info});
+    return looks;
 }
 
 Result<void> rename_path(const Path& from, const Path& to) {
