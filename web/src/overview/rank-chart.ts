@@ -82,6 +82,7 @@ function chart(plot: RankPlot): TemplateResult {
   const { points, change } = plot;
   const [first, last] = [points[0], points.at(-1)].map((end) => shortDate(end?.point.date));
   return html`${chartCanvas({
+      name: "rank",
       ...RANK_CANVAS,
       label: `${days}日のランク推移 ${points.length}試合 増減の合計 ${signed(change)} RR`,
       drawing: drawing(plot),
