@@ -1,6 +1,7 @@
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { icon } from "../../ui/icons";
+import { focusAfterLoad } from "./focus-handover";
 import { isUsable } from "../plan";
 import type { Review } from "../review";
 import { analysisView } from "./analysis-view";
@@ -13,9 +14,15 @@ import { rosterView } from "./roster-view";
 const statusLine = (status: string) =>
   html`<p class="tactical-status" role="status" .textContent=${status}></p>`;
 
-export function invitationView(loading: boolean, status: string, load: () => void) {
+export function invitationView(loading: boolean, status: string, load: () => Promise<void>) {
   return html`<div class="tactical-invitation">
-    <button type="button" class="button primary" data-tactical="load" ?disabled=${loading} @click=${load}>
+    <button
+      type="button"
+      class="button primary"
+      data-tactical="load"
+      ?disabled=${loading}
+      @click=${(press: Event) => focusAfterLoad(press, load(), ["[data-tactical-round]", '[data-tactical="load"]'])}
+    >
       ${icon("target")}2Dリプレイを開く
     </button>
     ${statusLine(status)}
