@@ -52,4 +52,22 @@ test("a chart is one stop of the tab order, whose arrow keys, Home and End step 
     await page.keyboard.press("End");
     expect(await focusedLabel(page)).toBe(labels.at(-1));
   }
+
+  // The focused point and its tooltip, in either theme and at either size.
+  for (const theme of ["ライト", "ダーク"]) {
+    await dashboard.goTo("#settings");
+    await dashboard.button(theme).click();
+    for (const size of [
+      { width: 800, height: 560 },
+      { width: 1360, height: 860 },
+    ]) {
+      await page.setViewportSize(size);
+      await dashboard.goTo("#stats");
+      const chart = page.getByRole("group", { name: /^試合ごとの/ });
+      await chart.locator('.chart-target[tabindex="0"]').focus();
+      await page.keyboard.press("ArrowLeft");
+      await expect(chart.locator(".chart-tooltip:visible")).toHaveCount(1);
+      await chart.screenshot({ path: test.info().outputPath(`trend-${theme}-${size.width}.png`) });
+    }
+  }
 });
