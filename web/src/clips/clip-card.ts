@@ -18,8 +18,10 @@ const COMPACT = { compact: true };
 const playMark = () => html`<span class="clip-play">${icon("play")}</span>`;
 const outcome = (match: Match) => html`<span class=${outcomeClass(match)}>${outcomeText(match)}</span>`;
 
-/** Under a heading that names the match, `inMatchGroup` leaves it off the cards. */
-/** The cards alone, for a grid that holds other things too. */
+/**
+ * The cards alone, for a grid that holds other things too. Under a heading that names the match,
+ * `inMatchGroup` leaves it off the cards.
+ */
 export function clipCards(clips: Clip[], queue: ClipQueue, look?: { inMatchGroup: boolean }) {
   return repeat(
     clips,

@@ -1,11 +1,11 @@
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { icon } from "../../ui/icons";
-import { focusAfterLoad } from "./focus-handover";
 import { isUsable } from "../plan";
 import type { Review } from "../review";
 import { analysisView } from "./analysis-view";
 import { comparisonView } from "./comparison-view";
+import { focusAfterLoad } from "./focus-handover";
 import { mapView } from "./map-view";
 import { planView } from "./plan-view";
 import { recordingView } from "./recording-view";
