@@ -47,9 +47,19 @@ test("a whole match is walked round by round by keyboard, and agrees with its re
       "aria-label",
       `ラウンド${n} ${won ? "勝利" : "敗北"} · 映像あり`,
     );
-    await expect(chosen).toContainText(`スプリット · ラウンド ${n} · ${n <= 12 ? "攻撃" : "防衛"}`);
+    const side = n <= 12 ? "攻撃" : "防衛";
+    await expect(chosen).toContainText(`スプリット · ラウンド ${n} · ${side}`);
     await expect(chosen).toContainText(`${wins} : ${n - wins}`);
-    await expect(chosen).toContainText(WITHOUT_KILLS.includes(n) ? "録画" : "クリップ 1本");
+    if (WITHOUT_KILLS.includes(n)) {
+      await expect(chosen).toContainText("録画");
+    } else {
+      // The clip's title tells the same side.
+      await expect(chosen).toContainText("クリップ 1本");
+      await expect(chosen.getByRole("button", { name: /を再生$/ })).toHaveAttribute(
+        "aria-label",
+        new RegExp(`^R${n} · ${side} · \\dキルを再生$`),
+      );
+    }
     await expect(stepper).toContainText(`R${n}`);
   }
 
