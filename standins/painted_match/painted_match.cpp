@@ -14,6 +14,11 @@ constexpr std::size_t last_opponent = 9;
 Round played_round(const painter::Round& painted, Team own_team) {
     Round round{.start_ms = round_half_even(painted.start * 1000),
                 .winner = painted.won ? own_team : opponent_of(own_team)};
+    // Only the spike tells the match data which side a team was on: the attackers plant in each round
+    // that they win, the player for the own team.
+    const bool we_attack = painted.side == painter::Side::Attack;
+    if (we_attack == painted.won)
+        round.planter = we_attack ? self_index : first_opponent;
     std::size_t next_victim = first_opponent;
     for (const painter::Kill& shown : painted.kills) {
         Kill& kill = round.kills.emplace_back(
@@ -33,8 +38,12 @@ Round played_round(const painter::Round& painted, Team own_team) {
 
 Match painted_match(const painter::Script& script, const Player& self, std::string id,
                     std::int64_t started_at) {
+    // The player's team is on the side that the video shows first.
+    Player own = self;
+    const bool attacks_first = script.rounds.empty() || script.rounds.front().side == painter::Side::Attack;
+    own.team = attacks_first ? attackers_in(0) : opponent_of(attackers_in(0));
     Match match{std::move(id), started_at, saturating_cast<std::uint32_t>(script.duration),
-                sample_lineup(self)};
+                sample_lineup(own)};
     for (const painter::Round& round : script.rounds)
         match.rounds.push_back(played_round(round, match.players[self_index].team));
     return match;

@@ -38,4 +38,12 @@ struct Script {
 /// completely when the first 4 s are missing from the recording.
 Script short_match();
 
+/// A 1-2 defeat in 64 s on defence: two kills and a bystander's in the first round, then a kill and two
+/// deaths.
+Script lost_match();
+
+/// A whole 13-4 victory in compressed time: 17 rounds of 22 s, on attack until the sides change after
+/// the twelfth, with one to three kills in each won round and a death in each lost one.
+Script full_match();
+
 } // namespace quorvine::painter

@@ -23,10 +23,12 @@
 //                      as to spare the machine
 //   --signed-in        user-1 has signed in, through the dashboard and the login page as with visit-login,
 //                      before the first line
-//   --recordings N     (--signed-in) the newest N matches of the history are short painted ones, whose
+//   --recordings N     (--signed-in) the newest N matches of the history are painted ones, whose
 //                      recordings (640x360, 4 fps, made before the application starts) lie in the save
 //                      folder; the first line waits until the application has imported and verified each
-//                      of them and cut its clips
+//                      of them and cut its clips. From the newest on they are the short 2-0 victory on
+//                      Ascent as Jett, a 1-2 unrated defeat on Bind as Reyna, and a whole 13-4 victory
+//                      of 17 rounds in compressed time on Split as Omen; then the list begins again
 //   --storage-limit-gb N  (--game) the settings' storage limit, which the clean-up keeps the save folder
 //   under
 //   --padding-mb N     each painted recording is N MiB larger, in a hole at the end of its video that takes
@@ -35,10 +37,10 @@
 //                      of the stage's own that is a window on $DISPLAY. The sign-in and the wait for the
 //                      recordings happen before, without the window, since only then does the application
 //                      print its address; afterwards "dashboard" is empty
-//   --demo             for `./dev demo`: --game and --signed-in, with plain lines on standard output in
-//                      place of JSON. The stage plays the match through by itself, closes the game and tells
-//                      each step until the recording is verified and its clips are cut; then it reads no
-//                      commands and runs until SIGINT or SIGTERM
+//   --demo             for `./dev demo`: --game, --signed-in and --recordings 3, with plain lines on
+//                      standard output in place of JSON. The stage plays the match through by itself, closes
+//                      the game and tells each step until the recording is verified and its clips are cut;
+//                      then it reads no commands and runs until SIGINT or SIGTERM
 //   -- FLAG...         what follows is passed on to quorvine-dev
 //
 // Commands:
@@ -101,6 +103,7 @@ Result<StageOptions> parse_options(const std::vector<std::string>& arguments) {
             options.window = true;
         } else if (*argument == "--demo") {
             options.game = options.signed_in = options.telling = true;
+            options.recordings = std::max<std::size_t>(options.recordings, 3);
         } else if ((*argument == "--matches" || *argument == "--recordings") &&
                    argument + 1 != arguments.end()) {
             const std::optional<std::size_t> count = parse_integer<std::size_t>(*(argument + 1));

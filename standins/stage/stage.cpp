@@ -63,6 +63,21 @@ json::Value get_from_dashboard(std::string_view url, std::string_view target) {
     return or_throw(json::parse(reply.body));
 }
 
+/// What the painted recordings show, from the newest match on; beyond the last, the list begins again.
+struct PaintedGame {
+    painter::Script (*script)();
+    std::string_view map;
+    std::string_view agent;
+    std::string_view mode = "Competitive";
+    std::string_view mode_id = "competitive";
+};
+
+const PaintedGame painted_games[] = {
+    {painter::short_match, "Ascent", "Jett"},
+    {painter::lost_match, "Bind", "Reyna", "Unrated", "unrated"},
+    {painter::full_match, "Split", "Omen"},
+};
+
 /// Verified against `match_id`, with a thumbnail and every clip cut.
 bool is_shown_with_clips(const json::Value& entry, std::string_view match_id) {
     const json::Array* clips = entry["clips"].as_array();
@@ -152,25 +167,33 @@ void Stage::leave_recordings() {
         throw std::runtime_error("there are fewer matches than recordings");
     if (options_.recordings > 0 && !options_.signed_in)
         throw std::runtime_error("only a signed-in user's recordings are verified: add --signed-in");
-    for (auto match = history_.end() - static_cast<std::ptrdiff_t>(options_.recordings);
-         match != history_.end(); ++match)
-        *match = paint(match->id, match->started_at);
+    for (std::size_t place = 0; place < options_.recordings; ++place) {
+        Match& match = history_[history_.size() - 1 - place];
+        match = paint(match.id, match.started_at, place);
+    }
 }
 
-Match Stage::paint(const std::string& match_id, std::int64_t started_at) {
-    Match match = painted_match(painter::short_match(), sample_player(), match_id, started_at);
+Match Stage::paint(const std::string& match_id, std::int64_t started_at, std::size_t place) {
+    const PaintedGame& game = painted_games[place % std::size(painted_games)];
+    const painter::Script script = game.script();
+    Player self = sample_player();
+    self.agent = game.agent;
+    Match match = painted_match(script, self, match_id, started_at);
+    match.map = game.map;
+    match.mode = game.mode;
+    match.mode_id = game.mode_id;
     // A small picture at the analysis's pace keeps the painting quick.
     const painter::VideoFormat format{.width = 640, .height = 360, .fps = 4};
-    recordings_[match.id] = or_throw(write_painted_recording(profile_.save_dir(), painter::short_match(),
-                                                             match, format, options_.padding_mb << 20));
+    recordings_[match.id] = or_throw(
+        write_painted_recording(profile_.save_dir(), script, match, format, options_.padding_mb << 20));
     return match;
 }
 
 std::string Stage::paint_recording() {
     const std::string id = uuid_from(fmt::format("{} painted {}", profile_.instance, recordings_.size()));
     // Over a minute ago, as a match is that the service already knows.
-    const auto length = static_cast<std::int64_t>(painter::short_match().duration);
-    history_.push_back(paint(id, platform::utc_now().unix_seconds - length - 60));
+    const auto length = static_cast<std::int64_t>(painted_games[0].script().duration);
+    history_.push_back(paint(id, platform::utc_now().unix_seconds - length - 60, 0));
     service_.add_match(history_.back());
     return recordings_.at(id);
 }

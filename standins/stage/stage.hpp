@@ -101,8 +101,9 @@ private:
     void sign_in();
     /// Paints the newest matches of the history as recordings into the save folder.
     void leave_recordings();
-    /// A painted match and its recording in the save folder.
-    Match paint(const std::string& match_id, std::int64_t started_at);
+    /// A painted match and its recording in the save folder, showing what the `place`-th newest painted
+    /// recording shows.
+    Match paint(const std::string& match_id, std::int64_t started_at, std::size_t place);
     /// Until the application has verified every painted recording and cut its clips.
     void wait_for_recordings();
 

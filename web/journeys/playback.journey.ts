@@ -4,7 +4,8 @@ import { rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import type { Dashboard } from "./harness/dashboard";
 
-// Two short painted matches, newest first; each has two rounds, three kills and one death, and a clip per round.
+// Two short painted matches, newest first: a 2-0 victory with a clip in each of its two rounds, and a 1-2
+// defeat with a clip in each of its first two rounds.
 test.use({ stageFlags: "--signed-in --recordings 2" });
 
 const videoOf = (dialog: Locator) => dialog.locator("video");

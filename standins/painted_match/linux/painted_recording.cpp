@@ -3,11 +3,22 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
+#include "game/maps.hpp"
 #include "platform/files.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvine::standin {
+namespace {
+
+/// The game's log names the map by its asset path, where the match data has its English name.
+std::string asset_path_of(std::string_view english_name) {
+    const auto map = std::ranges::find(game::maps(), english_name, &game::Map::english_name);
+    return std::string(map == game::maps().end() ? english_name : map->asset_path);
+}
+
+} // namespace
 
 Result<std::string> write_painted_recording(const Path& save_dir, const painter::Script& script,
                                             const Match& match, const painter::VideoFormat& format,
@@ -34,7 +45,7 @@ Result<std::string> write_painted_recording(const Path& save_dir, const painter:
         // The painter draws the game's window alone, so the minimap lies where the game puts it.
         .game_window_capture = true,
         .match = {.id = match.id,
-                  .map = match.map,
+                  .map = asset_path_of(match.map),
                   .mode = "BombGameMode",
                   .loading_at = format_rfc3339(start),
                   .ingame_at = format_rfc3339(start),

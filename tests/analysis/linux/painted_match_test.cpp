@@ -84,6 +84,28 @@ TEST(PaintedMatch, ReadsTheShortMatchAt720p) {
               (records::ResultRead{"win", 2, 0}));
 }
 
+// The stage's whole match, at the size and pace at which the stage paints it: the sides change after the
+// twelfth round, and the scores before each round have two digits towards the end.
+TEST(PaintedMatch, ReadsAWholeMatchAtTheStagesSize) {
+    const ScratchFolder folder;
+    const painter::Script script = painter::full_match();
+    must(painter::encode_match(script, folder / "match.mp4", {.width = 640, .height = 360, .fps = 4}));
+    const VideoScan scan = must(scan_recording(folder / "match.mp4", never_cancelled));
+    expect_events_of(script, scan.events);
+    ASSERT_EQ(scan.rounds.size(), script.rounds.size());
+    std::uint32_t won = 0;
+    for (std::size_t number = 0; number < script.rounds.size(); ++number) {
+        const records::Round& round = scan.rounds[number];
+        EXPECT_NEAR(round.start.value_or(-1), script.rounds[number].start, 0.5) << number;
+        EXPECT_EQ(round.side, script.rounds[number].side == Side::Attack ? "attack" : "defense") << number;
+        EXPECT_EQ(round.ally_before, won) << number;
+        EXPECT_EQ(round.enemy_before, number - won) << number;
+        won += script.rounds[number].won ? 1 : 0;
+    }
+    EXPECT_EQ(must(read_match_result(folder / "match.mp4", "", never_cancelled)),
+              (records::ResultRead{"win", 13, 4}));
+}
+
 TEST(PaintedMatch, ReadsEveryDigitOfTheFinalScore) {
     OcrEngines engines = must(OcrEngines::open(never_cancelled));
     const records::ResultRead results[] = {{"win", 13, 7}, {"lose", 5, 9}, {"win", 8, 6}, {"draw", 14, 14}};
