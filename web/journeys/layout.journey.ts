@@ -41,24 +41,34 @@ async function screenshots(dashboard: Dashboard, name: string): Promise<void> {
   }
 }
 
+type Group = Awaited<ReturnType<typeof groupsOfFirstDay>>[number];
+
+/** Matches that fit beside each other share a row; a match that does not fit starts the next one. */
+function expectSharedColumns(groups: Group[]): void {
+  const columns = new Set(groups.flatMap(({ cards }) => cards.map(({ left }) => left))).size;
+  const [first, second, third] = groups;
+  expect(first!.cards.length + second!.cards.length).toBeLessThanOrEqual(columns);
+  expect(second!.top, "the first two share a row").toBe(first!.top);
+  expect(second!.cards[0]!.left).toBeGreaterThan(first!.cards.at(-1)!.left);
+  expect(groups.reduce((sum, { cards }) => sum + cards.length, 0)).toBeGreaterThan(columns);
+  expect(third!.top).toBeGreaterThan(first!.top);
+  expect(third!.cards[0]!.left, "the third starts in the first column").toBe(first!.cards[0]!.left);
+  for (const { cards } of groups)
+    for (const { width } of cards) expect(width).toBeGreaterThanOrEqual(NARROWEST_CARD);
+}
+
 test("the matches of a day share its columns of clips", async ({ dashboard, page }) => {
-  // Three matches of one day, each with one highlight and two clips in all.
+  // Three matches of one day: a victory and a defeat with a highlight each, then a whole match with many.
   await dashboard.open("#clips");
   const highlights = await groupsOfFirstDay(dashboard);
-  expect(highlights.map(({ cards }) => cards.length)).toEqual([1, 1, 1]);
-  expect(new Set(highlights.map(({ top }) => top)).size, "the three share a row").toBe(1);
-  expect(new Set(highlights.map(({ cards }) => cards[0]!.left)).size).toBe(3);
+  expect(highlights).toHaveLength(3);
+  expect(highlights.slice(0, 2).map(({ cards }) => cards.length)).toEqual([1, 1]);
+  expectSharedColumns(highlights);
 
   await page.getByRole("tab", { name: /^全クリップ/ }).click();
   const clips = await groupsOfFirstDay(dashboard);
-  expect(clips.map(({ cards }) => cards.length)).toEqual([2, 2, 2]);
-  const [first, second, third] = clips;
-  // Four columns: two matches side by side, and the third below, in the same columns as the first.
-  expect(second!.top).toBe(first!.top);
-  expect(third!.top).toBeGreaterThan(first!.top);
-  expect(third!.cards.map(({ left }) => left)).toEqual(first!.cards.map(({ left }) => left));
-  for (const { cards } of [...highlights, ...clips])
-    for (const { width } of cards) expect(width).toBeGreaterThanOrEqual(NARROWEST_CARD);
+  expect(clips).toHaveLength(3);
+  expectSharedColumns(clips);
 
   await screenshots(dashboard, "clips");
 });
