@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${ROUNDS:-200}
-limit_bytes=$((${LIMIT_GB:-1} << 30))
+limit_bytes=$((${LIMIT_GB:-1} * 1000000000))
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -53,7 +53,7 @@ moment() {
     fi
 }
 
-declare -A finished=() sizes=() pruned=() recycled=()
+declare -A finished=() sizes=() started=() pruned=() recycled=()
 failures=0
 parsed=0
 seen_bytes=0
@@ -66,14 +66,16 @@ in_trash() {
     [ -f "$trash/files/$1" ] && [ -f "$trash/info/$1.trashinfo" ]
 }
 
-# The clean-up takes the oldest first, and only once the folder has been over its limit: a recording that
-# it took is gone with every finished one older than it, or is being removed under its journal.
+# The clean-up takes the oldest first (by the start in the record, then by name), and only once the folder
+# has been over its limit: a recording that it took is gone with every finished one older than it, or is
+# being removed under its journal.
 taken_by_clean_up() {
     local other
     ((seen_bytes > limit_bytes)) || return 1
     [ ! -e "$save/${1%.json}.pruning.json" ] || return 0
     for other in "${!finished[@]}"; do
-        [[ $other < $1 ]] || continue
+        ((started[$other] < started[$1])) || { ((started[$other] == started[$1])) && [[ $other < $1 ]]; } ||
+            continue
         [ ! -f "$save/$other" ] || return 1
     done
 }
@@ -88,6 +90,21 @@ check() {
             fail "$1" "unreadable: $file"
         fi
     done < <(find "$save" "$library" -name '*.json' -type f -print0)
+    # A record is finished once it is complete, or closed after a crash, and its video is beside it.
+    for file in "$save"/*.json; do
+        name=$(basename "$file")
+        [[ -e $file && $name != *.*.json ]] || continue
+        video=$(jq -r 'select(.status == "完了" or .status == "中断") | .file' "$file" 2>/dev/null || true)
+        [ -n "$video" ] || continue
+        if [ ! -f "$save/$video" ]; then
+            in_trash "$video" || fail "$1" "a record without its video: $name"
+        elif [ -z "${finished[$name]:-}" ] && [ -z "${pruned[$name]:-}" ] && [ -z "${recycled[$name]:-}" ]; then
+            finished[$name]=$video
+            started[$name]=$(date -d "$(jq -r .started_at "$file")" +%s%3N)
+            sizes[$name]=$(stat -c %s "$save/$video")
+            seen_bytes=$((seen_bytes + sizes[$name]))
+        fi
+    done
     for name in "${!finished[@]}"; do
         [ -f "$save/$name" ] && [ -f "$save/${finished[$name]}" ] && continue
         if in_trash "${finished[$name]}"; then
@@ -106,20 +123,6 @@ check() {
         stem=${name%.mp4}
         [ -e "$save/$stem.json" ] || [ -e "$save/$stem.recording.json" ] || [ -e "$save/$stem.pruning.json" ] ||
             fail "$1" "a video without its record: $name"
-    done
-    # A record is finished once it is complete, or closed after a crash, and its video is beside it.
-    for file in "$save"/*.json; do
-        name=$(basename "$file")
-        [[ -e $file && $name != *.*.json ]] || continue
-        video=$(jq -r 'select(.status == "完了" or .status == "中断") | .file' "$file" 2>/dev/null || true)
-        [ -n "$video" ] || continue
-        if [ ! -f "$save/$video" ]; then
-            in_trash "$video" || fail "$1" "a record without its video: $name"
-        elif [ -z "${finished[$name]:-}" ] && [ -z "${pruned[$name]:-}" ] && [ -z "${recycled[$name]:-}" ]; then
-            finished[$name]=$video
-            sizes[$name]=$(stat -c %s "$save/$video")
-            seen_bytes=$((seen_bytes + sizes[$name]))
-        fi
     done
 }
 
