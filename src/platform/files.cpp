@@ -54,6 +54,10 @@ Result<void> write_file_atomically(const Path& path, const Path& temporary, std:
         TRY(file.write(bytes));
         TRY(file.sync());
     }
+    return replace_durably(temporary, path);
+}
+
+Result<void> replace_durably(const Path& temporary, const Path& path) {
     TRY(rename_path(temporary, path));
     // The new content has the name now, so the write is not reported as failed: the caller would go on
     // with the old content while the file holds the new. A failed flush leaves only the chance that a

@@ -56,6 +56,9 @@ Result<void> sync_folder(const Path& folder);
 Result<void> rename_path(const Path& from, const Path& to);
 /// `rename_path`, returning once the new name (and the old one's removal) is on the disk.
 Result<void> rename_durably(const Path& from, const Path& to);
+/// Renames a flushed `temporary` over `path` and flushes the folder. A failure means that `path` still
+/// holds what it held: once the rename is done, a folder that cannot be flushed is only logged.
+Result<void> replace_durably(const Path& temporary, const Path& path);
 /// Flushes a file that another handle or a child process wrote, then gives it its final name with
 /// `rename_durably`: a name that says finished never outlasts the content in a power cut.
 Result<void> publish_file(const Path& from, const Path& to);

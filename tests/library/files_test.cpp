@@ -68,10 +68,7 @@ TEST_F(LibraryFiles, AFailedWriteKeepsTheOldContentAndRemovesItsTemporaryFileIfI
                 could_remove = platform::is_folder(scratch.path());
             },
             [&] {
-                // Cut at the folder's flush, after the rename, the write has not been made to last
-                // and fails with the new content in place.
-                const std::string content = scratch.read("file.json");
-                EXPECT_TRUE(written ? content == "new" : content == "old" || content == "new");
+                EXPECT_EQ(scratch.read("file.json"), written ? "new" : "old");
                 EXPECT_TRUE(!could_remove || scratch.files().size() == 1);
             });
     }

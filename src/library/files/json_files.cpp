@@ -21,7 +21,7 @@ Result<void> replace_through_new_file(const Path& path, const Path& temporary, s
     ScopeExit discard([&] { platform::remove_file(temporary).ignore(); });
     if (const Result<void> written = write_and_close(std::move(file), text); !written)
         return fail(on_write_failure.value_or(written.error()));
-    TRY(platform::rename_durably(temporary, path));
+    TRY(platform::replace_durably(temporary, path));
     discard.dismiss();
     return {};
 }
