@@ -26,7 +26,14 @@ test("sign in, register and choose a Riot ID, sign out, and nothing of the accou
 }) => {
   await dashboard.open("#settings");
   const account = accountPanel(dashboard);
+  // Each button of the sign-in hands the focus on to the one that takes its place.
+  await dashboard.button("Google でログイン", account).click();
+  await expect(dashboard.button("やめる", account)).toBeFocused();
+  await dashboard.button("やめる", account).click();
+  await expect(dashboard.button("Google でログイン", account)).toBeFocused();
+  // Signing in reloads the library, which the screen waits for.
   await signIn(dashboard, stage);
+  await expect(dashboard.button("ログアウト", account)).toBeFocused();
 
   await expect(account).toContainText("はやて");
   await expect(account).toContainText("hayate@example.com");
@@ -48,6 +55,7 @@ test("sign in, register and choose a Riot ID, sign out, and nothing of the accou
   await expect(kaede).toContainText("選択中");
   await expect(hayate).not.toContainText("選択中");
   await expect(dashboard.button("選ぶ", kaede)).toBeHidden();
+  await expect(dashboard.button("外す", kaede)).toBeFocused();
   await expect(account).toContainText("選んでいる Riot ID Kaede#JP2");
   await expect(page.locator("#side-account")).toHaveText("Kaede#JP2");
   await dashboard.button("選ぶ", hayate).click();
@@ -64,6 +72,7 @@ test("sign in, register and choose a Riot ID, sign out, and nothing of the accou
   await dashboard.button("ログアウト", account).click();
   await expect(account).toContainText("未ログイン");
   await expect(dashboard.button("Google でログイン", account)).toBeEnabled();
+  await expect(dashboard.button("Google でログイン", account)).toBeFocused();
   await expect(page.getByRole("heading", { name: "Riot ID" })).toBeHidden();
 
   const traces = ["はやて", "hayate@example.com", "Hayate#JP1", "Kaede#JP2"];

@@ -31,9 +31,12 @@ test("ask for a match review, wait while it is made, and read it", async ({ dash
   await dashboard.button("AI で試合を分析", panel).click();
   const fetchResult = dashboard.button("分析結果を確認", panel);
   await expect(fetchResult).toBeEnabled();
-  await fetchResult.click();
+  await expect(fetchResult).toBeFocused();
+  await fetchResult.press("Enter");
 
   await expect(panel).toContainText("講評の視点 Hayate#JP1");
+  // The answer takes the place of its button, and its heading the focus.
+  await expect(panel.getByRole("heading", { name: "AI 試合レビュー" }).locator("[tabindex]")).toBeFocused();
   // The painted match is won 2 : 0, so nothing is said of lost rounds.
   await expect(panel.locator(".ai-finding h3")).toHaveText(["有利な距離で撃ち合えている"]);
   const finding = panel.locator(".ai-finding");

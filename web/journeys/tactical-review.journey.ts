@@ -110,7 +110,9 @@ test("replay a round on the map from the downloaded replay, and pick and scrub i
 }) => {
   expect(stage.setting.history[0]!.replay).toBe(true);
   const { workspace } = await openNewestReview(dashboard, stage);
-  await dashboard.button("2Dリプレイを開く", workspace).click();
+  // The button gives way to the workspace, which takes the focus over.
+  await dashboard.button("2Dリプレイを開く", workspace).press("Enter");
+  await expect(workspace.locator("[data-tactical-round]")).toBeFocused();
   const map = workspace.getByRole("img", { name: "記録された配置の2Dマップ" });
   const timeLine = workspace.locator(".tactical-time-line");
   const pins = map.locator(".tactical-pin");
@@ -167,6 +169,9 @@ test("replay a round on the map from the downloaded replay, and pick and scrub i
   await kills.first().click();
   await expect(kills.first()).toHaveAttribute("aria-pressed", "true");
   await expect(map.locator(".tactical-pin.elimination")).toHaveCount(1);
+  // The stills of the recording take the place of their button, and the focus.
+  await workspace.locator('[data-tactical="frames"]').press("Enter");
+  await expect(workspace.locator('[data-tactical="pair"][aria-pressed="true"]')).toBeFocused();
   await scrubTo(dashboard, Number(await slider.getAttribute("max")));
   await expect(kills.last()).toHaveAttribute("aria-pressed", "true");
   await expect(kills.first()).toHaveAttribute("aria-pressed", "false");
@@ -189,6 +194,7 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
   await expect(preview).toBeDisabled();
   const clip = workspace.getByLabel("Geminiに送る映像のプレビュー");
   await expect(clip).toBeVisible({ timeout: 120_000 });
+  await expect(dashboard.button("この映像を使って分析", workspace)).toBeFocused();
   await expect(status).toHaveText("");
   expect(await clip.evaluate((video: HTMLVideoElement) => video.src)).toMatch(/^blob:/);
 
@@ -204,6 +210,7 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
   await expect(status).toHaveText("分析は処理中です。しばらくしてからもう一度確認してください。");
   await expect(clip).toBeVisible();
   await expect(send).toBeEnabled();
+  await expect(send).toBeFocused();
   await send.click();
 
   const map = workspace.getByRole("img", { name: "AIの作戦を重ねた2Dマップ" });
@@ -211,6 +218,7 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
   await expect(clip).toBeHidden();
   await expect(status).toHaveText("");
   await expect(dashboard.button("AIの作戦", workspace)).toHaveAttribute("aria-pressed", "true");
+  await expect(dashboard.button("AIの作戦", workspace)).toBeFocused();
   await expect(map.locator(".tactical-pin.proposed")).toHaveCount(1);
   await expect(map.locator(".tactical-pin.inferred")).toHaveCount(1);
   await expect(workspace).toContainText("映像と配置からの提案");
@@ -266,6 +274,7 @@ test("a timeline that cannot be drawn says so, and the map opens once the servic
       "この試合では2Dマップを表示できる記録がありません。",
     );
     await expect(open).toBeEnabled();
+    await expect(open).toBeFocused();
   }
 
   // Whatever the service names is shown as text: an agent that the art does not know, and a plan.

@@ -18,15 +18,20 @@ const COMPACT = { compact: true };
 const playMark = () => html`<span class="clip-play">${icon("play")}</span>`;
 const outcome = (match: Match) => html`<span class=${outcomeClass(match)}>${outcomeText(match)}</span>`;
 
-/** Under a heading that names the match, `inMatchGroup` leaves it off the cards. */
-export function clipGrid(clips: Clip[], queue: ClipQueue, look?: { inMatchGroup: boolean }): TemplateResult {
-  return html`<div class="clip-grid">
-    ${repeat(
-      clips,
-      (clip) => clip.id,
-      (clip) => clipCard(clip, queue, look),
-    )}
-  </div>`;
+/**
+ * The cards alone, for a grid that holds other things too. Under a heading that names the match,
+ * `inMatchGroup` leaves it off the cards.
+ */
+export function clipCards(clips: Clip[], queue: ClipQueue, look?: { inMatchGroup: boolean }) {
+  return repeat(
+    clips,
+    (clip) => clip.id,
+    (clip) => clipCard(clip, queue, look),
+  );
+}
+
+export function clipGrid(clips: Clip[], queue: ClipQueue): TemplateResult {
+  return html`<div class="clip-grid">${clipCards(clips, queue)}</div>`;
 }
 
 export function clipCard(clip: Clip, queue: ClipQueue, { inMatchGroup = false } = {}): TemplateResult {

@@ -9,7 +9,7 @@ import { data, type Clip, type Match } from "../state/data";
 import { groupBy } from "../stats/groups";
 import { artImage } from "../ui/art";
 import { emptyState, pageHeading } from "../ui/panels";
-import { clipGrid, recordingGrid } from "./clip-card";
+import { clipCards, clipGrid, recordingGrid } from "./clip-card";
 import { cardList, filterBars, filters } from "./clip-filters";
 import {
   countDays,
@@ -94,16 +94,19 @@ function daySections<Item>(items: Item[], days: CountedDay[], listing: Listing<I
   );
 }
 
+/** The matches of a day share its columns: each spans as many as it has clips, the whole row at most. */
 function matchGroups(clips: Clip[]) {
   const group = ([matchId, members]: [string, Clip[]]) =>
-    html`<section class="clip-group">
-      ${matchHeading(data.matchById.get(matchId))}${clipGrid(members, queue, { inMatchGroup: true })}
+    html`<section class="clip-group" style="--clips: ${members.length}">
+      ${matchHeading(data.matchById.get(matchId))}${clipCards(members, queue, { inMatchGroup: true })}
     </section>`;
-  return repeat(
-    groupBy(clips, (clip) => clip.match),
-    ([matchId]) => matchId,
-    group,
-  );
+  return html`<div class="clip-grid">
+    ${repeat(
+      groupBy(clips, (clip) => clip.match),
+      ([matchId]) => matchId,
+      group,
+    )}
+  </div>`;
 }
 
 function matchHeading(match: Match | undefined) {

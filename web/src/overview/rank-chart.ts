@@ -6,7 +6,7 @@ import { isKnown, parClass, signed } from "../format/numbers";
 import { data } from "../state/data";
 import { redraw } from "../state/signals";
 import { lastRank } from "../stats/band";
-import { LOSS_COLOR, twoLines, WIN_COLOR } from "../stats/figures";
+import { LOSS_COLOR, nameLines, WIN_COLOR } from "../stats/figures";
 import { dots, filledLine, levelLine } from "../stats/line-chart";
 import { COMPETITIVE, matchesOfMode } from "../stats/modes";
 import { rankCrest } from "../ui/art";
@@ -38,7 +38,7 @@ function identity(): TemplateResult {
   const rank = newest?.rank ?? lastRank(matchesOfMode(data.matches, COMPETITIVE));
   const source = checkedAt && newest ? `${rankDate(checkedAt)} に確認` : rank && "最後に記録されたランク";
   return html`<div class="rank-identity">
-    ${rankCrest(rank)}${twoLines(rank ?? "ランク未取得", factLine(newest && `${newest.rr} RR`, source))}
+    ${rankCrest(rank)}${nameLines(rank ?? "ランク未取得", factLine(newest && `${newest.rr} RR`, source))}
   </div>`;
 }
 
@@ -82,6 +82,7 @@ function chart(plot: RankPlot): TemplateResult {
   const { points, change } = plot;
   const [first, last] = [points[0], points.at(-1)].map((end) => shortDate(end?.point.date));
   return html`${chartCanvas({
+      name: "rank",
       ...RANK_CANVAS,
       label: `${days}日のランク推移 ${points.length}試合 増減の合計 ${signed(change)} RR`,
       drawing: drawing(plot),

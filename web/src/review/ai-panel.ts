@@ -13,6 +13,11 @@ import { replayButton } from "./tactical-host";
 
 const HEADING = { title: "AI 試合レビュー", className: "ai-review" };
 
+/** The button that asks for the review hands the focus on to the heading of the review that comes. */
+const FOCUS_KEY = "ai-review";
+
+const reviewTitle = (title: string) => html`<span data-focus-key=${FOCUS_KEY} tabindex="-1">${title}</span>`;
+
 export function aiPanel(match: Match) {
   const account = reviewingAccount(match);
   if (!account) return nothing;
@@ -24,7 +29,7 @@ export function aiPanel(match: Match) {
   if (typeof job?.result !== "object") return offer(match, job);
   if (job.result.form === "findings") return findingsPanel(match, account, job.result);
   return panel(
-    { ...HEADING, title: "保存済みの AI レビュー" },
+    { ...HEADING, title: reviewTitle("保存済みの AI レビュー") },
     html`<p class="ai-summary">${job.result.summary}</p>`,
   );
 }
@@ -42,6 +47,7 @@ function offer(match: Match, job: AiJob | null): TemplateResult {
     <button
       type="button"
       class="button primary"
+      data-focus-key=${FOCUS_KEY}
       ?disabled=${!mayStartAiReview(match)}
       @click=${() => runAiReview(match)}
     >
@@ -55,7 +61,11 @@ function findingsPanel(match: Match, account: AccountView, { rid, findings }: Ai
   // The rounds on this page are seen through the selected Riot ID.
   const linked = rid === account.selected;
   return panel(
-    { ...HEADING, note: subject && `講評の視点 ${subject.game_name}#${subject.tag_line}` },
+    {
+      ...HEADING,
+      title: reviewTitle(HEADING.title),
+      note: subject && `講評の視点 ${subject.game_name}#${subject.tag_line}`,
+    },
     html`${linked ? nothing : statusNote("info", "講評の Riot ID に切り替えると、根拠のラウンドを開けます。")}
     ${findings[review.mode].map((finding) => findingCard(finding, linked ? match : null))}`,
   );

@@ -14,14 +14,21 @@ function isSignedIn({ state }: AccountView): boolean {
   return state === "online_verified" || state === "offline_grace" || state === "no_riot_ids";
 }
 
+/** Signing in and out replaces the pressed button by the next one, which takes the focus over. */
+const SIGN_IN = "sign-in";
+
 function signInActions(account: AccountView) {
-  if (account.state === "logging_in" || isPending("login")) return actionButton("cancel_login", "やめる");
+  if (account.state === "logging_in" || isPending("login"))
+    return actionButton("cancel_login", "やめる", { focusKey: SIGN_IN });
   if (isSignedIn(account)) {
-    return html`${actionButton("community_logout", "ログアウト", { disabled: isCommunityBusy() })}
+    return html`${actionButton("community_logout", "ログアウト", {
+      disabled: isCommunityBusy(),
+      focusKey: SIGN_IN,
+    })}
     ${account.state === "offline_grace" ? actionButton("community_retry", "接続を再確認") : nothing}`;
   }
   if (!account.can_login) return nothing;
-  return html`${actionButton("login", "Google でログイン", { primary: true })}
+  return html`${actionButton("login", "Google でログイン", { primary: true, focusKey: SIGN_IN })}
     <p class="hint">
       登録するには、管理者にメールアドレスを追加してもらうか、招待コードを入力してください。
     </p>`;

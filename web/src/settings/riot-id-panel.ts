@@ -50,15 +50,33 @@ function register({ candidate_id }: RiotIdCandidate): void {
 
 function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): TemplateResult {
   const busy = isCommunityBusy();
+  // Once chosen, the row loses its "選ぶ", whose focus goes to the row's other button.
+  const focusKey = `riot-id:${riotId.rid}`;
   return html`<li aria-current=${selected ? "true" : nothing}>
     <div>
       <strong>${fullName(riotId)}</strong>
       <p class="hint">${riotId.region}${selected ? " · 選択中" : ""}</p>
     </div>
-    <button type="button" class="button" ?hidden=${selected} ?disabled=${busy} @click=${() => select(riotId)}>
-      選ぶ
-    </button>
-    <button type="button" class="button danger" ?disabled=${busy || offline} @click=${() => remove(riotId)}>
+    ${
+      selected
+        ? nothing
+        : html`<button
+            type="button"
+            class="button"
+            data-focus-key=${focusKey}
+            ?disabled=${busy}
+            @click=${() => select(riotId)}
+          >
+            選ぶ
+          </button>`
+    }
+    <button
+      type="button"
+      class="button danger"
+      data-focus-key=${focusKey}
+      ?disabled=${busy || offline}
+      @click=${() => remove(riotId)}
+    >
       外す
     </button>
   </li>`;

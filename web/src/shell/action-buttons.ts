@@ -16,15 +16,19 @@ const ACTIONS = {
 
 export type ActionId = keyof typeof ACTIONS;
 
+/**
+ * A button whose action replaces it by another shares a `focusKey` with that one, which then takes the
+ * focus over.
+ */
 export function actionButton(
   id: ActionId,
   label: string,
-  { primary = false, disabled = false } = {},
+  { primary = false, disabled = false, focusKey = id as string } = {},
 ): TemplateResult {
   return html`<button
     type="button"
     class="button ${primary ? "primary" : ""}"
-    data-focus-key=${id}
+    data-focus-key=${focusKey}
     ?disabled=${disabled || isPending(id)}
     @click=${ACTIONS[id]}
   >

@@ -26,6 +26,11 @@ export function twoLines(value: unknown, subLine: unknown, className = ""): Temp
   return html`<span class="two-lines ${className}"><b>${value}</b><small>${subLine}</small></span>`;
 }
 
+/** A name of the game's, which may be longer than its place: cut with an ellipsis, and whole in its tooltip. */
+export function nameLines(name: string, subLine: unknown): TemplateResult {
+  return html`<span class="two-lines cut"><b title=${name}>${name}</b><small>${subLine}</small></span>`;
+}
+
 export function colouredResults(matches: Match[]): TemplateResult {
   const { wins, losses, draws } = countResults(matches);
   return html`<span class="positive">${wins}勝</span>

@@ -89,9 +89,9 @@ export class FrameComparison {
     if (this.wasOpened) void this.open();
   }
 
-  openAtPlayhead(): void {
+  openAtPlayhead(): Promise<void> {
     this.playback.stop();
-    void this.open(this.video?.time);
+    return this.open(this.video?.time);
   }
 
   showPair(index: number): void {

@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { ringArcs, smoothLine, tooltipPercent } from "./chart-geometry";
+import { pointForKey, ringArcs, smoothLine, tooltipPercent } from "./chart-geometry";
 
 test("a smooth line stays inside the plot", () => {
   const points = [
@@ -26,4 +26,19 @@ test("arcs leave gaps only between several counted parts", () => {
 
 test("a tooltip keeps away from the edges", () => {
   expect([0, 260, 520].map((x) => tooltipPercent(x, 520))).toEqual([15, 50, 85]);
+});
+
+test.each([
+  [4, "ArrowLeft", 3],
+  [4, "ArrowRight", 5],
+  [4, "Home", 0],
+  [4, "End", 9],
+  [0, "ArrowLeft", undefined],
+  [9, "ArrowRight", undefined],
+  [0, "Home", 0],
+  [9, "End", 9],
+  [4, "ArrowUp", undefined],
+  [4, "Enter", undefined],
+])("of ten points, from the point at %i %s leads to %s", (from, key, to) => {
+  expect(pointForKey(from, 10, key)).toBe(to);
 });

@@ -48,3 +48,15 @@ export function ringArcs<Part extends { count: number }>(parts: readonly Part[])
 export function tooltipPercent(x: number, width: number): number {
   return clamp((100 * x) / width, 15, 85);
 }
+
+/** The point that a key leads to from the point at `from`, or none when the key goes nowhere. */
+export function pointForKey(from: number, count: number, key: string): number | undefined {
+  const steps = new Map([
+    ["ArrowLeft", from - 1],
+    ["ArrowRight", from + 1],
+    ["Home", 0],
+    ["End", count - 1],
+  ]);
+  const to = steps.get(key);
+  return to !== undefined && to >= 0 && to < count ? to : undefined;
+}

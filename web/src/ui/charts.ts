@@ -1,5 +1,6 @@
 import { html, nothing, render, svg, type TemplateResult } from "lit-html";
-import { ringArcs, tooltipPercent, type Point } from "./chart-geometry";
+import { live } from "lit-html/directives/live.js";
+import { pointForKey, ringArcs, tooltipPercent, type Point } from "./chart-geometry";
 
 interface PartAction {
   label: string;
@@ -63,6 +64,8 @@ export interface ChartPoint extends Point {
 }
 
 interface ChartCanvas {
+  /** Tells the charts of the page apart, so that each remembers its point across redraws. */
+  name: string;
   width: number;
   height: number;
   /** The accessible name. */
@@ -82,7 +85,47 @@ function tooltip({ top, badge, value, subLine }: ChartPoint): TemplateResult {
   </div>`;
 }
 
-function chartPoint(point: ChartPoint, { width, height, hitRadius }: ChartCanvas): TemplateResult {
+/**
+ * A chart is one stop of the tab order, however many points it has: the arrow keys, Home and End move
+ * between its points. The stop is the point that had the focus last, at first the newest (the last).
+ */
+const stops = new Map<string, number>();
+
+function stopOf({ name, points }: ChartCanvas): number {
+  return Math.min(stops.get(name) ?? Infinity, points.length - 1);
+}
+
+const targetsOf = (canvas: Element) => [
+  ...canvas.querySelectorAll<HTMLElement>(":scope > * > .chart-target"),
+];
+
+function followFocus(name: string, event: FocusEvent): void {
+  const canvas = event.currentTarget as Element;
+  const targets = targetsOf(canvas);
+  const index = targets.indexOf(event.target as HTMLElement);
+  if (index < 0) return;
+  stops.set(name, index);
+  // Set at once rather than at the next redraw, which may never come.
+  for (const [position, target] of targets.entries()) {
+    const tabIndex = position === index ? 0 : -1;
+    if (target.tabIndex !== tabIndex) target.tabIndex = tabIndex;
+  }
+}
+
+function stepByKey(event: KeyboardEvent): void {
+  if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+  const targets = targetsOf(event.currentTarget as Element);
+  const to = pointForKey(targets.indexOf(event.target as HTMLElement), targets.length, event.key);
+  if (to === undefined) return;
+  event.preventDefault();
+  targets[to]?.focus();
+}
+
+function chartPoint(
+  point: ChartPoint,
+  { width, height, hitRadius }: ChartCanvas,
+  isStop: boolean,
+): TemplateResult {
   const { x, y, top, badge, value, subLine, href } = point;
   const style = [
     `--x: ${(100 * x) / width}%`,
@@ -98,7 +141,7 @@ function chartPoint(point: ChartPoint, { width, height, hitRadius }: ChartCanvas
       class="chart-target"
       href=${href ?? nothing}
       role=${href ? nothing : "img"}
-      tabindex="0"
+      tabindex=${live(isStop ? "0" : "-1")}
       aria-label=${name}
       @pointerenter=${addTooltip}
       @focus=${addTooltip}
@@ -108,13 +151,16 @@ function chartPoint(point: ChartPoint, { width, height, hitRadius }: ChartCanvas
 
 /** A drawing whose points show a crosshair and a tooltip under the pointer or the focus. */
 export function chartCanvas(chart: ChartCanvas): TemplateResult {
+  const stop = stopOf(chart);
   return html`<div
     class="chart-canvas"
     role="group"
     aria-label=${chart.label}
     style="--chart-color: ${chart.color ?? "var(--violet)"}"
+    @focusin=${(event: FocusEvent) => followFocus(chart.name, event)}
+    @keydown=${stepByKey}
   >
     <svg viewBox="0 0 ${chart.width} ${chart.height}">${chart.drawing}</svg>
-    ${chart.points.map((point) => chartPoint(point, chart))}
+    ${chart.points.map((point, index) => chartPoint(point, chart, index === stop))}
   </div>`;
 }

@@ -4,6 +4,12 @@ const IDENTITIES = ["data-focus-key", "id", "href"];
 /** The browser takes the focus from a control that is disabled while its request runs. */
 let suspended: HTMLElement | null = null;
 
+/**
+ * A control that a redraw removed without a twin, such as a button whose action reloads the library: while
+ * the focus rests on the fallback, on the same page, its twin gets the focus as soon as one is drawn.
+ */
+let orphan: { control: HTMLElement; fallback: HTMLElement; address: string } | null = null;
+
 export function twinOf(control: Element, root: Element): HTMLElement | null {
   for (const attribute of IDENTITIES) {
     const value = control.getAttribute(attribute);
@@ -13,16 +19,36 @@ export function twinOf(control: Element, root: Element): HTMLElement | null {
   return null;
 }
 
-/** Runs `draw`; when that removes the focused control, focuses its twin, or else `fallback`. */
+/** Whether the orphan is still waiting; focuses its twin once there is one. */
+function adoptOrphan(root: Element): boolean {
+  const waiting = orphan;
+  if (!waiting || document.activeElement !== waiting.fallback || location.href !== waiting.address) {
+    orphan = null;
+    return false;
+  }
+  const twin = twinOf(waiting.control, root);
+  if (twin && !twin.matches(":disabled")) {
+    orphan = null;
+    twin.focus({ preventScroll: true });
+  }
+  return true;
+}
+
+/**
+ * Runs `draw`; when that removes the focused control, focuses its twin, or else `fallback`. A twin that is
+ * disabled for now gets the focus once it is enabled.
+ */
 export function keepingFocus(root: Element, fallback: string, draw: () => void): void {
   const active = document.activeElement as HTMLElement | null;
   const focused = active === document.body ? suspended : active;
   if (!focused || !root.contains(focused)) return draw();
   draw();
+  if (adoptOrphan(root)) return;
   suspended = focused.isConnected && focused.matches(":disabled") ? focused : null;
   if (suspended || focused === document.activeElement) return;
-  const heir = focused.isConnected
-    ? focused
-    : (twinOf(focused, root) ?? root.querySelector<HTMLElement>(fallback));
-  heir?.focus({ preventScroll: true });
+  const twin = focused.isConnected ? focused : twinOf(focused, root);
+  const heir = twin ?? root.querySelector<HTMLElement>(fallback);
+  if (heir?.matches(":disabled")) suspended = heir;
+  else heir?.focus({ preventScroll: true });
+  if (!twin && heir) orphan = { control: focused, fallback: heir, address: location.href };
 }

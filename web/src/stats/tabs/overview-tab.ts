@@ -4,7 +4,7 @@ import { matchLink, statsLink } from "../../shell/route";
 import type { Match } from "../../state/data";
 import { emptyState, panel } from "../../ui/panels";
 import type { Selection } from "../band";
-import { figure, moreLink, twoLines } from "../figures";
+import { figure, moreLink, nameLines, twoLines } from "../figures";
 import { acsBlock, kdaBlock } from "../history-table";
 import { keyMeasures, type KeyMeasure } from "../key-measures";
 import type { FilterRegistry } from "../lookup";
@@ -41,7 +41,7 @@ function recentMatch(match: Match, showMode: boolean): TemplateResult {
   const clips = clipCount(match);
   return html`<li class="recent-match">
     <a href=${matchLink(match.id)}>
-      ${resultBlock(match)}${twoLines(match.map, factLine(match.date, showMode && match.mode))}${agentName(match.agent)}
+      ${resultBlock(match)}${nameLines(match.map, factLine(match.date, showMode && match.mode))}${agentName(match.agent)}
       ${kdaBlock(match, "K/D")}${acsBlock(match, "ACS")}${twoLines(metricText("hs", match), "HS%")}${twoLines(rrChange(match), "RR")}
     </a>
     <span class="match-media">

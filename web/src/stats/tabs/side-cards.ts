@@ -15,6 +15,7 @@ import {
   legendKey,
   LOSS_COLOR,
   moreLink,
+  nameLines,
   NEUTRAL_COLOR,
   twoLines,
   WIN_COLOR,
@@ -71,7 +72,7 @@ function rankCard(selected: Selection): TemplateResult {
   return html`<section class="panel side-card rank-card" aria-label="ランクと勝率">
     <div class="rank-identity">
       ${rankCrest(rank?.name)}
-      ${twoLines(rank?.name ?? modeLabel(mode), rankLine ?? `${counted.length} 試合の集計`)}
+      ${nameLines(rank?.name ?? modeLabel(mode), rankLine ?? `${counted.length} 試合の集計`)}
     </div>
     <p class="hint">${factLine(actName, modeLabel(mode), period !== WHOLE_PERIOD && `直近 ${period}`)}</p>
     ${winRing(counted)}
@@ -86,7 +87,7 @@ function agentRows({ counted, roundBased }: Selection): TemplateResult[] {
       ({ name, matches }) =>
         html`<a class="side-row" href=${statsLink("agents")}>
           <span class="named"
-            >${artImage("agent", name)}${twoLines(name, html`${matches.length}試合 · ${colouredTotal("win", matches)}`)}</span
+            >${artImage("agent", name)}${nameLines(name, html`${matches.length}試合 · ${colouredTotal("win", matches)}`)}</span
           >
           ${twoLines(totalText("kd", matches), "K/D")}${twoLines(averageText(metric, matches), metric.label)}
         </a>`,
@@ -101,7 +102,7 @@ function mapRows({ counted }: Selection): TemplateResult[] {
       const sides =
         attack === null && defense === null ? nothing : ` · 攻 ${percent(attack)} / 守 ${percent(defense)}`;
       return html`<a class="map-row dark-island" href=${statsLink("maps")} style=${mapArtStyle(name)}>
-        ${twoLines(name, html`${colouredResults(matches)}${sides}`)}<strong
+        ${nameLines(name, html`${colouredResults(matches)}${sides}`)}<strong
           >${colouredTotal("win", matches)}</strong
         >
       </a>`;
@@ -115,7 +116,7 @@ function combatRows({ counted }: Selection): TemplateResult[] {
     .map(
       ({ name, kills, share }) =>
         html`<div class="side-row">
-          <span class="named">${weaponArt(name)}${twoLines(name, percent(share))}</span
+          <span class="named">${weaponArt(name)}${nameLines(name, percent(share))}</span
           >${twoLines(kills, "キル")}
         </div>`,
     );

@@ -64,6 +64,7 @@ function trend(plot: TrendPlot<Match>, metric: Metric): TemplateResult {
   const { points, recent, average } = plot;
   const crowded = points.length > CROWDED_POINTS;
   return html`${chartCanvas({
+      name: "trend",
       ...TREND_CANVAS,
       label: `試合ごとの${metric.label}（${points.length}試合。点を押すと試合詳細）`,
       drawing: drawing(plot, metric, crowded ? 2 : 2.6),

@@ -1,5 +1,12 @@
 import { html, nothing } from "lit-html";
 import type { SceneAnalysis } from "../scene-analysis";
+import { focusAfterLoad } from "./focus-handover";
+
+const [PREVIEW, SEND, PLAN] = [
+  '[data-tactical="preview"]',
+  '[data-tactical="send"]',
+  '[data-tactical="plan"]',
+];
 
 function previewArea(analysis: SceneAnalysis, url: string) {
   return html`<div class="tactical-preview">
@@ -13,7 +20,7 @@ function previewArea(analysis: SceneAnalysis, url: string) {
         class="button primary"
         data-tactical="send"
         ?disabled=${analysis.busy}
-        @click=${() => analysis.send()}
+        @click=${(press: Event) => focusAfterLoad(press, analysis.send(), [SEND, PLAN, PREVIEW])}
       >
         この映像を使って分析
       </button>
@@ -30,7 +37,7 @@ export function analysisView(analysis: SceneAnalysis) {
         class="button"
         data-tactical="preview"
         ?disabled=${obstacle !== "" || busy}
-        @click=${() => analysis.preparePreview()}
+        @click=${(press: Event) => focusAfterLoad(press, analysis.preparePreview(), [SEND, PREVIEW])}
       >
         動画分析の範囲を確認
       </button>

@@ -2,6 +2,9 @@ import { html, nothing } from "lit-html";
 import type { Frame, FrameComparison } from "../frame-comparison";
 import type { Review } from "../review";
 import { frameTimeText } from "../wording";
+import { focusAfterLoad } from "./focus-handover";
+
+const SHOWN_PAIR = '[data-tactical="pair"][aria-pressed="true"]';
 
 function filmstrip(comparison: FrameComparison) {
   const entry = (frame: Frame, index: number) =>
@@ -63,7 +66,7 @@ export function comparisonView(review: Review) {
         data-tactical="frames"
         ?hidden=${hasFrames}
         ?disabled=${disabled}
-        @click=${() => comparison.open()}
+        @click=${(press: Event) => focusAfterLoad(press, comparison.open(), [SHOWN_PAIR, '[data-tactical="frames"]'])}
       >
         録画から比較を開く
       </button>
@@ -72,7 +75,11 @@ export function comparisonView(review: Review) {
         class="button"
         data-tactical="compare-playhead"
         ?disabled=${disabled}
-        @click=${() => comparison.openAtPlayhead()}
+        @click=${(press: Event) =>
+          focusAfterLoad(press, comparison.openAtPlayhead(), [
+            SHOWN_PAIR,
+            '[data-tactical="compare-playhead"]',
+          ])}
       >
         再生位置の直前と比較
       </button>

@@ -5,6 +5,7 @@ import { isUsable } from "../plan";
 import type { Review } from "../review";
 import { analysisView } from "./analysis-view";
 import { comparisonView } from "./comparison-view";
+import { focusAfterLoad } from "./focus-handover";
 import { mapView } from "./map-view";
 import { planView } from "./plan-view";
 import { recordingView } from "./recording-view";
@@ -13,9 +14,15 @@ import { rosterView } from "./roster-view";
 const statusLine = (status: string) =>
   html`<p class="tactical-status" role="status" .textContent=${status}></p>`;
 
-export function invitationView(loading: boolean, status: string, load: () => void) {
+export function invitationView(loading: boolean, status: string, load: () => Promise<void>) {
   return html`<div class="tactical-invitation">
-    <button type="button" class="button primary" data-tactical="load" ?disabled=${loading} @click=${load}>
+    <button
+      type="button"
+      class="button primary"
+      data-tactical="load"
+      ?disabled=${loading}
+      @click=${(press: Event) => focusAfterLoad(press, load(), ["[data-tactical-round]", '[data-tactical="load"]'])}
+    >
       ${icon("target")}2Dリプレイを開く
     </button>
     ${statusLine(status)}

@@ -1,0 +1,109 @@
+import { expect, test } from "./harness/fixtures";
+import { openSignedIn } from "./harness/account";
+import type { DashboardSnapshot } from "../src/api/snapshot";
+
+const LONG = {
+  rank: "アセンダント・エクストラオーディナリー・グランドマスター 3",
+  act: "エピソード 12 アクト 3 エクストラロングネームアクトタイトル",
+  agent: "ウルトラスーパーロングネームエージェント",
+  map: "ウルトラスーパーロングネームマップ・フラクチャードサイト",
+  weapon: "ウルトラスーパーロングネームヴァンダル",
+};
+
+/**
+ * Where a text of the main area reaches past the card, or the column, that holds it, or covers another
+ * text. A text that is cut, or scrolls, is laid out past its box but shown only within it.
+ */
+function misplacedTexts(main: Element): string[] {
+  const found: string[] = [];
+  const visibleBox = (text: Text, holder: Element) => {
+    const range = document.createRange();
+    range.selectNodeContents(text);
+    const box = range.getBoundingClientRect();
+    let clip = text.parentElement;
+    while (clip && clip !== holder && getComputedStyle(clip).overflowX === "visible")
+      clip = clip.parentElement;
+    if (!clip || clip === holder) return box;
+    const shown = clip.getBoundingClientRect();
+    const [left, right] = [Math.max(box.left, shown.left), Math.min(box.right, shown.right)];
+    return new DOMRect(left, box.top, Math.max(0, right - left), box.height);
+  };
+  for (const holder of main.querySelectorAll<HTMLElement>(".panel, .stats-side")) {
+    const bounds = holder.getBoundingClientRect();
+    const texts: { text: string; box: DOMRect }[] = [];
+    const walker = document.createTreeWalker(holder, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null) {
+      const text = node.textContent?.trim();
+      if (!text || node.parentElement?.closest("svg")) continue;
+      const box = visibleBox(node, holder);
+      if (box.width === 0 || box.height === 0) continue;
+      if (box.right > bounds.right + 1 || box.left < bounds.left - 1)
+        found.push(`${holder.className}: ${text.slice(0, 30)} sticks out`);
+      texts.push({ text, box });
+    }
+    if (holder.matches(".stats-side")) continue;
+    for (const [index, a] of texts.entries())
+      for (const b of texts.slice(index + 1)) {
+        const across = Math.min(a.box.right, b.box.right) - Math.max(a.box.left, b.box.left);
+        const down = Math.min(a.box.bottom, b.box.bottom) - Math.max(a.box.top, b.box.top);
+        if (across > 2 && down > 2)
+          found.push(`${holder.className}: ${a.text.slice(0, 20)} covers ${b.text.slice(0, 20)}`);
+      }
+  }
+  return found;
+}
+
+test("long names wrap or are cut on every card, and a cut one tells itself whole", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  await page.route("**/api/dashboard", async (route) => {
+    const snapshot: DashboardSnapshot = await (await route.fetch()).json();
+    for (const season of snapshot.seasons) season.name = LONG.act;
+    for (const point of snapshot.rank.points) point.rank &&= LONG.rank;
+    for (const match of snapshot.matches) {
+      match.rank &&= LONG.rank;
+      match.agent = LONG.agent;
+      match.map = LONG.map;
+      for (const weapon of match.weapons ?? [])
+        if (weapon.name !== "アビリティなど") weapon.name = LONG.weapon;
+    }
+    await route.fulfill({ json: snapshot });
+  });
+  await openSignedIn(dashboard, stage);
+  const overflowing: string[] = [];
+  for (const size of [
+    { width: 1360, height: 860 },
+    { width: 800, height: 560 },
+  ]) {
+    await page.setViewportSize(size);
+    for (const theme of ["ライト", "ダーク"]) {
+      await dashboard.goTo("#settings");
+      await dashboard.button(theme).click();
+      for (const hash of [
+        "#overview",
+        "#stats",
+        "#stats/agents",
+        "#stats/maps",
+        "#stats/weapons",
+        "#stats/season",
+      ]) {
+        await dashboard.goTo(hash);
+        await expect(dashboard.main).not.toContainText("読み込み中");
+        const found = await dashboard.main.evaluate(misplacedTexts);
+        overflowing.push(...found.map((where) => `${hash} at ${size.width} px, ${where}`));
+        if (hash === "#stats")
+          await page.screenshot({
+            path: test.info().outputPath(`stats-${theme}-${size.width}.png`),
+            fullPage: true,
+          });
+      }
+    }
+  }
+  expect(overflowing).toEqual([]);
+  // The rank's name, cut or not, can be read whole.
+  await dashboard.goTo("#stats");
+  const rankName = page.getByRole("region", { name: "ランクと勝率" }).getByText(LONG.rank);
+  await expect(rankName).toHaveAttribute("title", LONG.rank);
+});
