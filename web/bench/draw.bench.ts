@@ -7,7 +7,9 @@ import { test } from "../journeys/harness/fixtures";
 test.use({ stageFlags: "--signed-in --recordings 2" });
 
 const SIZES = [1000, 2000];
-const RUNS = 5;
+const RUNS = 9;
+/** The reference is short, and its best of a few runs strays by half. */
+const PARSES = 25;
 const HOUR_MS = 3_600_000;
 
 /** Half of the copies are of matches with all their detail, which weigh the most. */
@@ -66,7 +68,7 @@ test("drawing each screen, with 1,000 and 2,000 matches", async ({ dashboard, pa
           }
           return best;
         },
-        { runs: RUNS },
+        { runs: PARSES },
       ),
     );
     for (const hash of screens(`${first}-0`)) {
@@ -99,7 +101,7 @@ test("drawing each screen, with 1,000 and 2,000 matches", async ({ dashboard, pa
   }
 
   // In the form of the other benchmarks: WHAT / REFERENCE: RATIO (OURS / REFERENCE; target TARGET).
-  const [parseSmall] = parses as [number, number];
+  const [parseSmall, parseLarge] = parses as [number, number];
   const ms = (value: number) => `${value.toFixed(1)} ms`;
   for (const [screen, [small, large]] of figures as Map<string, [number, number]>) {
     console.log(
@@ -107,7 +109,11 @@ test("drawing each screen, with 1,000 and 2,000 matches", async ({ dashboard, pa
         `(${ms(small)} / ${ms(parseSmall)}; target at most 5, or 100 ms when that is more)`,
     );
     console.log(
-      `drawing ${screen}, 2,000 matches / 1,000: ${(large / small).toFixed(2)} (${ms(large)} / ${ms(small)}; target at most 2)`,
+      `drawing ${screen}, 2,000 matches / JSON.parse of its snapshot: ${(large / parseLarge).toFixed(2)} ` +
+        `(${ms(large)} / ${ms(parseLarge)}; target at most 4)`,
+    );
+    console.log(
+      `drawing ${screen}, 2,000 matches / 1,000: ${(large / small).toFixed(2)} (${ms(large)} / ${ms(small)}; target at most 1.3)`,
     );
   }
 });
