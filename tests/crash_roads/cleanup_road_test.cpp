@@ -79,10 +79,7 @@ PrunedStorage prune_storage() {
             throw std::runtime_error("the application did not quit: " + app.errors());
         crash.mark(app_ended_mark);
     }
-    played.road.log = crash.finish_log();
-    played.road.first_cut = static_cast<std::size_t>(
-        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
-        played.road.log.begin());
+    take_log(played.road, crash);
     profile.reset();
     crash.unmount();
     return played;
@@ -108,23 +105,12 @@ std::vector<std::string> broken_removals(const CheckedCut& checked) {
 }
 
 TEST(CrashRoads, Cleanup) {
-    const CrashSettings settings = crash_settings();
     const PrunedStorage played = prune_storage();
     const auto is_dangerous = [](const Operation& operation) {
         return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Unlink;
     };
-    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
-                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
-    const std::vector<RoadFailure> failures = check_road(
-        "cleanup", played.road, plan,
-        [](const CheckedCut& checked) {
-            std::vector<std::string> failures = broken_removals(checked);
-            std::ranges::move(unpaired_files(checked), std::back_inserter(failures));
-            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
-            return failures;
-        },
-        settings.jobs);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+    expect_road_holds("cleanup", played.road, is_dangerous,
+                      {broken_removals, unpaired_files, unreadable_json});
 }
 
 } // namespace

@@ -12,7 +12,6 @@ namespace quorvine::test {
 namespace {
 
 using standin::crash::CrashMount;
-using standin::crash::OperationKind;
 
 struct SavedPreferences {
     std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
@@ -56,32 +55,17 @@ SavedPreferences save_preferences() {
                    .profile = file_name_of(stage->profile().folder.path()),
                    .environment = stage->profile().environment,
                    .app_arguments = stage->profile().app_command("quorvine-dev", {"--no-window"}).arguments};
-    played.road.log = crash.finish_log();
-    played.road.first_cut = static_cast<std::size_t>(
-        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
-        played.road.log.begin());
+    take_log(played.road, crash);
     stage.reset();
     crash.unmount();
     return played;
 }
 
 TEST(CrashRoads, Preferences) {
-    const CrashSettings settings = crash_settings();
     const SavedPreferences played = save_preferences();
-    const auto is_dangerous = [](const Operation& operation) {
-        return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Flush;
-    };
-    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
-                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
-    const std::vector<RoadFailure> failures = check_road(
-        "preferences", played.road, plan,
-        [](const CheckedCut& checked) {
-            std::vector<std::string> failures = torn_saves(checked, "ui_prefs.json");
-            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
-            return failures;
-        },
-        settings.jobs);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+    expect_road_holds(
+        "preferences", played.road, is_rename_or_flush,
+        {[](const CheckedCut& checked) { return torn_saves(checked, "ui_prefs.json"); }, unreadable_json});
 }
 
 } // namespace

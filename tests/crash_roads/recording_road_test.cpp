@@ -73,10 +73,7 @@ RecordedMatch record_a_match() {
             throw std::runtime_error("the application did not quit: " + app.errors());
         crash.mark(app_ended_mark);
     }
-    played.road.log = crash.finish_log();
-    played.road.first_cut = static_cast<std::size_t>(
-        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
-        played.road.log.begin());
+    take_log(played.road, crash);
     profile.reset();
     crash.unmount();
     return played;
@@ -92,19 +89,8 @@ bool is_dangerous(const Operation& operation) {
 }
 
 TEST(CrashRoads, Recording) {
-    const CrashSettings settings = crash_settings();
     const RecordedMatch played = record_a_match();
-    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
-                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
-    const std::vector<RoadFailure> failures = check_road(
-        "recording", played.road, plan,
-        [](const CheckedCut& checked) {
-            std::vector<std::string> failures = lost_recordings(checked);
-            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
-            return failures;
-        },
-        settings.jobs);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+    expect_road_holds("recording", played.road, is_dangerous, {lost_recordings, unreadable_json});
 }
 
 } // namespace

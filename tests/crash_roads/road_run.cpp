@@ -225,4 +225,31 @@ CrashSettings crash_settings() {
     return settings;
 }
 
+void take_log(RoadLog& road, standin::crash::CrashMount& mount) {
+    road.log = mount.finish_log();
+    road.first_cut = static_cast<std::size_t>(
+        std::ranges::find(road.log, OperationKind::Barrier, &Operation::kind) - road.log.begin());
+}
+
+bool is_rename_or_flush(const Operation& operation) {
+    return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Flush;
+}
+
+void expect_road_holds(std::string_view name, const RoadLog& road, const DangerousOperation& is_dangerous,
+                       const std::vector<Invariants>& invariants) {
+    const CrashSettings settings = crash_settings();
+    const CutPlan plan = settings.every_cut ? every_cut(road, 2000, settings.seed)
+                                            : cuts_after(road, is_dangerous, 4, settings.seed);
+    const std::vector<RoadFailure> failures = check_road(
+        name, road, plan,
+        [&](const CheckedCut& checked) {
+            std::vector<std::string> broken;
+            for (const Invariants& invariant : invariants)
+                std::ranges::move(invariant(checked), std::back_inserter(broken));
+            return broken;
+        },
+        settings.jobs);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+}
+
 } // namespace quorvine::test

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace quorvine::standin::crash {
+class CrashMount;
+}
+
 // A road is something that the application does through the crash-simulating file system once, after which
 // every cut point of its log (or a sample of them) is turned into the files that a power cut would leave,
 // the application starts once on those files, and the road's invariants are checked on what that start left.
@@ -89,5 +93,18 @@ struct CrashSettings {
     unsigned jobs = 4;
 };
 CrashSettings crash_settings();
+
+/// Keeps the log that the road's run left in the mount, and where its cuts begin.
+void take_log(RoadLog& road, standin::crash::CrashMount& mount);
+
+/// Whether a cut right after the operation is one that the short sample of a road must try.
+using DangerousOperation = std::function<bool(const Operation&)>;
+bool is_rename_or_flush(const Operation& operation);
+
+/// Checks the road's cuts against all the invariants, and fails the test with the broken ones: under
+/// `./dev crash` every cut point (a sample of 2,000 where there are more), else the cut after each
+/// dangerous operation and a few more.
+void expect_road_holds(std::string_view name, const RoadLog& road, const DangerousOperation& is_dangerous,
+                       const std::vector<Invariants>& invariants);
 
 } // namespace quorvine::test

@@ -8,7 +8,6 @@ namespace quorvine::test {
 namespace {
 
 using standin::crash::CrashMount;
-using standin::crash::OperationKind;
 
 struct SavedSettings {
     std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
@@ -44,32 +43,17 @@ SavedSettings save_settings() {
             throw std::runtime_error("the application did not quit: " + app.errors());
         crash.mark(app_ended_mark);
     }
-    played.road.log = crash.finish_log();
-    played.road.first_cut = static_cast<std::size_t>(
-        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
-        played.road.log.begin());
+    take_log(played.road, crash);
     profile.reset();
     crash.unmount();
     return played;
 }
 
 TEST(CrashRoads, Settings) {
-    const CrashSettings settings = crash_settings();
     const SavedSettings played = save_settings();
-    const auto is_dangerous = [](const Operation& operation) {
-        return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Flush;
-    };
-    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
-                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
-    const std::vector<RoadFailure> failures = check_road(
-        "settings", played.road, plan,
-        [](const CheckedCut& checked) {
-            std::vector<std::string> failures = torn_saves(checked, "config.json");
-            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
-            return failures;
-        },
-        settings.jobs);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+    expect_road_holds(
+        "settings", played.road, is_rename_or_flush,
+        {[](const CheckedCut& checked) { return torn_saves(checked, "config.json"); }, unreadable_json});
 }
 
 } // namespace

@@ -46,10 +46,7 @@ VerifiedRecordings verify_recordings() {
                                                                       stage->service_config().base_url,
                                                                       "--ca-file", to_utf8(certificate)})
                                         .arguments};
-    played.road.log = crash.finish_log();
-    played.road.first_cut = static_cast<std::size_t>(
-        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
-        played.road.log.begin());
+    take_log(played.road, crash);
     stage.reset();
     crash.unmount();
     return played;
@@ -107,25 +104,14 @@ std::vector<std::string> lost_entries(const CheckedCut& checked) {
 }
 
 TEST(CrashRoads, Verification) {
-    const CrashSettings settings = crash_settings();
     const VerifiedRecordings played = verify_recordings();
     const auto is_dangerous = [](const Operation& operation) {
         return operation.kind == OperationKind::Rename &&
                (operation.to_name == "owners.json" || operation.to_name == "attributions.json" ||
                 operation.name.ends_with(".json.tentative"));
     };
-    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
-                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
-    const std::vector<RoadFailure> failures = check_road(
-        "verification", played.road, plan,
-        [](const CheckedCut& checked) {
-            std::vector<std::string> failures = lost_entries(checked);
-            std::ranges::move(unpaired_files(checked), std::back_inserter(failures));
-            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
-            return failures;
-        },
-        settings.jobs);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+    expect_road_holds("verification", played.road, is_dangerous,
+                      {lost_entries, unpaired_files, unreadable_json});
 }
 
 } // namespace
