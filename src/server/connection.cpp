@@ -20,6 +20,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t read_size = 8192;
 constexpr std::size_t most_drained_bytes = 1 << 20;
+/// Asio hands a socket at most 64 KiB per call by default, and a snapshot of some 90 MB then costs well over
+/// a thousand calls and wake-ups. The socket takes what fits in its buffer and the rest waits for room.
+constexpr std::size_t most_bytes_per_write = 16 << 20;
+
+/// Writes all, as much at a time as the socket takes.
+std::size_t in_large_writes(const ErrorCode& error, std::size_t /*written*/) {
+    return error ? 0 : most_bytes_per_write;
+}
 
 /// What becomes of the connection after a request.
 enum class RouteOutcome { KeepOpen, Close, CloseNow };
@@ -184,7 +192,7 @@ private:
         const std::array<asio::const_buffer, 2> parts = {asio::buffer(head),
                                                          asio::buffer(answer.body_in_memory())};
         ErrorCode error;
-        co_await asio::async_write(socket_, parts, reporting_to(error));
+        co_await asio::async_write(socket_, parts, in_large_writes, reporting_to(error));
         if (error)
             co_return RouteOutcome::Close;
 

@@ -168,6 +168,25 @@ TEST_F(Connection, WaitingClientsAndCallsHoldUpNoOther) {
         EXPECT_EQ(client.read_reply().status, 200);
 }
 
+TEST_F(Connection, ALargeSharedAnswerWaitsForASlowReaderAndIsLetGoByOneThatLeaves) {
+    std::string bytes(40 << 20, ' ');
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+        bytes[at] = static_cast<char>('a' + at % 23);
+    const auto snapshot = std::make_shared<const std::string>(std::move(bytes));
+    library->keep_dashboard(snapshot);
+
+    RawClient paused = connect(get("/api/dashboard"));
+    {
+        RawClient leaving = connect(get("/api/dashboard"));
+        ASSERT_EQ(leaving.read_head().status, 200);
+    }
+    EXPECT_EQ(connect(get("/api/auth/status")).read_reply().body, R"("auth")");
+    EXPECT_TRUE(paused.read_reply().body == *snapshot);
+    EXPECT_EQ(paused.exchange(filled(get("/api/auth/status"))).body, R"("auth")");
+    // Only the test and the library hold it once both answers are over.
+    EXPECT_TRUE(eventually([&] { return snapshot.use_count() == 2; }));
+}
+
 TEST_F(Connection, StoppingDropsEveryConnection) {
     media.write("a", std::string(64 << 20, 'v'));
     RawClient idle = connect(get("/x"));

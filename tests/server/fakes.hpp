@@ -39,8 +39,12 @@ public:
 
     std::optional<library::SharedJsonText> dashboard_for_generation(Generation generation) override {
         const std::optional<std::string> text = view("dashboard", generation);
+        if (library::SharedJsonText kept = kept_dashboard_.copy())
+            return kept;
         return text ? std::optional(std::make_shared<const std::string>(*text)) : std::nullopt;
     }
+    /// From now on the dashboard is these bytes, shared as a kept snapshot is.
+    void keep_dashboard(library::SharedJsonText text) { kept_dashboard_.set(std::move(text)); }
     std::optional<std::string> matches_for_generation(Generation generation) override {
         return view("matches", generation);
     }
@@ -97,6 +101,7 @@ private:
 
     Path media_;
     CallLog& calls_;
+    Guarded<library::SharedJsonText> kept_dashboard_;
     std::shared_ptr<auth::AccountScope> scope_ = std::make_shared<auth::AccountScope>();
 };
 
