@@ -48,6 +48,21 @@ TEST(Trash, TheNoteIsOnTheDiskBeforeTheMoveAndTheMoveBeforeTheCallReturns) {
                                             {"fsync", profile / "videos"}}));
 }
 
+// A file moved into a folder whose name is not yet on the disk would be lost with it: the trash and its
+// two folders are made here, so their names are flushed in their parents before the move.
+TEST(Trash, TheTrashsFoldersAreOnTheDiskBeforeTheMove) {
+    const ScratchProfile profile;
+    const Path video = profile.write("videos/a.mp4", "video");
+
+    test::FileCallTrace trace;
+    test::must(recycle_file(video));
+    const std::vector<test::FileCall> calls = trace.stop();
+
+    EXPECT_TRUE(test::made_in_order(calls, {{"fsync", profile.path()},
+                                            {"fsync", profile / "Trash"},
+                                            {"rename", profile / "Trash/files/a.mp4"}}));
+}
+
 TEST(Trash, LeavesTheFileAloneWhenTheTrashIsALink) {
     const ScratchProfile profile;
     test::must(create_folder(profile / "elsewhere"));

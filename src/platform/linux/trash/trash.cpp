@@ -32,7 +32,9 @@ Result<void> ensure_private_folder(const Path& folder) {
     TRY(check_errno(::lstat(folder.c_str(), &status)));
     if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
         return fail("ごみ箱が通常のフォルダーではありません");
-    return {};
+    // A file moved into a folder whose name never reached the disk would be lost with it after a power
+    // cut. A folder found here may be one that an earlier run made and never flushed, so it is flushed too.
+    return sync_folder(folder.parent_path());
 }
 
 Result<Path> top_folder_of_volume(Path folder, std::uint64_t volume) {

@@ -1,0 +1,292 @@
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "community/samples.hpp"
+#include "core/recording_files.hpp"
+#include "core/recording_settings.hpp"
+#include "crash/linux/crash_mount.hpp"
+#include "crash_roads/invariants.hpp"
+#include "painted_match/linux/painted_recording.hpp"
+#include "painted_match/painted_match.hpp"
+#include "platform/files.hpp"
+#include "platform/run.hpp"
+#include "stage/stage.hpp"
+#include "support/testing.hpp"
+#include "json/json.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quorvine::test {
+namespace {
+
+using standin::crash::CrashMount;
+using standin::crash::OperationKind;
+
+constexpr std::string_view save_folder = "home/Videos/quorvine";
+constexpr std::string_view trash_folder = "local/Trash";
+/// The stand-in service's user whom the stage signs in.
+constexpr std::string_view user_id = "user-1";
+
+struct SortedRecordings {
+    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    std::unique_ptr<standin::ScratchFolder> certificate = std::make_unique<standin::ScratchFolder>();
+    RoadLog road;
+    /// The ids of the recordings that the filter keeps, and of those that it moves to the trash.
+    std::vector<std::string> kept;
+    std::vector<std::string> discarded;
+};
+
+/// Every mode but deathmatch, and the custom games that the log cannot tell from it.
+std::vector<core::MatchMode> wanted_modes() {
+    std::vector<core::MatchMode> modes;
+    for (auto mode = core::MatchMode::Competitive; mode != core::MatchMode::Other;
+         mode = static_cast<core::MatchMode>(static_cast<int>(mode) + 1))
+        if (mode != core::MatchMode::Deathmatch)
+            modes.push_back(mode);
+    return modes;
+}
+
+/// What the recorder writes for a recording that began while `user_id` was signed in.
+void capture_as_user(const Path& record, std::optional<std::string> game_mode = std::nullopt) {
+    core::RecordingMeta meta =
+        standin::or_throw(core::parse_recording_meta(standin::or_throw(platform::read_file(record))));
+    meta.captured_by = core::CapturedByUser{std::string(user_id)};
+    if (game_mode)
+        meta.match.mode = std::move(game_mode);
+    standin::or_throw(core::write_recording_meta(record, meta));
+}
+
+/// A deathmatch that the player recorded while signed in, which the service does not know.
+std::string paint_deathmatch(const Path& save_dir, std::int64_t started_at) {
+    const painter::Script script = painter::short_match();
+    const standin::Match match =
+        standin::painted_match(script, standin::sample_player(),
+                               standin::uuid_from(fmt::format("deathmatch {}", started_at)), started_at);
+    const std::string id = standin::or_throw(
+        standin::write_painted_recording(save_dir, script, match, {.width = 640, .height = 360, .fps = 4}));
+    capture_as_user(save_dir / with_suffix(to_path(id), ".json"), "DeathmatchGameMode");
+    return id;
+}
+
+std::vector<std::string> stems_in(const Path& folder) {
+    std::vector<std::string> stems;
+    for (const platform::DirectoryEntry& entry :
+         platform::list_directory(folder).value_or(std::vector<platform::DirectoryEntry>{}))
+        if (const auto stem = strip_suffix(entry.name, ".json");
+            stem && entry.name.starts_with(core::stem_prefix))
+            stems.emplace_back(*stem);
+    return stems;
+}
+
+/// Whether the first pass over the library, which imports and sorts the recordings, has measured them.
+bool is_measured(const json::Value& desktop) {
+    return desktop["recording"]["storage"]["used_bytes"].as_double().has_value();
+}
+
+/// Two painted recordings of known matches that the signed-in user made, which the filter keeps once their
+/// match data says that they were competitive and unrated, and two deathmatches of hers, whose video and
+/// record it moves to the trash.
+SortedRecordings sort_recordings() {
+    SortedRecordings played;
+    CrashMount& crash = *played.crash;
+    const auto before_app = [&](const standin::Profile& profile) {
+        played.kept = stems_in(profile.save_dir());
+        for (const std::string& id : played.kept)
+            capture_as_user(profile.save_dir() / with_suffix(to_path(id), ".json"));
+        // Later than the painted recordings of earlier matches, as the last recordings are.
+        const std::int64_t now = platform::utc_now().unix_seconds;
+        for (const std::int64_t ago : {1800, 900})
+            played.discarded.push_back(paint_deathmatch(profile.save_dir(), now - ago));
+        core::RecordingSettings settings = core::default_recording_settings();
+        settings.modes = wanted_modes();
+        profile.write_config({{"recording", json::to_value(settings)}});
+        // The filter has been on since an earlier start, before any of these recordings began.
+        const Path library = profile.folder.path() / "local/quorvine/library";
+        standin::or_throw(platform::create_folders(library));
+        standin::or_throw(
+            platform::write_file(library / "mode-filter-since.json", R"("2020-01-01T00:00:00Z")"));
+        crash.barrier();
+    };
+    std::optional<standin::Stage> stage(std::in_place, standin::StageOptions{.matches = 4,
+                                                                             .signed_in = true,
+                                                                             .recordings = 2,
+                                                                             .profile_parent = crash.mount(),
+                                                                             .before_app = before_app});
+    const Path save_dir = stage->profile().save_dir();
+    const Path trash = stage->profile().folder.path() / to_path(trash_folder) / "files";
+    if (!eventually([&] {
+            stage->pump();
+            return std::ranges::none_of(played.discarded, [&](const std::string& id) {
+                return platform::path_exists(save_dir / with_suffix(to_path(id), ".json")) ||
+                       !platform::path_exists(trash / with_suffix(to_path(id), ".json"));
+            });
+        }))
+        throw std::runtime_error("the deathmatches never reached the trash");
+    crash.mark("sorted");
+    const Path certificate = *played.certificate / "ca.pem";
+    std::filesystem::copy_file(stage->service_config().ca_file, certificate);
+    played.road = {.mount_point = crash.mount(),
+                   .profile = file_name_of(stage->profile().folder.path()),
+                   .environment = stage->profile().environment,
+                   .app_arguments = stage->profile()
+                                        .app_command("quorvine-dev", {"--no-window", "--community-url",
+                                                                      stage->service_config().base_url,
+                                                                      "--ca-file", to_utf8(certificate)})
+                                        .arguments,
+                   .is_started = is_measured};
+    played.road.log = crash.finish_log();
+    played.road.first_cut = static_cast<std::size_t>(
+        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
+        played.road.log.begin());
+    stage.reset();
+    crash.unmount();
+    return played;
+}
+
+/// The video's frames, when FFmpeg reads it to its end without an error.
+std::optional<std::int64_t> played_frames(const Path& video) {
+    const platform::RunOutcome counted =
+        platform::run_command({.program = "ffprobe",
+                               .arguments = {"-v", "error", "-select_streams", "v:0", "-count_packets",
+                                             "-show_entries", "stream=nb_read_packets", "-of",
+                                             "default=noprint_wrappers=1:nokey=1", to_utf8(video)}})
+            .value_or(platform::RunOutcome{});
+    if (!counted.succeeded() || !trim(counted.errors).empty())
+        return std::nullopt;
+    return parse_integer<std::int64_t>(trim(counted.output));
+}
+
+/// A recording's video and record, wherever they are, and whether they are whole.
+struct Place {
+    Path video;
+    Path record;
+};
+
+std::optional<std::string> whole(const std::string& id, const Place& place) {
+    const Result<std::string> bytes = platform::read_file(place.record);
+    const std::optional<core::RecordingMeta> record =
+        bytes ? core::parse_recording_meta(*bytes).ok() : std::nullopt;
+    if (!record || record->status != core::recording_status::complete)
+        return fmt::format("the record of {} at {} is not a finished record", id, to_utf8(place.record));
+    const std::optional<std::int64_t> frames = played_frames(place.video);
+    if (frames != record->frames)
+        return fmt::format("the video of {} at {} plays {} of its {} frames", id, to_utf8(place.video),
+                           frames.value_or(0), record->frames);
+    return std::nullopt;
+}
+
+/// Where one file of a discarded recording went in the trash: under its own name or a numbered one, with a
+/// note that names where it came from.
+std::optional<Path> in_trash(const Path& trash, const Path& original) {
+    const std::string stem = to_utf8(original.stem());
+    const std::string extension = to_utf8(original.extension());
+    for (const platform::DirectoryEntry& entry :
+         platform::list_directory(trash / "files").value_or(std::vector<platform::DirectoryEntry>{})) {
+        if (entry.name != stem + extension &&
+            !(entry.name.starts_with(stem + ".") && entry.name.ends_with(extension) &&
+              parse_integer<unsigned>(entry.name.substr(stem.size() + 1, entry.name.size() - stem.size() - 1 -
+                                                                             extension.size()))))
+            continue;
+        const Result<std::string> note = platform::read_file(trash / "info" / (entry.name + ".trashinfo"));
+        if (note && contains(*note, "[Trash Info]\n") &&
+            contains(*note, fmt::format("/{}{}\n", stem, extension)) && contains(*note, "\nDeletionDate="))
+            return trash / "files" / entry.name;
+    }
+    return std::nullopt;
+}
+
+/// Whether the cut falls while the file named `name` is being moved to another folder: it has been renamed,
+/// and the two folders have not both been flushed since. The move is a change in each folder, and the
+/// reordered states keep either one alone, which leaves the file in both folders or in neither; no order of
+/// flushes can keep that from happening.
+bool is_in_transit(const CheckedCut& checked, std::string_view name) {
+    const std::vector<Operation>& log = checked.road.log;
+    for (std::size_t index = checked.cut; index-- > checked.road.first_cut;) {
+        const Operation& rename = log[index];
+        if (rename.kind != OperationKind::Rename || rename.name != name || rename.folder == rename.to_folder)
+            continue;
+        const auto flushed = [&](std::uint64_t folder) {
+            return std::ranges::any_of(
+                log.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                log.begin() + static_cast<std::ptrdiff_t>(checked.cut), [&](const Operation& operation) {
+                    return operation.kind == OperationKind::FlushFolder && operation.folder == folder;
+                });
+        };
+        return !flushed(rename.folder) || !flushed(rename.to_folder);
+    }
+    return false;
+}
+
+/// A kept recording is whole in the save folder. A discarded one is whole there, or its files are in the
+/// trash with their notes: the video goes first, so its record is never in the trash while it is not.
+std::vector<std::string> lost_halves(const CheckedCut& checked, const std::vector<std::string>& kept,
+                                     const std::vector<std::string>& discarded) {
+    std::vector<std::string> failures;
+    const Path save = checked.in_profile(save_folder);
+    const Path trash = checked.in_profile(trash_folder);
+    const auto at = [&](const std::string& id, std::string_view extension) {
+        return save / with_suffix(to_path(id), extension);
+    };
+    for (const std::string& id : kept)
+        if (std::optional<std::string> failure = whole(id, {at(id, ".mp4"), at(id, ".json")}))
+            failures.push_back(std::move(*failure));
+    for (const std::string& id : discarded) {
+        const Path video = at(id, ".mp4");
+        const Path record = at(id, ".json");
+        const std::optional<Path> trashed_video = in_trash(trash, video);
+        const std::optional<Path> trashed_record = in_trash(trash, record);
+        const bool saved_video = platform::path_exists(video);
+        const bool saved_record = platform::path_exists(record);
+        const std::optional<Path> found_video = saved_video ? std::optional(video) : trashed_video;
+        const std::optional<Path> found_record = saved_record ? std::optional(record) : trashed_record;
+        if (is_in_transit(checked, file_name_of(video)) || is_in_transit(checked, file_name_of(record))) {
+            if (found_video && found_record)
+                if (std::optional<std::string> failure = whole(id, {*found_video, *found_record}))
+                    failures.push_back(std::move(*failure));
+            continue;
+        }
+        if (saved_video == trashed_video.has_value() || saved_record == trashed_record.has_value()) {
+            failures.push_back(fmt::format("the discarded {} has its video {} and its record {}", id,
+                                           saved_video     ? "saved"
+                                           : trashed_video ? "in the trash"
+                                                           : "nowhere",
+                                           saved_record     ? "saved"
+                                           : trashed_record ? "in the trash"
+                                                            : "nowhere"));
+            continue;
+        }
+        if (saved_video && !saved_record)
+            failures.push_back(
+                fmt::format("the discarded {} has its record in the trash before its video", id));
+        else if (std::optional<std::string> failure = whole(id, {*found_video, *found_record}))
+            failures.push_back(std::move(*failure));
+    }
+    return failures;
+}
+
+TEST(CrashRoads, Trash) {
+    const CrashSettings settings = crash_settings();
+    const SortedRecordings played = sort_recordings();
+    ASSERT_EQ(played.kept.size(), 2U);
+    const auto is_dangerous = [](const Operation& operation) {
+        return operation.kind == OperationKind::Rename || operation.kind == OperationKind::CreateFolder ||
+               (operation.kind == OperationKind::CreateFile && operation.name.ends_with(".trashinfo"));
+    };
+    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
+                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
+    const std::vector<RoadFailure> failures = check_road(
+        "trash", played.road, plan,
+        [&](const CheckedCut& checked) {
+            // A cut between the moves of a discarded recording's two files leaves its record in the save
+            // folder naming a video in the trash, which the next signed-in pass moves after it; the pairs
+            // are checked above instead.
+            std::vector<std::string> failures = lost_halves(checked, played.kept, played.discarded);
+            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
+            return failures;
+        },
+        settings.jobs);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+}
+
+} // namespace
+} // namespace quorvine::test
