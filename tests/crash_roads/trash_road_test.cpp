@@ -134,10 +134,7 @@ SortedRecordings sort_recordings() {
                                                                       "--ca-file", to_utf8(certificate)})
                                         .arguments,
                    .is_started = is_measured};
-    played.road.log = crash.finish_log();
-    played.road.first_cut = static_cast<std::size_t>(
-        std::ranges::find(played.road.log, OperationKind::Barrier, &Operation::kind) -
-        played.road.log.begin());
+    take_log(played.road, crash);
     stage.reset();
     crash.unmount();
     return played;
@@ -265,27 +262,19 @@ std::vector<std::string> lost_halves(const CheckedCut& checked, const std::vecto
 }
 
 TEST(CrashRoads, Trash) {
-    const CrashSettings settings = crash_settings();
     const SortedRecordings played = sort_recordings();
     ASSERT_EQ(played.kept.size(), 2U);
     const auto is_dangerous = [](const Operation& operation) {
         return operation.kind == OperationKind::Rename || operation.kind == OperationKind::CreateFolder ||
                (operation.kind == OperationKind::CreateFile && operation.name.ends_with(".trashinfo"));
     };
-    const CutPlan plan = settings.every_cut ? every_cut(played.road, 2000, settings.seed)
-                                            : cuts_after(played.road, is_dangerous, 4, settings.seed);
-    const std::vector<RoadFailure> failures = check_road(
-        "trash", played.road, plan,
-        [&](const CheckedCut& checked) {
-            // A cut between the moves of a discarded recording's two files leaves its record in the save
-            // folder naming a video in the trash, which the next signed-in pass moves after it; the pairs
-            // are checked above instead.
-            std::vector<std::string> failures = lost_halves(checked, played.kept, played.discarded);
-            std::ranges::move(unreadable_json(checked), std::back_inserter(failures));
-            return failures;
-        },
-        settings.jobs);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+    // A cut between the moves of a discarded recording's two files leaves its record in the save folder
+    // naming a video in the trash, which the next signed-in pass moves after it; the pairs are checked
+    // above instead.
+    expect_road_holds(
+        "trash", played.road, is_dangerous,
+        {[&](const CheckedCut& checked) { return lost_halves(checked, played.kept, played.discarded); },
+         unreadable_json});
 }
 
 } // namespace
