@@ -22,7 +22,8 @@ constexpr std::size_t read_size = 8192;
 constexpr std::size_t most_drained_bytes = 1 << 20;
 /// Asio hands a socket at most 64 KiB per call by default, and a snapshot of some 90 MB then costs well over
 /// a thousand calls and wake-ups. The socket takes what fits in its buffer and the rest waits for room.
-constexpr std::size_t most_bytes_per_write = 16 << 20;
+/// Under Wine a send of 1 MiB to a reader that waits holds up the other connections, and 256 KiB does not.
+constexpr std::size_t most_bytes_per_write = 256 << 10;
 
 /// Writes all, as much at a time as the socket takes.
 std::size_t in_large_writes(const ErrorCode& error, std::size_t /*written*/) {
