@@ -18,9 +18,15 @@ set(text "# The tests of the Windows build, run with `ctest --test-dir` and this
 foreach(list ${lists})
     file(STRINGS ${list} lines REGEX "^(add_test|set_tests_properties)\\(")
     foreach(line ${lines})
-        if(line MATCHES "^add_test\\(\\[=\\[([A-Za-z0-9_]+)\\]=\\] \"wine\" \"${escaped_bin}([^\"]+)\"(.*)$")
+        if(line MATCHES "^add_test\\(\\[=\\[([A-Za-z0-9_]+)\\]=\\] \"wine\" \"${escaped_bin}([^\"]+)\"(.*)\\)$")
             list(APPEND kept ${CMAKE_MATCH_1})
-            string(APPEND text "add_test([=[${CMAKE_MATCH_1}]=] \"\${CMAKE_CURRENT_LIST_DIR}/bin/${CMAKE_MATCH_2}\"${CMAKE_MATCH_3}\n")
+            set(arguments "${CMAKE_MATCH_3}")
+            # Unlike Wine, a Windows machine is expected to have every feature: one that lacked any fails
+            # the check, and the failure shows the table.
+            if(CMAKE_MATCH_1 STREQUAL "every_branch_real")
+                string(APPEND arguments " \"--whole-check\"")
+            endif()
+            string(APPEND text "add_test([=[${CMAKE_MATCH_1}]=] \"\${CMAKE_CURRENT_LIST_DIR}/bin/${CMAKE_MATCH_2}\"${arguments})\n")
         elseif(line MATCHES "^add_test\\(\\[=\\[([A-Za-z0-9_]+)\\]=\\]")
             list(APPEND left_out ${CMAKE_MATCH_1})
         elseif(line MATCHES "^set_tests_properties\\(\\[=\\[([A-Za-z0-9_]+)\\]=\\]")
