@@ -66,6 +66,11 @@ function(quorvine_tests name)
     add_test(NAME ${name}
         COMMAND ${arg_THROUGH} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}_tests> --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS ${arg_LABEL} TIMEOUT 1200)
+    if(WIN32)
+        # Runs between the clearing of the record of branches and its table (standins/branch_table).
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED branch_record)
+        add_dependencies(${name}_tests branch_table)
+    endif()
     if(CMAKE_CXX_FLAGS MATCHES "sanitize=[a-z,]*address")
         set_property(TEST ${name} PROPERTY ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leaks.supp)
     endif()

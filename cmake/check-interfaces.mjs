@@ -15,6 +15,8 @@ const build = process.argv[3] ?? join(root, "build", "windows");
 const windows = join(source, "platform", "windows");
 const space = "quorvine::platform::";
 const pointerSize = 8;
+// What the table's IID column holds for an interface that the code never asks for by its IID.
+const noIid = "-";
 const offences = [];
 
 // [name, iid, [[slot, method]...]] from the table.
@@ -35,35 +37,83 @@ function readTable() {
     });
 }
 
-// What the sources declare: structs with methods for COM to call, and IIDs.
+// What the sources declare: the interfaces, which are structs built on IUnknown, IInspectable or another
+// of them, with the methods for COM to call; the IIDs; and each use of an interface template.
 function scanSources() {
   const structs = new Map();
   const iids = new Map();
+  const uses = [];
   const files = readdirSync(windows, { recursive: true })
     .filter((file) => /\.[ch]pp$/.test(file))
     .map((file) => join(windows, file));
   for (const file of files) {
     const text = readFileSync(file, "utf8");
     const namespaces = [...text.matchAll(/^namespace ([\w:]+) \{/gm)];
-    const pattern = /^(template <[^>]*>\n)?struct (\w+)\s*:\s*([^{;]*)\{(?:\};|\n([\s\S]*?)^\};)/gm;
+    const enclosingAt = (index) => namespaces.filter((opened) => opened.index < index).at(-1)?.[1] ?? "";
+    const pattern = /^(template <[^>]*>\n)?struct (\w+)\s*:(?!:)\s*([^{;]*)\{(?:\};|\n([\s\S]*?)^\};)/gm;
     for (const found of text.matchAll(pattern)) {
       const [, template, name, bases, body = ""] = found;
-      const enclosing = namespaces.filter((opened) => opened.index < found.index).at(-1)?.[1] ?? "";
+      const enclosing = enclosingAt(found.index);
       const methods = [...body.matchAll(/virtual\s+HRESULT\s+STDMETHODCALLTYPE\s+(\w+)\([^;]*?\)\s*=\s*0/g)];
       structs.set(`${enclosing}::${name}`, {
         file,
         template: Boolean(template),
+        enclosing,
         bases: bases.trim(),
         methods: methods.map((method) => method[1]),
       });
     }
     for (const [, name] of text.matchAll(/^__CRT_UUID_DECL\(([\w:]+),/gm)) iids.set(name, file);
+    // A use in a base clause is left out: the interface built on the instance has a line of its own.
+    const baseClauses = [...text.matchAll(/^struct \w+\s*:(?!:)[^{;]*/gm)].map((clause) => [
+      clause.index,
+      clause.index + clause[0].length,
+    ]);
+    for (const found of text.matchAll(/\b(\w+)<([\w:\s,]+)>/g))
+      if (!baseClauses.some(([start, end]) => start <= found.index && found.index < end))
+        uses.push({ file, enclosing: enclosingAt(found.index), template: found[1], items: found[2] });
   }
-  return { structs, iids };
+  for (const [name, declared] of structs) if (!isInterface(structs, declared)) structs.delete(name);
+  return { structs, iids, instances: instancesOf(structs, uses) };
+}
+
+// The declared struct that a name written in `enclosing` stands for, tried in that namespace and then in
+// `preferred`'s.
+function resolve(structs, name, enclosing, preferred = enclosing) {
+  for (const scope of [preferred, enclosing, space.slice(0, -2)]) {
+    const found = `${scope}::${name}`;
+    if (structs.has(found)) return found;
+  }
+  return structs.has(name) ? name : null;
+}
+
+function isInterface(structs, declared, seen = new Set()) {
+  const base = declared.bases.split(",")[0].trim().replace(/<.*$/, "");
+  if (base === "IUnknown" || base === "IInspectable") return true;
+  const found = resolve(structs, base, declared.enclosing);
+  if (!found || seen.has(found)) return false;
+  seen.add(found);
+  return isInterface(structs, structs.get(found), seen);
+}
+
+// Each instance of an interface template that the code uses on interfaces, by its name in the table,
+// with the first file that uses it. Its IID and slots are its own, so it needs a line of its own.
+function instancesOf(structs, uses) {
+  const instances = new Map();
+  for (const use of uses) {
+    const template = resolve(structs, use.template, use.enclosing);
+    if (!template || !structs.get(template).template) continue;
+    const scope = structs.get(template).enclosing;
+    const items = use.items.split(",").map((item) => resolve(structs, item.trim(), use.enclosing, scope));
+    if (items.some((item) => item === null)) continue;
+    const name = `${template}<${items.join(", ")}>`.replaceAll(space, "");
+    if (!instances.has(name)) instances.set(name, use.file);
+  }
+  return instances;
 }
 
 function qualified(name) {
-  return name.replace(/(^|<)/g, `$1${space}`);
+  return name.replace(/(^|<|,\s*)/g, `$1${space}`);
 }
 
 // The struct that declares a table entry: the template for an instance of one.
@@ -71,10 +121,9 @@ function declarationOf(structs, name) {
   return structs.get(qualified(name.replace(/<.*$/, "")));
 }
 
-function checkCompleteness(table, { structs, iids }) {
+function checkCompleteness(table, { structs, iids, instances }) {
   const listed = new Map(table.map((entry) => [qualified(entry.name), entry]));
   for (const [name, declared] of structs) {
-    if (declared.methods.length === 0 && !iids.has(name)) continue;
     const where = relative(source, declared.file);
     // A template's methods count as listed when some instance of it, or an interface built on it, lists them.
     const users = declared.template
@@ -85,6 +134,7 @@ function checkCompleteness(table, { structs, iids }) {
         })
       : [listed.get(name)].filter(Boolean);
     if (users.length === 0) {
+      if (declared.template && declared.methods.length === 0) continue;
       offences.push(`${name} (${where}) is declared but has no line in interfaces.txt`);
       continue;
     }
@@ -93,9 +143,18 @@ function checkCompleteness(table, { structs, iids }) {
         if (!user.methods.some((entry) => entry.method === method))
           offences.push(`${user.name}: ${method} is declared in ${where} but has no slot in interfaces.txt`);
   }
-  for (const entry of table)
+  for (const [name, file] of instances)
+    if (!listed.has(qualified(name)))
+      offences.push(`${name} is used in ${relative(source, file)} but has no line in interfaces.txt`);
+  for (const entry of table) {
     if (!declarationOf(structs, entry.name))
       offences.push(`${entry.name} is in interfaces.txt but not declared`);
+    if (entry.iid !== noIid && !/^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$/.test(entry.iid))
+      offences.push(`${entry.name}: ${entry.iid} is neither an IID nor ${noIid}`);
+    // An IID that nothing declares is held to nothing, so the table may not carry one.
+    else if (entry.iid !== noIid && !iids.has(qualified(entry.name)))
+      offences.push(`${entry.name}: interfaces.txt gives the IID ${entry.iid}, but the code declares none`);
+  }
   for (const [name, file] of iids)
     if (name.startsWith(space) && !listed.has(name))
       offences.push(`${name} has an IID in ${relative(source, file)} but no line in interfaces.txt`);
@@ -185,7 +244,9 @@ function compare(table, data, iids) {
   table.forEach((entry, index) => {
     const iid = data.get(`probe_iid_${index}`);
     if (iid && iidText(iid) !== entry.iid)
-      offences.push(`${entry.name}: the code declares the IID ${iidText(iid)}, the table ${entry.iid}`);
+      offences.push(
+        `${entry.name}: the code declares the IID ${iidText(iid)}, the table ${entry.iid === noIid ? "none" : entry.iid}`,
+      );
     else if (!iid && iids.has(qualified(entry.name))) offences.push(`${entry.name}: the probe holds no IID`);
     entry.methods.forEach(({ slot, method }, position) => {
       const [offset] = data.get(`probe_slot_${index}_${position}`) ?? [];

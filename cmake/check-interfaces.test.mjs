@@ -91,6 +91,50 @@ const slips = [
     ],
     says: ["quorvine::platform::IStringable (platform/windows/winrt.hpp) is declared but has no line"],
   },
+  {
+    slip: "an instance of a template left out of the table while another is listed",
+    edit: [
+      [
+        "interfaces.txt",
+        "ocr::IVectorView<ocr::IOcrWord>       -                                     6:GetAt 7:get_Size\n",
+        "",
+      ],
+    ],
+    says: [
+      "ocr::IVectorView<ocr::IOcrWord> is used in platform/windows/ocr/interfaces.hpp but has no line in interfaces.txt",
+    ],
+  },
+  {
+    slip: "an interface with neither methods nor an IID left out of the table",
+    edit: [["interfaces.txt", "IDirect3DSurface                      -\n", ""]],
+    says: [
+      "quorvine::platform::IDirect3DSurface (platform/windows/screen/graphics_capture.hpp) is declared but has no line",
+    ],
+  },
+  {
+    slip: "an IID in the table for an interface that the code declares none for",
+    edit: [
+      [
+        "interfaces.txt",
+        "IDirect3D11CaptureFramePool           -      ",
+        "IDirect3D11CaptureFramePool           24eb6d22-1975-422e-82e7-780dbd8ddf24",
+      ],
+    ],
+    says: [
+      "IDirect3D11CaptureFramePool: interfaces.txt gives the IID 24eb6d22-1975-422e-82e7-780dbd8ddf24, but the code declares none",
+    ],
+  },
+  {
+    slip: "no IID in the table for an interface that the code declares one for",
+    edit: [
+      [
+        "interfaces.txt",
+        "IDirect3DDevice                       a37624ab-8d5f-4650-9d3e-9eae3d9bc670",
+        "IDirect3DDevice                       -",
+      ],
+    ],
+    says: ["IDirect3DDevice: the code declares the IID a37624ab-8d5f-4650-9d3e-9eae3d9bc670, the table none"],
+  },
 ];
 
 test("the declarations as they are pass", () => {

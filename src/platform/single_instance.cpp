@@ -36,8 +36,12 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::claim(const InstanceName
 
 Result<void> SingleInstance::listen(std::function<void(const Arguments&)> on_other_start) {
     return receive_messages([on_other_start = std::move(on_other_start)](std::string_view message) {
+        // Only arguments as a start writes them are handed on, each one ended.
+        if (!message.empty() && !message.ends_with(argument_end))
+            return false;
         const std::vector<std::string_view> pieces = split(message, argument_end);
         on_other_start(Arguments(pieces.begin(), pieces.end() - 1));
+        return true;
     });
 }
 

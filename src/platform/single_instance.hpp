@@ -34,7 +34,8 @@ private:
     static Result<std::unique_ptr<SingleInstance>> try_claim(const InstanceName& name);
     static Result<void> send_message(const InstanceName& name, std::string_view message);
 
-    virtual Result<void> receive_messages(std::function<void(std::string_view)> on_message) = 0;
+    /// `on_message` says whether the message was a start's, which a sender that waits is told.
+    virtual Result<void> receive_messages(std::function<bool(std::string_view)> on_message) = 0;
 };
 
 } // namespace quorvine::platform

@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    Result<void> receive_messages(std::function<void(std::string_view)> on_message) override {
+    Result<void> receive_messages(std::function<bool(std::string_view)> on_message) override {
         receiver_ = TRY(Thread::start("other-starts", [this, on_message = std::move(on_message)] {
             std::string bytes(longest_message, '\0');
             while (true) {
@@ -55,6 +55,7 @@ private:
                     retry_interrupted([&] { return ::recv(socket_.get(), bytes.data(), bytes.size(), 0); });
                 if (count < 0 || ending_)
                     return;
+                // A datagram has nobody waiting for the answer.
                 on_message({bytes.data(), static_cast<std::size_t>(count)});
             }
         }));

@@ -20,6 +20,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowKind& kin
     TRY(check_win32(handle != nullptr));
     std::unique_ptr<NativeWindow> window(new NativeWindow(handle, std::move(handler)));
     ::SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
+    for (const UINT message : kind.from_lower_integrity)
+        TRY(check_win32(::ChangeWindowMessageFilterEx(handle, message, MSGFLT_ALLOW, nullptr)));
     return window;
 }
 

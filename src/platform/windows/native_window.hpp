@@ -3,6 +3,8 @@
 #include "platform/thread.hpp"
 #include "platform/windows/win32.hpp"
 
+#include <vector>
+
 namespace quorvine::platform {
 
 struct WindowMessage {
@@ -20,6 +22,8 @@ struct WindowKind {
     std::wstring title;
     DWORD style = WS_POPUP;
     HICON icon = nullptr;
+    /// Messages that processes of a lower integrity level may send it, which Windows holds back otherwise.
+    std::vector<UINT> from_lower_integrity;
 };
 
 /// A top-level window, hidden at first. Unlike a message-only window it also receives broadcasts.

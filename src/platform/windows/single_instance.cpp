@@ -6,9 +6,19 @@ namespace quorvine::platform {
 namespace {
 
 constexpr UINT answer_timeout_ms = 10'000;
+// Marks the copied data as a start's arguments, for a window that any program can find by its name.
+constexpr ULONG_PTR arguments_tag = 0x5153'4931;
+// A command line holds at most 32,767 UTF-16 units, which take at most three bytes each in UTF-8.
+constexpr DWORD longest_message = 3 * 32'768;
 
 WindowKind message_window_of(const InstanceName& name) {
-    return {.class_name = widen(name.identifier + "-sic"), .title = widen(name.identifier + "-siw")};
+    // The first instance may run elevated, as a user can start it "as administrator", and a later start
+    // of the same user then runs at a lower integrity level, whose messages Windows would hold back.
+    // Only the copied arguments come through, and they ask for no more than any start may: to show the
+    // window or to quit.
+    return {.class_name = widen(name.identifier + "-sic"),
+            .title = widen(name.identifier + "-siw"),
+            .from_lower_integrity = {WM_COPYDATA}};
 }
 
 class MutexInstance final : public SingleInstance {
@@ -16,13 +26,15 @@ public:
     MutexInstance(Handle mutex, WindowKind window) : mutex_(std::move(mutex)), window_(std::move(window)) {}
 
 private:
-    Result<void> receive_messages(std::function<void(std::string_view)> on_message) override {
+    Result<void> receive_messages(std::function<bool(std::string_view)> on_message) override {
         const auto handler = [on_message](const WindowMessage& message) -> std::optional<LRESULT> {
             if (message.id != WM_COPYDATA)
                 return std::nullopt;
             const auto& data = *reinterpret_cast<const COPYDATASTRUCT*>(message.lparam);
-            on_message({static_cast<const char*>(data.lpData), data.cbData});
-            return TRUE;
+            if (data.dwData != arguments_tag || data.cbData > longest_message ||
+                (data.cbData > 0 && !data.lpData))
+                return FALSE;
+            return on_message({static_cast<const char*>(data.lpData), data.cbData});
         };
         receiver_ = TRY(WindowThread::start("other-starts", window_, handler));
         return {};
@@ -55,7 +67,8 @@ Result<void> SingleInstance::send_message(const InstanceName& name, std::string_
     ::GetWindowThreadProcessId(window, &process_id);
     ::AllowSetForegroundWindow(process_id);
 
-    COPYDATASTRUCT data{.cbData = static_cast<DWORD>(message.size()),
+    COPYDATASTRUCT data{.dwData = arguments_tag,
+                        .cbData = static_cast<DWORD>(message.size()),
                         .lpData = const_cast<char*>(message.data())};
     DWORD_PTR taken = FALSE;
     ::SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
