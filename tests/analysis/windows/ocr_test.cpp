@@ -148,29 +148,40 @@ std::string without_blanks(std::string text) {
     return text;
 }
 
-// Where the system recognises text, every language that it has installed reads back what was drawn; a
-// system with recognition has at least one. Where it has none, the recogniser opens with no language.
+/// The grey mask that the video analysis hands over: one byte a pixel, dark text on white.
+OcrImage grey_of(const OcrImage& image) {
+    OcrImage grey{.width = image.width, .height = image.height, .channels = 1};
+    for (std::size_t offset = 0; offset < image.pixels.size(); offset += image.channels)
+        grey.pixels.push_back(image.pixels[offset + 1]);
+    return grey;
+}
+
+// The system says which recognisers it has, through its list of languages, which the program never asks
+// for. Each language on that list reads back what was drawn, both as a colour picture and as the grey
+// mask that the video analysis hands over; a language missing from it is one that the program does not
+// claim to have.
 TEST(WindowsOcr, ReadsDrawnEnglishAndJapaneseWhereTheSystemRecognisesText) {
     const auto recognizer = must(TextRecognizer::open());
-    if (!test::has_runtime_class(L"Windows.Media.Ocr.OcrEngine")) {
-        EXPECT_FALSE(recognizer->has_language(OcrLang::EnUs));
-        EXPECT_FALSE(recognizer->has_language(OcrLang::Ja));
-        return;
-    }
-    EXPECT_GT(recognizer->max_image_dimension(), 1000U);
-    EXPECT_TRUE(recognizer->has_language(OcrLang::EnUs) || recognizer->has_language(OcrLang::Ja));
-    const std::tuple<OcrLang, std::wstring, const wchar_t*, std::string> texts[] = {
-        {OcrLang::EnUs, L"Match saved 2026", L"Segoe UI", "Matchsaved2026"},
-        {OcrLang::Ja, L"試合を録画しました", L"Yu Gothic UI", "試合を録画しました"},
-    };
-    for (const auto& [lang, text, font, expected] : texts) {
-        if (!recognizer->has_language(lang))
+    const std::tuple<OcrLang, std::string_view, std::wstring_view, std::wstring, const wchar_t*, std::string>
+        texts[] = {
+            {OcrLang::EnUs, "ocr-en-US", L"en-US", L"Match saved 2026", L"Segoe UI", "Matchsaved2026"},
+            {OcrLang::Ja, "ocr-ja-JP", L"ja-JP", L"試合を録画しました", L"Yu Gothic UI",
+             "試合を録画しました"},
+        };
+    for (const auto& [lang, feature, tag, text, font, expected] : texts) {
+        const bool installed = test::branch_on(feature, test::ocr_language(tag));
+        ASSERT_EQ(recognizer->has_language(lang), installed) << feature;
+        if (!installed)
             continue;
-        const std::vector<OcrLine> lines = must(recognizer->recognize(render_text(text, font), lang));
-        ASSERT_EQ(lines.size(), 1U) << expected;
-        EXPECT_EQ(without_blanks(lines[0].text), expected);
-        ASSERT_FALSE(lines[0].words.empty());
-        EXPECT_GT(lines[0].words[0].width, 0);
+        EXPECT_GT(recognizer->max_image_dimension(), 1000U);
+        const OcrImage colour = render_text(text, font);
+        for (const OcrImage& image : {colour, grey_of(colour)}) {
+            const std::vector<OcrLine> lines = must(recognizer->recognize(image, lang));
+            ASSERT_EQ(lines.size(), 1U) << expected << ", channels " << image.channels;
+            EXPECT_EQ(without_blanks(lines[0].text), expected) << "channels " << image.channels;
+            ASSERT_FALSE(lines[0].words.empty());
+            EXPECT_GT(lines[0].words[0].width, 0);
+        }
     }
 }
 
