@@ -1,9 +1,14 @@
 #include "platform/ocr.hpp"
 #include "platform/windows/ocr/recognition.hpp"
 #include "support/testing.hpp"
+#include "support/windows/recognizer_languages.hpp"
 #include "support/windows/system_features.hpp"
 
+#include <gcrypt.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
 
 namespace quorvine::platform {
 namespace {
@@ -104,6 +109,64 @@ TEST(WindowsOcr, ARecognitionIsClosedHoweverTheWaitEnds) {
         EXPECT_EQ(calls.closed, 1);
         EXPECT_EQ(calls.cancelled, row.cancelled);
     }
+}
+
+/// In this ABI a pointer to a virtual method begins with its offset in the table, plus one.
+template <class Method>
+std::size_t slot_of(Method method) {
+    return std::bit_cast<std::array<std::size_t, 2>>(method)[0] / sizeof(void*);
+}
+
+/// The IID of a parameterised Windows Runtime interface: a name-based UUID (version 5, SHA-1) of its
+/// signature, within the Windows Runtime's own namespace.
+GUID iid_of_signature(std::string_view signature) {
+    constexpr std::array<std::uint8_t, 16> space = {0x11, 0xf4, 0x7a, 0xd5, 0x7b, 0x73, 0x42, 0xc0,
+                                                    0xab, 0xae, 0x87, 0x8b, 0x1e, 0x16, 0xad, 0xee};
+    std::string input(space.begin(), space.end());
+    input += signature;
+    std::array<std::uint8_t, 20> digest{};
+    ::gcry_check_version(nullptr);
+    ::gcry_md_hash_buffer(GCRY_MD_SHA1, digest.data(), input.data(), input.size());
+    digest[6] = (digest[6] & 0x0f) | 0x50;
+    digest[8] = (digest[8] & 0x3f) | 0x80;
+    GUID id{};
+    id.Data1 = std::uint32_t{digest[0]} << 24 | std::uint32_t{digest[1]} << 16 |
+               std::uint32_t{digest[2]} << 8 | digest[3];
+    id.Data2 = static_cast<std::uint16_t>(digest[4] << 8 | digest[5]);
+    id.Data3 = static_cast<std::uint16_t>(digest[6] << 8 | digest[7]);
+    std::copy_n(digest.begin() + 8, 8, id.Data4);
+    return id;
+}
+
+std::string vector_view_of(std::string_view runtime_class, std::string_view default_interface) {
+    return fmt::format("pinterface({{bbe1fa4c-b0e3-4583-baef-1f1b2e483e56}};rc({};{{{}}}))", runtime_class,
+                       default_interface);
+}
+
+// The system's list of recognisers is asked for through declarations of the test's own, which the
+// interface check of the program does not see: their slots, and the IID of the list, which is derived
+// from its type by the same rule that gives the lists of lines and words the IIDs that are known.
+TEST(WindowsOcr, TheTestsOwnDeclarationsOfTheListOfLanguagesHoldTheirSlotsAndIids) {
+    EXPECT_EQ(slot_of(&test::probe::IOcrEngineLanguages::get_AvailableRecognizerLanguages), 7U);
+    EXPECT_EQ(slot_of(&test::probe::ILanguages::GetAt), 6U);
+    EXPECT_EQ(slot_of(&test::probe::ILanguages::get_Size), 7U);
+    EXPECT_EQ(slot_of(&test::probe::ILanguage::get_LanguageTag), 6U);
+    const auto known = [](std::string_view iid) {
+        GUID id{};
+        ::IIDFromString(widen(fmt::format("{{{}}}", iid)).c_str(), &id);
+        return id;
+    };
+    EXPECT_EQ(
+        iid_of_signature(vector_view_of("Windows.Media.Ocr.OcrLine", "0043a16f-e31f-3a24-899c-d444bd088124")),
+        known("60c76eac-8875-5ddb-a19b-65a3936279ea"));
+    EXPECT_EQ(
+        iid_of_signature(vector_view_of("Windows.Media.Ocr.OcrWord", "3c2a477a-5cd9-3525-ba2a-23d1e0a68a1d")),
+        known("805a60c7-df4f-527c-86b2-e29e439a83d2"));
+    EXPECT_EQ(iid_of_signature(
+                  vector_view_of("Windows.Globalization.Language", "ea79a752-f7c2-4265-b1bd-c4dec4e4f080")),
+              __uuidof(test::probe::ILanguages));
+    EXPECT_EQ(__uuidof(test::probe::ILanguage), known("ea79a752-f7c2-4265-b1bd-c4dec4e4f080"));
+    EXPECT_EQ(__uuidof(test::probe::IOcrEngineLanguages), __uuidof(IOcrEngineStatics));
 }
 
 /// Black text on white, drawn by the system in a font that it has for the script.
