@@ -58,15 +58,20 @@ void report_branch(std::string_view feature, bool present, std::string_view why)
     const std::string name =
         test ? fmt::format("{}.{}", test->test_suite_name(), test->name()) : std::string("(no test)");
     const std::string line = fmt::format("{}\t{}\t{}\t{}\n", field(feature), branch, field(name), field(why));
-    // Appending alone makes each write land whole at the end, whoever else appends at the same time.
-    const HANDLE file = ::CreateFileW(branches_file().c_str(), FILE_APPEND_DATA,
+    // A handle that may only append writes at the end, and the lock keeps two appends from choosing the
+    // same end: Windows takes care of that by itself, Wine does not.
+    const HANDLE file = ::CreateFileW(branches_file().c_str(), GENERIC_READ | FILE_APPEND_DATA,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED whole{};
     DWORD written = 0;
+    const bool locked = file != INVALID_HANDLE_VALUE &&
+                        ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
     const bool appended =
-        file != INVALID_HANDLE_VALUE &&
-        ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+        locked && ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
         written == line.size();
+    if (locked)
+        ::UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
     if (file != INVALID_HANDLE_VALUE)
         ::CloseHandle(file);
     EXPECT_TRUE(appended) << "branches.tsv: " << ::GetLastError();
