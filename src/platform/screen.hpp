@@ -25,6 +25,9 @@ struct VideoFormat {
 struct VideoSurface {
     /// The ID3D11Texture2D or AVFrame.
     void* native = nullptr;
+    /// Where set, the surface is not drawn on again while a copy of this is kept: an encoder that reads
+    /// the picture later than it was handed over keeps one until then.
+    std::shared_ptr<void> hold;
 };
 
 struct WindowEntry {

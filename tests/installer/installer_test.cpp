@@ -26,7 +26,7 @@ bool is_running(std::string_view program) {
 TEST(Installer, InstallsUpgradesARunningCopyAndUninstalls) {
     // Where a real runtime is installed its registration is left alone, and the program uses it.
     std::optional<test::RegisteredRuntime> runtime;
-    if (!test::has_webview2_runtime())
+    if (!test::branch_on("webview2", test::webview2_runtime()))
         runtime.emplace();
     const test::ScratchFolder recordings;
     const Path setup = test::built_program("quorvine-setup");

@@ -3,6 +3,7 @@
 #include "platform/files.hpp"
 #include "platform/windows/win32.hpp"
 #include "support/running_app.hpp"
+#include "support/windows/capture_start.hpp"
 
 namespace quorvine::desktop {
 namespace {
@@ -71,8 +72,7 @@ TEST_F(RunningOnWindows, FollowsTheLogAndRecordsWhyTheCaptureFailed) {
     EXPECT_EQ(record.match.id, match_id);
     EXPECT_EQ(record.stop_reason, "試合終了");
     EXPECT_NE(record.status, "完了");
-    EXPECT_THAT(record.error.value(),
-                testing::AnyOf(StartsWith("D3D11 デバイスの作成: "), StartsWith("取り込み対象: ")));
+    EXPECT_THAT(record.error.value(), windowless_start_failure(profile.game_process));
     EXPECT_EQ(app.quit(), 0);
 }
 

@@ -73,7 +73,9 @@ std::string answer_of(View& view, const std::wstring& script) {
 }
 
 // With the runtime installed this starts a real view in a window of its own, restricts it and reads
-// back the text of a page that it shows; without it the start says that the runtime is missing.
+// back the text of a page that it shows; without it the start says that the runtime is missing. The
+// runtime is looked for by its files, not by the registration that the program reads, and Windows 11
+// brings it with the system, so there the real branch is the only one.
 TEST(WebView, ShowsAPageThroughTheInstalledRuntimeElseSaysThatItIsMissing) {
     const ComApartment apartment(COINIT_APARTMENTTHREADED);
     ASSERT_TRUE(SUCCEEDED(apartment.result_in_any_model()));
@@ -81,7 +83,8 @@ TEST(WebView, ShowsAPageThroughTheInstalledRuntimeElseSaysThatItIsMissing) {
     const auto window = must(NativeWindow::create({L"quorvine-test-view", L"Kivra", WS_OVERLAPPEDWINDOW},
                                                   [](const WindowMessage&) { return std::nullopt; }));
     const Result<ComPtr<Controller>> controller = create_controller(window->handle(), folder / "data");
-    if (!test::has_webview2_runtime()) {
+    if (!test::branch_on("webview2", test::webview2_runtime())) {
+        EXPECT_LT(test::windows_build(), 22000U) << "Windows 11 comes with the runtime, and none was found";
         EXPECT_EQ(test::error_of(controller), "Microsoft Edge WebView2 ランタイムが見つかりません");
         return;
     }
@@ -113,7 +116,7 @@ TEST(WebView, ShowsAPageThroughTheInstalledRuntimeElseSaysThatItIsMissing) {
 TEST(WebView, AQuitWhileTheViewStartsReachesTheShellsLoop) {
     const ComApartment apartment(COINIT_APARTMENTTHREADED);
     std::optional<test::RegisteredRuntime> stand_in;
-    if (!test::has_webview2_runtime())
+    if (!test::branch_on("webview2", test::webview2_runtime()))
         stand_in.emplace();
     const test::ScratchFolder folder;
     const auto window = must(NativeWindow::create({L"quorvine-test-view", L"Kivra", WS_OVERLAPPEDWINDOW},

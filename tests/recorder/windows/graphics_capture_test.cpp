@@ -5,7 +5,9 @@
 #include "platform/process.hpp"
 #include "platform/windows/media_foundation.hpp"
 #include "recorder/recording.hpp"
+#include "support/test_card.hpp"
 #include "support/testing.hpp"
+#include "support/windows/capture_start.hpp"
 #include "support/windows/system_features.hpp"
 
 #include <mfapi.h>
@@ -13,7 +15,9 @@
 #include <mfreadwrite.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace quorvine::recorder {
@@ -28,12 +32,79 @@ constexpr int sample_rate = 48000;
 
 using Window = Owned<HWND__, ::DestroyWindow>;
 
-/// A still picture of our own to capture: a window of the system's plain class, shown on top.
-Window show_window(int width, int height) {
-    Window window(::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"Kivra", WS_POPUP | WS_VISIBLE | SS_CENTER, 40,
-                                    40, width, height, nullptr, nullptr, nullptr, nullptr));
+using Clock = std::chrono::steady_clock;
+
+/// When the card in the test's window began its sweep.
+const Clock::time_point card_start = Clock::now();
+
+double card_seconds() {
+    return std::chrono::duration<double>(Clock::now() - card_start).count();
+}
+
+/// Draws the card as it is now, through the same calls as the window's painting.
+void paint_card(HDC canvas, int width, int height) {
+    const std::vector<std::uint8_t> card = test::draw_test_card(width, height, card_seconds());
+    const BITMAPINFO format{.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                                          .biWidth = width,
+                                          .biHeight = -height,
+                                          .biPlanes = 1,
+                                          .biBitCount = 32,
+                                          .biCompression = BI_RGB}};
+    ::SetDIBitsToDevice(canvas, 0, 0, width, height, 0, 0, 0, height, card.data(), &format, DIB_RGB_COLORS);
+}
+
+LRESULT CALLBACK card_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_PAINT)
+        return ::DefWindowProcW(window, message, wparam, lparam);
+    PAINTSTRUCT paint;
+    const HDC canvas = ::BeginPaint(window, &paint);
+    RECT area{};
+    ::GetClientRect(window, &area);
+    paint_card(canvas, area.right, area.bottom);
+    ::EndPaint(window, &paint);
+    return 0;
+}
+
+/// A picture of our own to capture, which moves: a window that shows the card, on top.
+Window show_card(int width, int height) {
+    const WNDCLASSW type{.lpfnWndProc = card_procedure,
+                         .hInstance = ::GetModuleHandleW(nullptr),
+                         .lpszClassName = L"quorvine-test-card"};
+    ::RegisterClassW(&type);
+    Window window(::CreateWindowExW(WS_EX_TOPMOST, type.lpszClassName, L"Kivra", WS_POPUP | WS_VISIBLE, 40,
+                                    40, width, height, nullptr, nullptr, type.hInstance, nullptr));
     ::UpdateWindow(window.get());
     return window;
+}
+
+/// What the painting draws, read back from a bitmap of the system's, as the recorder's pictures are read.
+Result<void> check_painted_card(int width, int height) {
+    const BITMAPINFO format{.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                                          .biWidth = width,
+                                          .biHeight = -height,
+                                          .biPlanes = 1,
+                                          .biBitCount = 32,
+                                          .biCompression = BI_RGB}};
+    void* bits = nullptr;
+    const HDC canvas = ::CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = ::CreateDIBSection(canvas, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = ::SelectObject(canvas, bitmap);
+    const double painted = card_seconds();
+    paint_card(canvas, width, height);
+    ::GdiFlush();
+    const auto* first = static_cast<const std::uint8_t*>(bits);
+    const std::vector<std::uint8_t> nv12 = test::nv12_of_bgra(
+        std::span(first, std::size_t(width) * height * 4), std::size_t(width), std::size_t(height));
+    ::SelectObject(canvas, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(canvas);
+    return test::check_test_card({.bytes = nv12,
+                                  .stride = width,
+                                  .width = std::size_t(width),
+                                  .height = std::size_t(height),
+                                  .coded_height = std::size_t(height),
+                                  .matrix = platform::YuvMatrix::Bt709},
+                                 painted, 0.1);
 }
 
 /// One second of a sine tone as a WAV file in memory, which PlaySound loops.
@@ -69,11 +140,13 @@ private:
     std::vector<std::uint8_t> wave_;
 };
 
-/// Serves the window while the recording runs, since a window that answers nothing is drawn as hung.
-CaptureOutcome record_while_serving(CaptureConfig config) {
+/// Serves the window while the recording runs, since a window that answers nothing is drawn as hung, and
+/// has it paint the card anew each time round.
+CaptureOutcome record_while_serving(HWND window, CaptureConfig config) {
     Recording recording = start_capture(std::move(config));
     while (!recording.is_finished()) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        ::InvalidateRect(window, nullptr, FALSE);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageW(&message);
@@ -86,7 +159,9 @@ struct DecodedVideo {
     std::int64_t pictures = 0;
 };
 
-DecodedVideo decode_video(const Path& path) {
+/// Hands each picture of the file, with its time, to `look`.
+DecodedVideo decode_video(const Path& path,
+                          const std::function<void(double, const platform::Nv12Picture&)>& look = {}) {
     const auto decoder = must(platform::VideoDecoder::open(path, {}));
     DecodedVideo video;
     for (;;) {
@@ -96,12 +171,27 @@ DecodedVideo decode_video(const Path& path) {
             must(decoder->use_picture([&](const platform::Nv12Picture& picture) -> Result<void> {
                 video.width = picture.width;
                 video.height = picture.height;
+                if (look)
+                    look(*step.t, picture);
                 return {};
             }));
         }
         if (step.end_of_stream)
             return video;
     }
+}
+
+/// How much later the card's clock runs than the file's: its start came before the recording's.
+double card_lead(const Path& path) {
+    std::vector<double> leads;
+    decode_video(path, [&](double t, const platform::Nv12Picture& picture) {
+        if (const Result<double> shown = test::read_test_card(picture))
+            leads.push_back(std::fmod(*shown - t + 10 * test::card_sweep_seconds, test::card_sweep_seconds));
+    });
+    if (leads.empty())
+        return 0;
+    std::ranges::nth_element(leads, leads.begin() + leads.size() / 2);
+    return leads[leads.size() / 2];
 }
 
 /// The 16-bit samples of the first channel of the file's audio stream `ordinal` (0 is the mix), decoded by
@@ -180,7 +270,8 @@ double loudness(std::span<const std::int16_t> samples) {
 // recording fails at the first stage that the system lacks, saying so, and leaves no file.
 TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot) {
     const test::ScratchFolder folder;
-    const Window window = show_window(640, 360);
+    const Window window = show_card(640, 360);
+    ASSERT_TRUE(check_painted_card(640, 360)) << test::error_of(check_painted_card(640, 360));
     const PlayedTone tone;
     CaptureConfig config{.max_duration_sec = 3.0,
                          .output_path = folder / "own.mp4",
@@ -190,19 +281,20 @@ TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot
                          .width = 640,
                          .height = 360,
                          .fps = 30};
-    const CaptureOutcome outcome = record_while_serving(config);
+    const CaptureOutcome outcome = record_while_serving(window.get(), config);
 
-    const bool captures = test::has_graphics_capture();
-    if (!captures || !test::has_h264_encoder()) {
+    const auto missing_capture = test::missing_capture_failure();
+    const bool encodes = test::branch_on("h264-encoder", test::h264_encoder());
+    const bool loopback = test::branch_on("process-loopback", test::process_loopback());
+    if (missing_capture || !encodes) {
         ASSERT_TRUE(outcome.error.has_value());
-        const auto capture_stages = AnyOf(StartsWith("D3D11 デバイスの作成: "), StartsWith("取り込み対象: "));
         const auto encoder_stages = AnyOf(StartsWith("DXGI デバイスマネージャーの"), StartsWith("属性の"),
                                           StartsWith("出力ファイルを開く: "),
                                           StartsWith("映像の形式の設定: "), StartsWith("音声の形式の設定: "));
-        if (captures)
-            EXPECT_THAT(*outcome.error, encoder_stages);
+        if (missing_capture)
+            EXPECT_THAT(*outcome.error, *missing_capture);
         else
-            EXPECT_THAT(*outcome.error, capture_stages);
+            EXPECT_THAT(*outcome.error, encoder_stages);
         EXPECT_EQ(outcome.frames, 0);
         EXPECT_TRUE(folder.files().empty());
         return;
@@ -211,13 +303,23 @@ TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot
     ASSERT_EQ(outcome.error, std::nullopt);
     EXPECT_TRUE(outcome.finalized) << outcome.finalize_error.value_or("");
     EXPECT_EQ(outcome.frames, 90);
-    const DecodedVideo video = decode_video(config.output_path);
+    // Every picture, from the first to the last, is the card as the window showed it at that time in
+    // the recording, give or take what the screen's composition and the recorder's pacing leave; a
+    // surface drawn over before the encoder read it would show the card of a later time.
+    const double lead = card_lead(config.output_path);
+    std::vector<std::string> wrong;
+    const DecodedVideo video =
+        decode_video(config.output_path, [&](double t, const platform::Nv12Picture& picture) {
+            if (const Result<void> checked = test::check_test_card(picture, t + lead, 0.2); !checked)
+                wrong.push_back(fmt::format("{:.3f} s: {}", t, checked.error().message));
+        });
     EXPECT_EQ(video.width, 640U);
     EXPECT_EQ(video.height, 360U);
     EXPECT_EQ(video.pictures, outcome.frames);
+    EXPECT_THAT(wrong, IsEmpty());
 
     ASSERT_EQ(outcome.tracks.size(), 1U);
-    if (!test::has_process_loopback() && outcome.tracks[0].error) {
+    if (!loopback && outcome.tracks[0].error) {
         EXPECT_THAT(*outcome.tracks[0].error, StartsWith("取り込みに失敗: "));
         return;
     }

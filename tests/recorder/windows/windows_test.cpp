@@ -2,9 +2,11 @@
 #include "platform/folders.hpp"
 #include "platform/windows/encoder/media_types.hpp"
 #include "platform/windows/screen/graphics_capture.hpp"
+#include "platform/windows/sound/audio_client.hpp"
 #include "recorder/capture_target.hpp"
 #include "recorder/recording.hpp"
 #include "support/testing.hpp"
+#include "support/windows/capture_start.hpp"
 #include "support/windows/system_features.hpp"
 
 #include <d3d11.h>
@@ -73,22 +75,25 @@ TEST(WindowsCapture, OurDeclarationsPutEachMethodInItsSlot) {
     EXPECT_EQ(slot_of(&IClosable::Close), 6U);
 }
 
+// How far it gets is the system's to say: where it has an adapter, a failure at the device is a fault.
 TEST(WindowsCapture, AStartThatFailsNamesItsStageAndLeavesNoFile) {
     const test::ScratchFolder folder;
     recorder::CaptureConfig config = recorder::default_capture_config(folder / "match.mp4");
     config.window_process = "absent.exe";
     const std::string error = recorder::start_capture(config).wait_recording().error.value_or("");
-    // How far it gets depends on the machine's graphics. A system error reads as its sentence and its code.
-    EXPECT_THAT(error,
-                AnyOf(AllOf(StartsWith("D3D11 デバイスの作成: "), Not(StartsWith("D3D11 デバイスの作成: 0x")),
-                            ContainsRegex(" \\(0x8\\w\\w\\w\\w\\w\\w\\w\\)$")),
-                      Eq("取り込み対象: absent.exe の窓が見つからない")));
+    EXPECT_THAT(error, test::windowless_start_failure("absent.exe"));
     EXPECT_TRUE(folder.files().empty());
 }
 
+// A process that does not exist is refused where its sound is asked for, when the stream is activated,
+// and not by a later call on a stream that should never have been handed out.
 TEST(WindowsCapture, ASoundThatCannotBeCapturedGivesTheSystemsError) {
-    EXPECT_THAT(test::error_of(open_sound_stream(0xFFFFFFF0, SampleFormat::Integer16)),
-                AllOf(StartsWith("Windows returned an error: "), HasSubstr("0x8")));
+    constexpr DWORD absent = 0xFFFFFFF0;
+    const std::string refusal = test::error_of(activate_process_loopback(absent));
+    EXPECT_THAT(refusal, AllOf(StartsWith("Windows returned an error: "),
+                               Not(StartsWith("Windows returned an error: 0x")),
+                               ContainsRegex(" \\(0x8\\w\\w\\w\\w\\w\\w\\w\\)$")));
+    EXPECT_EQ(test::error_of(open_sound_stream(absent, SampleFormat::Integer16)), refusal);
     EXPECT_THAT(test::error_of(check_hresult_in_words(E_ACCESSDENIED)), EndsWith(" (0x80070005)"));
     EXPECT_EQ(test::error_of(check_hresult_in_words(0xA1234567)), "0xA1234567");
 }
@@ -113,7 +118,7 @@ TEST(WindowsEncoder, ASetUpThatFailsNamesTheEncodersStageWithTheCodeFirst) {
         ::D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr,
                             D3D11_CREATE_DEVICE_BGRA_SUPPORT | D3D11_CREATE_DEVICE_VIDEO_SUPPORT, nullptr, 0,
                             D3D11_SDK_VERSION, plain.device.put(), nullptr, nullptr);
-    ASSERT_EQ(SUCCEEDED(created), test::has_hardware_direct3d());
+    ASSERT_EQ(SUCCEEDED(created), test::branch_on("hardware-direct3d", test::hardware_direct3d()));
     if (FAILED(created))
         return;
     const test::ScratchFolder folder;
@@ -123,7 +128,7 @@ TEST(WindowsEncoder, ASetUpThatFailsNamesTheEncodersStageWithTheCodeFirst) {
                                    .gop_frames = 30,
                                    .audio_tracks = 1};
     const auto encoder = open_encoder(plain, settings);
-    if (test::has_h264_encoder()) {
+    if (test::branch_on("h264-encoder", test::h264_encoder())) {
         EXPECT_TRUE(encoder.has_value()) << test::error_of(encoder);
         return;
     }

@@ -59,7 +59,7 @@ TEST(RecycleBin, ARecycledFileTurnsUpInTheRecycleBinWhereTheShellHasOne) {
     const test::ScratchFolder folder;
     const std::string stem = fmt::format("kivra-check-{}", ::GetTickCount64());
     const Result<void> moved = recycle_file(folder.write(stem + ".mp4", "video"));
-    if (!test::has_recycle_bin()) {
+    if (!test::branch_on("recycle-bin", test::recycle_bin())) {
         EXPECT_FALSE(moved);
         EXPECT_EQ(folder.files().size(), 1U);
         return;

@@ -40,26 +40,22 @@ Result<FrameConverter> FrameConverter::create(const ComPtr<ID3D11Device>& device
                                               const VideoFormat& format) {
     FrameConverter converter;
     converter.source_size_ = source;
+    converter.format_ = format;
+    converter.device_ = device;
     converter.copy_texture_ =
         TRY(create_texture(device.get(), source.width, source.height, DXGI_FORMAT_B8G8R8A8_UNORM,
                            D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET));
-    const auto video_device = TRY(device.as<ID3D11VideoDevice>(check_hresult_in_words));
+    converter.video_device_ = TRY(device.as<ID3D11VideoDevice>(check_hresult_in_words));
     converter.video_context_ = TRY(context.as<ID3D11VideoContext1>(check_hresult_in_words));
 
-    const auto enumerator = TRY(create_enumerator(video_device.get(), source, format));
-    TRY(check_hresult_in_words(
-        video_device->CreateVideoProcessor(enumerator.get(), 0, converter.processor_.put())));
+    converter.enumerator_ = TRY(create_enumerator(converter.video_device_.get(), source, format));
+    TRY(check_hresult_in_words(converter.video_device_->CreateVideoProcessor(converter.enumerator_.get(), 0,
+                                                                             converter.processor_.put())));
     const D3D11_VIDEO_PROCESSOR_INPUT_VIEW_DESC input{.ViewDimension = D3D11_VPIV_DIMENSION_TEXTURE2D};
-    TRY(check_hresult_in_words(video_device->CreateVideoProcessorInputView(
-        converter.copy_texture(), enumerator.get(), &input, converter.input_view_.put())));
-
-    const D3D11_VIDEO_PROCESSOR_OUTPUT_VIEW_DESC output{.ViewDimension = D3D11_VPOV_DIMENSION_TEXTURE2D};
-    for (Surface& surface : converter.surfaces_) {
-        surface.texture = TRY(create_texture(device.get(), format.width, format.height, DXGI_FORMAT_NV12,
-                                             D3D11_BIND_RENDER_TARGET));
-        TRY(check_hresult_in_words(video_device->CreateVideoProcessorOutputView(
-            surface.texture.get(), enumerator.get(), &output, surface.view.put())));
-    }
+    TRY(check_hresult_in_words(converter.video_device_->CreateVideoProcessorInputView(
+        converter.copy_texture(), converter.enumerator_.get(), &input, converter.input_view_.put())));
+    // One at the start shows at once whether the device makes NV12 surfaces at all.
+    TRY(converter.add_surface());
 
     ID3D11VideoContext1& video = *converter.video_context_.get();
     ID3D11VideoProcessor* processor = converter.processor_.get();
@@ -69,12 +65,26 @@ Result<FrameConverter> FrameConverter::create(const ComPtr<ID3D11Device>& device
     return converter;
 }
 
-Result<VideoSurface> FrameConverter::convert(std::int64_t frame_number) {
-    const Surface& surface = surfaces_[frame_number % surfaces_.size()];
+Result<void> FrameConverter::add_surface() {
+    const D3D11_VIDEO_PROCESSOR_OUTPUT_VIEW_DESC output{.ViewDimension = D3D11_VPOV_DIMENSION_TEXTURE2D};
+    Surface surface;
+    surface.texture = TRY(create_texture(device_.get(), format_.width, format_.height, DXGI_FORMAT_NV12,
+                                         D3D11_BIND_RENDER_TARGET));
+    TRY(check_hresult_in_words(video_device_->CreateVideoProcessorOutputView(
+        surface.texture.get(), enumerator_.get(), &output, surface.view.put())));
+    surfaces_.push_back(std::move(surface));
+    return {};
+}
+
+Result<VideoSurface> FrameConverter::convert(std::int64_t) {
+    SurfacePool::Lease lease = TRY(pool_.take());
+    if (lease.index == surfaces_.size())
+        TRY(add_surface());
+    const Surface& surface = surfaces_[lease.index];
     const D3D11_VIDEO_PROCESSOR_STREAM stream{.Enable = TRUE, .pInputSurface = input_view_.get()};
     TRY(check_hresult_in_words(
         video_context_->VideoProcessorBlt(processor_.get(), surface.view.get(), 0, 1, &stream)));
-    return VideoSurface{surface.texture.get()};
+    return VideoSurface{surface.texture.get(), std::move(lease.hold)};
 }
 
 } // namespace quorvine::platform

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/screen.hpp"
+#include "platform/surface_pool.hpp"
 #include "platform/windows/com.hpp"
 
 #include <d3d11_1.h>
 
-#include <array>
+#include <vector>
 
 namespace quorvine::platform {
 
@@ -28,10 +29,18 @@ private:
         ComPtr<ID3D11VideoProcessorOutputView> view;
     };
 
+    Result<void> add_surface();
+
     FrameSize source_size_;
+    VideoFormat format_;
     ComPtr<ID3D11Texture2D> copy_texture_;
-    /// Used in turn, so that none is drawn over while the encoder still reads it.
-    std::array<Surface, 8> surfaces_;
+    /// The sink writer queues what it is handed and a hardware encoder reads it later, on threads of
+    /// its own, so a surface is only drawn on again once the encoder has let go of its picture.
+    SurfacePool pool_{32};
+    std::vector<Surface> surfaces_;
+    ComPtr<ID3D11Device> device_;
+    ComPtr<ID3D11VideoDevice> video_device_;
+    ComPtr<ID3D11VideoProcessorEnumerator> enumerator_;
     ComPtr<ID3D11VideoContext1> video_context_;
     ComPtr<ID3D11VideoProcessor> processor_;
     ComPtr<ID3D11VideoProcessorInputView> input_view_;
