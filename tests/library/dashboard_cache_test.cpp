@@ -183,6 +183,64 @@ TEST_F(DashboardCacheTest, PollsAtOnceAllGetTheAnswerOfTheirMoment) {
         EXPECT_EQ(answer, expected);
 }
 
+TEST_F(DashboardCacheTest, PollsThatComeWhileABuildThatCannotBeKeptIsUnderWayShareIt) {
+    // The build reads one file, younger than the margin, so that no build is kept.
+    const Path input = scratch.write("input", "v1");
+    struct Case {
+        std::string meanwhile;
+        std::function<void()> change;
+        std::uint64_t builds;
+        /// The first poll's, then the others' in order.
+        std::vector<std::string> answers;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [] {}, 1, {"alice:v1", "alice:v1", "alice:v1", "alice:v1"}},
+        {"the input changes before the others come",
+         [&] { scratch.write("input", "v2!"); },
+         2,
+         {"alice:v1", "alice:v2!", "alice:v2!", "alice:v2!"}},
+        {"another account signs in before the others come",
+         [&] { sign_in(bob); },
+         2,
+         {"alice:v1", "bob:v1", "bob:v1", "bob:v1"}},
+    };
+    for (const auto& [meanwhile, change, wanted_builds, expected] : cases) {
+        SCOPED_TRACE(meanwhile);
+        scratch.write("input", "v1");
+        sign_in(alice);
+        DashboardCache wary(scope, {.margin = 24h});
+        std::atomic<int> builds = 0;
+        std::atomic<bool> first_build_read = false;
+        const auto poll = [&](std::string& answer) {
+            const CurrentScope current = current_scope_dir(store).value();
+            answer = *wary.answer(current, [&](InputFingerprint& inputs, dashboard::MediaProbe&) {
+                inputs.note_file(input);
+                const std::string text = current.user_id + ":" + must(platform::read_file(input));
+                if (builds++ == 0) {
+                    first_build_read = true;
+                    EXPECT_TRUE(eventually([&] { return wary.waiting() == 3; }));
+                }
+                return text;
+            });
+        };
+
+        std::vector<std::string> answers(4);
+        {
+            std::vector<std::jthread> pollers;
+            pollers.emplace_back(poll, std::ref(answers[0]));
+            ASSERT_TRUE(eventually([&] { return first_build_read.load(); }));
+            change();
+            for (std::size_t other = 1; other < answers.size(); ++other)
+                pollers.emplace_back(poll, std::ref(answers[other]));
+        }
+        std::ranges::sort(answers.begin() + 1, answers.end());
+        EXPECT_EQ(answers, expected);
+        EXPECT_EQ(static_cast<std::uint64_t>(builds.load()), wanted_builds);
+        EXPECT_EQ(wary.builds(), wanted_builds);
+        EXPECT_FALSE(wary.holds_text());
+    }
+}
+
 TEST(InputFingerprint, AFileRewrittenToItsSizeAndModifiedTimeStillShows) {
     const ScratchFolder scratch;
     const Path file = scratch.write("record.json", "old");

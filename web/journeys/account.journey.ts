@@ -14,9 +14,12 @@ async function register(dashboard: Dashboard, riotId: string): Promise<void> {
   const confirm = dashboard.button("登録", candidate);
   await expect(confirm).toBeDisabled();
   await candidate.getByRole("checkbox").check();
-  await confirm.click();
+  await confirm.press("Enter");
   await expect(candidate).toBeHidden();
   await expect(dashboard.field("riot_id")).toHaveValue("");
+  // The new row takes the focus from the button that went with the candidate.
+  const row = panel.getByRole("listitem").filter({ hasText: riotId });
+  await expect(row.getByRole("button").first()).toBeFocused();
 }
 
 test("sign in, register and choose a Riot ID, sign out, and nothing of the account remains", async ({

@@ -106,4 +106,10 @@ test("long names wrap or are cut on every card, and a cut one tells itself whole
   await dashboard.goTo("#stats");
   const rankName = page.getByRole("region", { name: "ランクと勝率" }).getByText(LONG.rank);
   await expect(rankName).toHaveAttribute("title", LONG.rank);
+  // So can the match that the review's picker shows, which the wide layout cuts.
+  await page.setViewportSize({ width: 1360, height: 860 });
+  await dashboard.goTo(`#analysis/${stage.setting.history[0]!.matchId}`);
+  const shownMatch = page.locator("#dropdown-review-match > span");
+  expect(await shownMatch.evaluate((label) => label.scrollWidth > label.clientWidth)).toBe(true);
+  await expect(shownMatch).toHaveAttribute("title", new RegExp(`^${LONG.map} · .+ · ${LONG.agent}$`));
 });

@@ -170,6 +170,41 @@ test("a deletion asks first", async ({ dashboard, stage, page }) => {
   await expect(dashboard.main.locator("section", { hasText: "試合録画" })).toBeHidden();
 });
 
+test("a deleted clip hands the focus to its neighbour, and the last one to the list's heading", async ({
+  dashboard,
+  page,
+}) => {
+  const plays = await openAllClips(dashboard);
+  const titles = await plays.evaluateAll((buttons) => buttons.map((button) => button.ariaLabel!));
+  const confirmation = page.getByRole("dialog", { name: /を削除しますか？$/ });
+  const heading = page.getByRole("heading", { level: 1 });
+  // Each row deletes one clip, by its position among those left, and names what takes the focus.
+  for (const [position, from, heir] of [
+    [1, "its card", titles[2]],
+    [2, "its card", titles[2]],
+    [0, "the player", titles[2]],
+    [0, "its card", "the heading"],
+  ] as const) {
+    const what = `the clip at ${position} from ${from}`;
+    const left = await plays.count();
+    if (from === "the player") {
+      await plays.nth(position).press("Enter");
+      await dashboard.button("クリップを削除", page.getByRole("dialog").first()).press("Enter");
+    } else {
+      const card = dashboard.main.locator(".clip-card").nth(position);
+      await dashboard.button("クリップを削除", card).press("Enter");
+    }
+    await dashboard.button("削除する", confirmation).press("Enter");
+    await expect(confirmation, what).toBeHidden();
+    await expect(plays, what).toHaveCount(left - 1);
+    await expect(
+      heir === "the heading" ? heading : page.getByRole("button", { name: heir }),
+      what,
+    ).toBeFocused();
+  }
+  await expect(heading).toBeInViewport();
+});
+
 test("a missing and an unplayable recording each say so", async ({ dashboard, stage, page, allowErrors }) => {
   allowErrors(/status of 409 .*\/api\/media\/prepare/);
   const [missing, broken] = stage.setting.history;

@@ -179,6 +179,46 @@ test("replay a round on the map from the downloaded replay, and pick and scrub i
   await page.screenshot({ path: test.info().outputPath("tactical-dark.png"), fullPage: true });
 });
 
+test("2Dリプレイで見る scrolls up to the map and hands the focus to its round picker, in sight", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const { workspace } = await openNewestReview(dashboard, stage);
+  const aiReview = dashboard.main.locator("section", {
+    has: page.getByRole("heading", { name: "AI 試合レビュー" }),
+  });
+  await dashboard.button("AI で試合を分析", aiReview).click();
+  const picker = workspace.locator("[data-tactical-round]");
+  // Once the page has stopped scrolling.
+  const focusInSight = () =>
+    page.evaluate(async () => {
+      const frames = () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+      for (let at = NaN; at !== scrollY; await frames()) at = scrollY;
+      const focused = document.activeElement!;
+      const { top, bottom } = focused.getBoundingClientRect();
+      const where = top >= 0 && bottom <= innerHeight ? "in sight" : `at ${Math.round(top)} px`;
+      return `${focused.matches("[data-tactical-round]") ? "the round picker" : focused.tagName} ${where}`;
+    });
+  // The first opens the workspace, the second finds it open.
+  for (const [where, list] of [
+    ["the AI review's evidence", aiReview.getByRole("list", { name: "根拠の試合記録" }).first()],
+    [
+      "見返すラウンド",
+      dashboard.main.locator("section", { has: page.getByRole("heading", { name: "見返すラウンド" }) }),
+    ],
+  ] as const) {
+    const button = dashboard.button("2Dリプレイで見る", list).last();
+    const [, round] = /ラウンド (\d+)/.exec(await button.locator("xpath=ancestor::li").innerText())!;
+    await button.press("Enter");
+    await expect.poll(focusInSight, where).toBe("the round picker in sight");
+    await expect(picker, where).toHaveValue(round!);
+    // Where the focus was left before.
+    await expect(button, where).not.toBeInViewport();
+  }
+});
+
 test("cut a scene of the recording, check it, and have it analysed: pending, then a plan on the map", async ({
   dashboard,
   stage,
@@ -189,12 +229,46 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
   const status = workspace.locator(".tactical-status");
   const preview = workspace.locator('[data-tactical="preview"]');
   await expect(workspace.locator(".tactical-availability")).toHaveText("");
-  await preview.click();
-  await expect(status).toHaveText("分析に使う10秒の映像を準備中…");
-  await expect(preview).toBeDisabled();
+  // Each control that has the focus from here on, as every frame finds it.
+  await preview.focus();
+  await page.evaluate(() => {
+    const holders: string[] = [];
+    const whileBusy = new Set<string>();
+    const look = () => {
+      const focused = document.activeElement;
+      const name = focused?.getAttribute("data-tactical") ?? focused?.tagName ?? "nothing";
+      if (holders.at(-1) !== name) holders.push(name);
+      if (document.querySelector('[data-tactical="preview"][aria-disabled="true"]')) whileBusy.add(name);
+      if (holders.length < 10) requestAnimationFrame(look);
+    };
+    Object.assign(window, { holders, whileBusy });
+    look();
+  });
+  const holders = () =>
+    page.evaluate(() => {
+      const { holders, whileBusy } = window as unknown as { holders: string[]; whileBusy: Set<string> };
+      return { holders, whileBusy: [...whileBusy] };
+    });
+  const send = dashboard.button("この映像を使って分析", workspace);
   const clip = workspace.getByLabel("Geminiに送る映像のプレビュー");
-  await expect(clip).toBeVisible({ timeout: 120_000 });
-  await expect(dashboard.button("この映像を使って分析", workspace)).toBeFocused();
+  // The second time, the clip that is there already and its button stay while the next is cut.
+  for (const [time, ready] of [
+    ["first", () => expect(clip).toBeVisible({ timeout: 120_000 })],
+    ["second", () => expect(status).toHaveText("", { timeout: 120_000 })],
+  ] as const) {
+    await preview.focus();
+    await page.keyboard.press("Enter");
+    await expect(status, time).toHaveText("分析に使う10秒の映像を準備中…");
+    await expect(preview, time).toBeDisabled();
+    // A second press meanwhile starts nothing, and leaves the focus where it is.
+    await page.keyboard.press("Enter");
+    await ready();
+    await expect(send, time).toBeFocused();
+  }
+  expect(await holders()).toEqual({
+    holders: ["preview", "send", "preview", "send"],
+    whileBusy: ["preview"],
+  });
   await expect(status).toHaveText("");
   expect(await clip.evaluate((video: HTMLVideoElement) => video.src)).toMatch(/^blob:/);
 
@@ -205,7 +279,6 @@ test("cut a scene of the recording, check it, and have it analysed: pending, the
       sent.push(Buffer.from(request.postDataJSON().operation.video, "base64"));
   });
   await stage.addFault({ path: "/api/reviews/video", status: 202, times: 1 });
-  const send = dashboard.button("この映像を使って分析", workspace);
   await send.click();
   await expect(status).toHaveText("分析は処理中です。しばらくしてからもう一度確認してください。");
   await expect(clip).toBeVisible();

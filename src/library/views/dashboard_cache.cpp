@@ -47,10 +47,25 @@ DashboardCache::DashboardCache(const std::shared_ptr<auth::AccountScope>& accoun
       })) {}
 
 std::shared_ptr<const std::string> DashboardCache::answer(const CurrentScope& scope, const Build& build) {
+    // Counted before the builds are: a build that ends after this count sees this poll waiting.
+    ++waiting_;
+    const std::uint64_t builds_before = builds_.load();
     const std::lock_guard building(building_);
-    if (std::shared_ptr<const std::string> text = kept_text(scope))
-        return text;
+    --waiting_;
+    std::shared_ptr<const std::string> text = kept_text(scope);
+    if (!text)
+        text = shared_text(scope, builds_before);
+    if (!text)
+        text = build_anew(scope, build);
+    // A poll that comes from now on counts the last build as one that ended before it.
+    if (waiting_.load() == 0)
+        unkept_ = nullptr;
+    return text;
+}
+
+std::shared_ptr<const std::string> DashboardCache::build_anew(const CurrentScope& scope, const Build& build) {
     forget();
+    unkept_ = nullptr;
 
     // Every look is taken after this moment, and a file that changed shortly before it is not trusted.
     const DateTime started = options_.clock();
@@ -58,12 +73,16 @@ std::shared_ptr<const std::string> DashboardCache::answer(const CurrentScope& sc
     NotingProbe probe(*inputs, mp4s_);
     auto text = std::make_shared<const std::string>(build(*inputs, probe));
     mp4s_.forget_unasked();
-    ++builds_;
-    if (!inputs->is_settled(started, options_.margin))
-        return text;
-
+    const bool settled = inputs->is_settled(started, options_.margin);
     auto kept = std::make_shared<const Kept>(
         Kept{scope.generation, scope.user_id, scope.puuid(), std::move(inputs), text});
+    const std::uint64_t number = ++builds_;
+    if (!settled) {
+        if (waiting_.load() > 0)
+            std::tie(unkept_, unkept_build_) = std::pair(std::move(kept), number);
+        return text;
+    }
+
     const auto slot = kept_.lock();
     // A change of scope after this check finds the text kept, and drops it.
     if (account_scope_->scope_generation() == scope.generation)
@@ -78,6 +97,18 @@ void DashboardCache::forget() {
 std::uint64_t DashboardCache::mp4_reads() const {
     const std::lock_guard building(building_);
     return mp4s_.mp4_reads();
+}
+
+// A poll that came while the build was under way may find it a little older than itself: what the build
+// looked at before the poll came could have changed in between. Looking again shows any such change, save
+// one that kept the size and fell within the file system's tick; unlike a kept text, this one answers only
+// the polls that were waiting for it, and the next poll builds anew.
+std::shared_ptr<const std::string> DashboardCache::shared_text(const CurrentScope& scope,
+                                                               std::uint64_t builds_before) {
+    if (!unkept_ || unkept_build_ <= builds_before || !unkept_->is_for(scope) ||
+        !unkept_->inputs->still_holds())
+        return nullptr;
+    return unkept_->text;
 }
 
 std::shared_ptr<const std::string> DashboardCache::kept_text(const CurrentScope& scope) const {

@@ -29,11 +29,14 @@ public:
     DashboardCache(const DashboardCache&) = delete;
     DashboardCache& operator=(const DashboardCache&) = delete;
 
-    /// Polls that come together wait for one build and share it.
+    /// Polls that come while a build is under way wait for it and share it, even one that cannot be kept,
+    /// unless their scope or an input has changed since it looked.
     std::shared_ptr<const std::string> answer(const CurrentScope& scope, const Build& build);
     void forget();
 
     std::uint64_t builds() const { return builds_.load(); }
+    /// Polls that wait for a build under way.
+    std::size_t waiting() const { return waiting_.load(); }
     bool holds_text() const { return kept_.lock()->get() != nullptr; }
     /// Over all builds.
     std::uint64_t mp4_reads() const;
@@ -52,14 +55,21 @@ private:
     };
 
     std::shared_ptr<const std::string> kept_text(const CurrentScope& scope) const;
+    std::shared_ptr<const std::string> shared_text(const CurrentScope& scope, std::uint64_t builds_before);
+    std::shared_ptr<const std::string> build_anew(const CurrentScope& scope, const Build& build);
 
     std::shared_ptr<auth::AccountScope> account_scope_;
     Options options_;
     mutable std::mutex building_;
     /// Guarded by `building_`.
     dashboard::Mp4TimingCache mp4s_;
+    /// Guarded by `building_`: the last build that could not be kept, with its number, for as long as
+    /// polls that came before it ended still wait.
+    std::shared_ptr<const Kept> unkept_;
+    std::uint64_t unkept_build_ = 0;
     Guarded<std::shared_ptr<const Kept>> kept_;
     std::atomic<std::uint64_t> builds_ = 0;
+    std::atomic<std::size_t> waiting_ = 0;
     auth::ScopeSubscription subscription_;
 };
 

@@ -6,13 +6,16 @@ import { page } from "../state/page";
 import { accountReset } from "../state/signals";
 import { icon } from "../ui/icons";
 import { errorNote } from "../ui/panels";
-import { deletionNote, type DeletionTarget } from "./deletion-target";
-import { closePlayer } from "./open-player";
+import { twinOf } from "../ui/focus";
+import { clipDeletion, deletionNote, type DeletionTarget } from "./deletion-target";
+import { closePlayer, openPlayer, playButtonKey } from "./open-player";
 
 const BUTTON_LABELS = { クリップ: "クリップを削除", キル集: "キル集を削除", フル録画: "録画を削除" };
 
 interface Confirmation {
   target: DeletionTarget;
+  /** Its card in the list on the screen, if it has one. */
+  card: Element | null;
   /** Noted when the question was asked: the answer must not delete another account's video. */
   generation: number;
   running: boolean;
@@ -41,7 +44,7 @@ export function deleteButton(target: DeletionTarget | null, { compact = false } 
 
 export function confirmDeletion(target: DeletionTarget): void {
   if (!page.auth || dialog().open) return;
-  shown = { target, generation: page.auth.generation, running: false, error: "" };
+  shown = { target, card: cardOf(target), generation: page.auth.generation, running: false, error: "" };
   announce("");
   draw(shown);
   dialog().showModal();
@@ -89,6 +92,7 @@ function draw(confirmation: Confirmation): void {
 
 async function deleteMedia(confirmation: Confirmation): Promise<void> {
   const { target, generation } = confirmation;
+  const heir = heirOf(confirmation.card);
   draw(Object.assign(confirmation, { running: true, error: "" }));
   // A file that is being played cannot be deleted on Windows.
   closePlayer({ restoreFocus: false });
@@ -105,7 +109,49 @@ async function deleteMedia(confirmation: Confirmation): Promise<void> {
   if (confirmation === shown) close();
   announce("削除しました。");
   await refreshData();
-  recoverFocus();
+  if (!handFocusTo(heir, confirmation.card)) recoverFocus();
+}
+
+/** The card whose button asked, or the card of the clip that the player shows when its own button asked. */
+function cardOf(target: DeletionTarget): Element | null {
+  const main = document.getElementById("main")!;
+  const asking = document.activeElement;
+  if (asking && main.contains(asking)) return asking.closest(".clip-card");
+  const clip = openPlayer()?.clip;
+  if (!clip || JSON.stringify(clipDeletion(clip)?.request) !== JSON.stringify(target.request)) return null;
+  return (
+    main.querySelector(`[data-focus-key="${CSS.escape(playButtonKey(clip))}"]`)?.closest(".clip-card") ?? null
+  );
+}
+
+/**
+ * What takes the focus once the card has gone: the next card of its list, else the one before, else the
+ * heading above the list. Noted before the list is drawn again.
+ */
+function heirOf(card: Element | null): HTMLElement | null {
+  const list = card?.closest(".clip-results, .clip-grid");
+  if (!card || !list) return null;
+  const cards = [...list.querySelectorAll(".clip-card")];
+  const index = cards.indexOf(card);
+  const neighbour = cards[index + 1] ?? cards[index - 1];
+  if (neighbour) return neighbour.querySelector<HTMLElement>(".clip-thumb");
+  const heading =
+    list.closest("section.panel")?.querySelector<HTMLElement>("h2") ??
+    document.querySelector<HTMLElement>("#main h1");
+  if (heading && !heading.hasAttribute("tabindex")) heading.tabIndex = -1;
+  return heading;
+}
+
+/** Unless the user has put the focus elsewhere meanwhile. Says whether the heir, or its twin, took it. */
+function handFocusTo(heir: HTMLElement | null, card: Element | null): boolean {
+  const main = document.getElementById("main")!;
+  const active = document.activeElement;
+  const dropped =
+    !active || active === document.body || active === main || !active.isConnected || card?.contains(active);
+  const control = heir?.isConnected ? heir : heir && twinOf(heir, main);
+  if (!dropped || !control) return false;
+  control.focus();
+  return true;
 }
 
 function announce(text: string): void {

@@ -6,11 +6,12 @@ import { artImage } from "../ui/art";
 import { dropdown } from "../ui/dropdown";
 
 export function matchPicker(matches: Match[], shown: Match): TemplateResult {
+  const name = `${shown.map} · ${scoreText(shown.score, "-")} · ${shown.agent}`;
   return dropdown({
     id: "review-match",
     accessibleName: `試合履歴から切り替える（全${matches.length}試合）`,
-    label: html`<small>試合を切り替える · 全${matches.length}試合</small> ${shown.map} ·
-      ${scoreText(shown.score, "-")} · ${shown.agent}`,
+    label: html`<small>試合を切り替える · 全${matches.length}試合</small> ${name}`,
+    title: name,
     options: matches.map((match) => ({ value: match.id, text: option(match) })),
     selected: shown.id,
     opens: "left",

@@ -20,6 +20,12 @@ function fullName({ game_name, tag_line }: RiotId | RiotIdCandidate): string {
   return `${game_name}#${tag_line}`;
 }
 
+/**
+ * A row's buttons share it, so that a button that leaves hands the focus to the other. The registration's
+ * button shares it too: the row that it adds is known by the name before it has an id.
+ */
+const focusKey = (riotId: RiotId | RiotIdCandidate) => `riot-id:${fullName(riotId)}`;
+
 function select({ rid }: RiotId): void {
   void runCommunityAction(`community_select_${rid}`, { type: "select_riot_id", rid });
 }
@@ -50,8 +56,6 @@ function register({ candidate_id }: RiotIdCandidate): void {
 
 function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): TemplateResult {
   const busy = isCommunityBusy();
-  // Once chosen, the row loses its "選ぶ", whose focus goes to the row's other button.
-  const focusKey = `riot-id:${riotId.rid}`;
   return html`<li aria-current=${selected ? "true" : nothing}>
     <div>
       <strong>${fullName(riotId)}</strong>
@@ -63,7 +67,7 @@ function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): Tem
         : html`<button
             type="button"
             class="button"
-            data-focus-key=${focusKey}
+            data-focus-key=${focusKey(riotId)}
             ?disabled=${busy}
             @click=${() => select(riotId)}
           >
@@ -73,7 +77,7 @@ function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): Tem
     <button
       type="button"
       class="button danger"
-      data-focus-key=${focusKey}
+      data-focus-key=${focusKey(riotId)}
       ?disabled=${busy || offline}
       @click=${() => remove(riotId)}
     >
@@ -99,6 +103,7 @@ function candidateCard(candidate: RiotIdCandidate): TemplateResult {
       <button
         type="button"
         class="button primary"
+        data-focus-key=${focusKey(candidate)}
         ?disabled=${!search.consent || isCommunityBusy()}
         @click=${() => register(candidate)}
       >

@@ -5,7 +5,8 @@ import type { Host } from "./host";
 import { Review } from "./review";
 import { videoSource } from "./synced-video";
 import { readTimeline, type Timeline } from "./timeline";
-import { invitationView, reviewView } from "./views/workspace-view";
+import { handFocusOn } from "./views/focus-handover";
+import { invitationView, OPENED_HEIRS, reviewView } from "./views/workspace-view";
 
 const LOADING = "試合の配置を読み込み中… ダウンロード済みのリプレイがあれば、選手の動きも読み取ります。";
 
@@ -40,10 +41,17 @@ export class Workspace {
     this.element.remove();
   }
 
+  /**
+   * The control that asked is further down the page, out of sight once the page has scrolled up here, so
+   * the focus comes along. The page's own scroll brings it into sight.
+   */
   async openRound(round: number, sceneKind?: string): Promise<void> {
+    const asking = document.activeElement;
     this.element.scrollIntoView({ block: "start", behavior: "smooth" });
     if (!this.review) await this.load();
-    if (!this.lifetime.signal.aborted) this.review?.openRound(round, sceneKind);
+    if (this.lifetime.signal.aborted) return;
+    this.review?.openRound(round, sceneKind);
+    handFocusOn(asking, this.element, OPENED_HEIRS, { preventScroll: true });
   }
 
   private load(): Promise<void> {

@@ -11,6 +11,8 @@ export interface DropdownOption {
 interface Dropdown {
   id: string;
   label: unknown;
+  /** The whole label, for one that may be cut. */
+  title?: string;
   accessibleName?: string;
   icon?: IconName;
   /** For a filter: whether it is narrowing the list. */
@@ -98,7 +100,8 @@ export function dropdown(options: Dropdown): TemplateResult {
       aria-label=${options.accessibleName ?? nothing}
       @click=${() => setOpen(open ? null : options.id)}
     >
-      ${icon(options.icon)}<span>${options.label}</span>${icon("chevron-down")}
+      ${icon(options.icon)}<span title=${options.title ?? nothing}>${options.label}</span
+      >${icon("chevron-down")}
     </button>
     ${open ? menu(options) : nothing}
   </div>`;

@@ -1,6 +1,6 @@
 import { html, nothing } from "lit-html";
 import type { SceneAnalysis } from "../scene-analysis";
-import { focusAfterLoad } from "./focus-handover";
+import { busyState, focusAfterLoad } from "./focus-handover";
 
 const [PREVIEW, SEND, PLAN] = [
   '[data-tactical="preview"]',
@@ -19,7 +19,7 @@ function previewArea(analysis: SceneAnalysis, url: string) {
         type="button"
         class="button primary"
         data-tactical="send"
-        ?disabled=${analysis.busy}
+        aria-disabled=${busyState(analysis.busy)}
         @click=${(press: Event) => focusAfterLoad(press, analysis.send(), [SEND, PLAN, PREVIEW])}
       >
         この映像を使って分析
@@ -36,7 +36,8 @@ export function analysisView(analysis: SceneAnalysis) {
         type="button"
         class="button"
         data-tactical="preview"
-        ?disabled=${obstacle !== "" || busy}
+        ?disabled=${obstacle !== ""}
+        aria-disabled=${busyState(busy)}
         @click=${(press: Event) => focusAfterLoad(press, analysis.preparePreview(), [SEND, PREVIEW])}
       >
         動画分析の範囲を確認

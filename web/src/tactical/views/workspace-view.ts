@@ -5,7 +5,7 @@ import { isUsable } from "../plan";
 import type { Review } from "../review";
 import { analysisView } from "./analysis-view";
 import { comparisonView } from "./comparison-view";
-import { focusAfterLoad } from "./focus-handover";
+import { busyState, focusAfterLoad } from "./focus-handover";
 import { mapView } from "./map-view";
 import { planView } from "./plan-view";
 import { recordingView } from "./recording-view";
@@ -14,14 +14,17 @@ import { rosterView } from "./roster-view";
 const statusLine = (status: string) =>
   html`<p class="tactical-status" role="status" .textContent=${status}></p>`;
 
+/** Where the focus goes once the workspace has opened: its round picker, else the button that opens it. */
+export const OPENED_HEIRS = ["[data-tactical-round]", '[data-tactical="load"]'];
+
 export function invitationView(loading: boolean, status: string, load: () => Promise<void>) {
   return html`<div class="tactical-invitation">
     <button
       type="button"
       class="button primary"
       data-tactical="load"
-      ?disabled=${loading}
-      @click=${(press: Event) => focusAfterLoad(press, load(), ["[data-tactical-round]", '[data-tactical="load"]'])}
+      aria-disabled=${busyState(loading)}
+      @click=${(press: Event) => focusAfterLoad(press, load(), OPENED_HEIRS)}
     >
       ${icon("target")}2Dリプレイを開く
     </button>
