@@ -68,8 +68,8 @@ Result<Durability> replace_durably(const Path& temporary, const Path& path) {
 
 Result<Durability> publish_file(const Path& from, const Path& to) {
     if (!sync_file(from)) {
-        // The content may not survive a cut, so the folder is not flushed either: the unfinished name is
-        // the likelier to be what a cut leaves, and the file's record still calls it unfinished.
+        // While the content may not be on the disk, a flush of the new name would only make a name that
+        // says finished without its content the likelier outcome of a cut.
         TRY(rename_path(from, to));
         return Durability::AtRisk;
     }
