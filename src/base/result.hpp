@@ -11,7 +11,16 @@
 namespace quorvine {
 
 /// The few causes that callers tell apart.
-enum class ErrorKind { Other, NotFound, AlreadyExists, PermissionDenied, InvalidData, WouldBlock };
+enum class ErrorKind {
+    Other,
+    NotFound,
+    AlreadyExists,
+    PermissionDenied,
+    InvalidData,
+    WouldBlock,
+    /// The system cannot do this at all, as some file systems cannot flush.
+    Unsupported,
+};
 
 struct Error {
     std::string message;

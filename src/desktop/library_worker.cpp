@@ -9,6 +9,7 @@
 #include "library/jobs/media_passes.hpp"
 #include "library/matches/match_records.hpp"
 #include "library/matches/mode_filter_state.hpp"
+#include "platform/ffmpeg_profile.hpp"
 #include "platform/files.hpp"
 
 #include <thread>
@@ -164,12 +165,14 @@ bool LibraryWorker::sort_recordings_hook(const std::string& id, const records::M
 }
 
 void LibraryWorker::fetch_ffmpeg(const CancelCheck& abort) {
-    if (platform::is_file(ffmpeg_path()) || std::chrono::steady_clock::now() < next_fetch_at_ || abort())
+    const tools::Tool ffmpeg = tools::ffmpeg_tool(data_folder(), shared_.options.services.tool_source());
+    const std::optional<Path> system_ffmpeg = platform::ffmpeg_profile().system_ffmpeg;
+    if ((system_ffmpeg ? platform::is_file(*system_ffmpeg) : tools::is_installed(ffmpeg)) ||
+        std::chrono::steady_clock::now() < next_fetch_at_ || abort())
         return;
     set_ffmpeg_note(fmt::format("クリップとキル集に使う FFmpeg を取ってきています（初回だけ、約 {} MB）。",
                                 ffmpeg_download_mb));
-    const Result<bool> fetched =
-        tools::ensure_tool(tools::ffmpeg_tool(data_folder(), shared_.options.services.tool_source()), abort);
+    const Result<bool> fetched = tools::ensure_tool(ffmpeg, abort);
     if (!fetched) {
         log_line("{}", fetched.error());
         set_ffmpeg_note(

@@ -61,7 +61,7 @@ public:
     Result<std::size_t> read_at(std::uint64_t offset, std::span<char> buffer) const;
     Result<std::string> read_all() const;
     Result<void> write(std::string_view bytes);
-    /// Returns once what was written is on the disk.
+    /// Returns once what was written is on the disk; answers as `sync_file` does.
     Result<void> sync();
     Result<FileInfo> info() const;
 

@@ -16,8 +16,18 @@ public:
         ForGood,
     };
 
+    /// Which operations count, and how the failing ones answer.
+    enum class Target {
+        /// Every operation, a flush among them, fails with an error.
+        AnyOperation,
+        /// Only flushes count, and fail as a disk that cannot write does.
+        FailedFlushes,
+        /// Only flushes count, and answer as a file system that cannot flush at all.
+        UnsupportedFlushes,
+    };
+
     /// Operations count from 1.
-    FileFaults(std::int64_t failing_operation, Mode mode);
+    FileFaults(std::int64_t failing_operation, Mode mode, Target target = Target::AnyOperation);
     FileFaults(const FileFaults&) = delete;
     FileFaults& operator=(const FileFaults&) = delete;
     ~FileFaults();
@@ -27,5 +37,7 @@ public:
 
 /// Called by the back ends before each operation.
 Result<void> admit_file_operation();
+/// Called by the back ends before each flush, in place of `admit_file_operation`.
+Result<void> admit_flush();
 
 } // namespace quorvine::platform

@@ -1,7 +1,5 @@
 #include "platform/files.hpp"
 
-#include "base/log.hpp"
-
 namespace quorvine::platform {
 namespace {
 
@@ -52,41 +50,49 @@ Result<void> write_file_atomically(const Path& path, const Path& temporary, std:
     {
         File file = TRY(File::open(temporary, mode));
         TRY(file.write(bytes));
-        TRY(file.sync());
+        // The content is whole in the page cache, and what the caller saves is saved: a disk that
+        // cannot take the flush leaves only the chance that a cut soon after empties the file, as it
+        // would have without any flush.
+        file.sync().ignore();
     }
-    return replace_durably(temporary, path);
-}
-
-Result<void> replace_durably(const Path& temporary, const Path& path) {
-    TRY(rename_path(temporary, path));
-    // The new content has the name now, so the write is not reported as failed: the caller would go on
-    // with the old content while the file holds the new. A failed flush leaves only the chance that a
-    // power cut soon after brings the old content back.
-    if (const Result<void> synced = sync_folder(folder_of(path)); !synced)
-        log_line("保存したファイルのフォルダを書き込めません（{}）: {}", to_utf8(path), synced.error());
+    TRY(replace_durably(temporary, path));
     return {};
 }
 
-Result<void> publish_file(const Path& from, const Path& to) {
-    TRY(sync_file(from));
+Result<Durability> replace_durably(const Path& temporary, const Path& path) {
+    TRY(rename_path(temporary, path));
+    // The new content has the name now, so the write is not reported as failed: the caller would go on
+    // with the old content while the file holds the new.
+    return sync_folder(folder_of(path)) ? Durability::Durable : Durability::AtRisk;
+}
+
+Result<Durability> publish_file(const Path& from, const Path& to) {
+    if (!sync_file(from)) {
+        // While the content may not be on the disk, a flush of the new name would only make a name that
+        // says finished without its content the likelier outcome of a cut.
+        TRY(rename_path(from, to));
+        return Durability::AtRisk;
+    }
     return rename_durably(from, to);
 }
 
-Result<void> remove_durably(const Path& path) {
+Result<Durability> remove_durably(const Path& path) {
     TRY(remove_file(path));
-    return sync_folder(folder_of(path));
+    return sync_folder(folder_of(path)) ? Durability::Durable : Durability::AtRisk;
 }
 
-Result<void> rename_durably(const Path& from, const Path& to) {
+Result<Durability> rename_durably(const Path& from, const Path& to) {
     TRY(rename_path(from, to));
     // The new name first: a cut between the two flushes then leaves the file under both names, never
-    // under neither.
+    // under neither. For the same reason the old name's removal is not flushed after the new name's
+    // flush failed.
     const Path target_folder = folder_of(to);
-    TRY(sync_folder(target_folder));
+    if (!sync_folder(target_folder))
+        return Durability::AtRisk;
     const Path source_folder = folder_of(from);
-    if (source_folder != target_folder)
-        TRY(sync_folder(source_folder));
-    return {};
+    if (source_folder != target_folder && !sync_folder(source_folder))
+        return Durability::AtRisk;
+    return Durability::Durable;
 }
 
 Result<void> remove_tree(const Path& path) {

@@ -39,14 +39,27 @@ Result<std::vector<DirectoryLook>> look_into_directory(const Path& folder);
 Result<std::string> read_file(const Path& path);
 Result<void> write_file(const Path& path, std::string_view bytes, OpenMode mode = OpenMode::Replace);
 
+/// Whether a rename or a removal that has taken effect is on the disk too. A flush is a promise about
+/// power cuts, never a condition of success: once the change is made, it is reported as made.
+enum class Durability {
+    /// Flushed, or on a file system that cannot flush at all and so keeps its own order.
+    Durable,
+    /// A flush failed, and was logged: a power cut soon after may still undo the change.
+    AtRisk,
+};
+
 /// Writes `temporary`, flushes it to the disk, renames it over `path` and flushes the folder, so that a
 /// power cut leaves the old content or the new. A failure means that `path` still holds the old content;
-/// `temporary` may remain.
+/// `temporary` may remain. A flush that fails does not stop the write.
 Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
                                    OpenMode mode = OpenMode::Replace);
 
 /// Returns once the content of the file that another handle writes is on the disk. A file is flushed
 /// before the name that declares it finished is given to it.
+///
+/// A flush succeeds where the file system cannot flush at all (it answers so, rather than failing to
+/// write), and every flush that does not happen is logged once per folder and answer, so that the callers
+/// that need an order may go on or wait without logging it again.
 Result<void> sync_file(const Path& path);
 /// Returns once the names that were created, renamed or removed in `folder` are on the disk: until
 /// then a power cut may undo any of them, or keep a rename without the data that it points at.
@@ -54,16 +67,18 @@ Result<void> sync_folder(const Path& folder);
 
 /// Replaces a file at `to`. Never copies between volumes.
 Result<void> rename_path(const Path& from, const Path& to);
-/// `rename_path`, returning once the new name (and the old one's removal) is on the disk.
-Result<void> rename_durably(const Path& from, const Path& to);
+/// `rename_path`, then the flushes that put the new name (and the old one's removal) on the disk. A
+/// failure means that nothing was renamed.
+Result<Durability> rename_durably(const Path& from, const Path& to);
 /// Renames a flushed `temporary` over `path` and flushes the folder. A failure means that `path` still
-/// holds what it held: once the rename is done, a folder that cannot be flushed is only logged.
-Result<void> replace_durably(const Path& temporary, const Path& path);
+/// holds what it held.
+Result<Durability> replace_durably(const Path& temporary, const Path& path);
 /// Flushes a file that another handle or a child process wrote, then gives it its final name with
-/// `rename_durably`: a name that says finished never outlasts the content in a power cut.
-Result<void> publish_file(const Path& from, const Path& to);
-/// `remove_file`, returning once the removal is on the disk.
-Result<void> remove_durably(const Path& path);
+/// `rename_durably`: a name that says finished never outlasts the content in a power cut, unless the
+/// file's flush failed (`AtRisk`). A failure means that nothing was renamed.
+Result<Durability> publish_file(const Path& from, const Path& to);
+/// `remove_file`, then the folder's flush. A failure means that nothing was removed.
+Result<Durability> remove_durably(const Path& path);
 Result<void> remove_file(const Path& path);
 Result<void> remove_empty_folder(const Path& path);
 /// Removes links without entering them. A missing path is success.

@@ -49,6 +49,21 @@ Result<bool> run_tool_command(const platform::Command& command, const Tool& tool
     return true;
 }
 
+/// Written after the tool, once the tool is on the disk: a tool that a power cut left half-written under
+/// its final name has none, and is fetched again.
+Path marker_path(const Tool& tool) {
+    return tool.executable.parent_path() / ".installed";
+}
+
+/// Each file first, then the folder that names it.
+Result<void> flush_tree(const Path& folder) {
+    for (const platform::DirectoryEntry& entry : TRY(platform::list_directory(folder))) {
+        const Path path = folder / to_path(entry.name);
+        TRY(entry.kind == platform::FileKind::Directory ? flush_tree(path) : platform::sync_file(path));
+    }
+    return platform::sync_folder(folder);
+}
+
 platform::Command download_command(const Tool& tool, const Path& archive) {
     platform::Command command{platform::curl_program(),
                               {"--silent", "--show-error", "--fail", "--proto", "=https", "--tlsv1.2",
@@ -74,9 +89,15 @@ Result<bool> fetch_and_install(const Tool& tool, const Path& archive, const Path
     if (TRY(sha256_file_hex(unpacked / tool.executable.filename())) != tool.digests.executable)
         return fail(fmt::format("展開した {} の中身が違います", tool.display_name));
 
+    // The marker is only as good as the flushes before it. One that fails leaves the tool unsure after a
+    // power cut, as it would be without any flush, and is not worth a fetch every time on such a disk.
+    flush_tree(unpacked).ignore();
     const Path folder = tool.executable.parent_path();
     platform::remove_tree(folder).ignore();
-    TRY(platform::rename_path(unpacked, folder).context(tool.display_name + " を置けません: "));
+    TRY(platform::rename_durably(unpacked, folder).context(tool.display_name + " を置けません: "));
+    TRY(platform::write_file_atomically(marker_path(tool), with_suffix(marker_path(tool), ".tmp"),
+                                        tool.digests.executable)
+            .context(tool.display_name + " を置けません: "));
     return true;
 }
 
@@ -108,8 +129,15 @@ Tool replay_tool(const Path& base, const ToolSource& source) {
     };
 }
 
+bool is_installed(const Tool& tool) {
+    // Without a source to fetch it from again, a tool that is there is the best there is.
+    const bool can_fetch =
+        !tool.url.empty() && !tool.digests.archive.empty() && !tool.digests.executable.empty();
+    return platform::is_file(tool.executable) && (platform::is_file(marker_path(tool)) || !can_fetch);
+}
+
 Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop) {
-    if (platform::is_file(tool.executable))
+    if (is_installed(tool))
         return true;
     const Path tools_folder = tool.executable.parent_path().parent_path();
     if (tools_folder.empty() || !tool.executable.has_filename())

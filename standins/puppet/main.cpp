@@ -1,8 +1,11 @@
 // A child process that behaves as its first argument says, the same on both systems.
+#include "base/numbers.hpp"
 #include "base/text.hpp"
+#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/process.hpp"
+#include "platform/self_update.hpp"
 
 #include <cstdio>
 #include <thread>
@@ -16,6 +19,14 @@ int main(int argc, char** argv) {
         std::fputs(join(arguments, "|").c_str(), stdout);
         std::fputs(platform::environment_variable("PUPPET").value_or("").c_str(), stderr);
         return platform::path_exists("marker") ? 7 : 0;
+    }
+    if (behaviour == "self-update") {
+        // Every flush from the given one on fails, as on a disk that cannot write them. The new program
+        // notes how it was started beside itself.
+        using platform::FileFaults;
+        const FileFaults faults(parse_integer<std::int64_t>(arguments.at(1)).value(),
+                                FileFaults::Mode::ForGood, FileFaults::Target::FailedFlushes);
+        return platform::start_self_update("#!/bin/sh\necho \"$@\" > \"$0.ran\"\n") ? 0 : 1;
     }
     while (true) {
         if (behaviour == "flood")

@@ -216,5 +216,30 @@ TEST_F(Recording, ASignalFinishesTheRecordingAndAKillLeavesItToTheNextStart) {
     EXPECT_FALSE(decode_colours(video_of(recovered)).empty());
 }
 
+// On a file system that cannot flush a folder the match is finished all the same, and told once.
+TEST_F(Recording, AFolderThatCannotBeFlushedStillEndsTheMatchFinished) {
+    profile.environment["LD_PRELOAD"] =
+        to_utf8(built_program("libunflushable_folders").replace_extension(".so"));
+    ASSERT_TRUE(platform::is_file(profile.environment["LD_PRELOAD"]));
+    profile.append_to_game_log(match_begins);
+    start_game({"--log", "none"});
+    RunningApp app(profile, {"--no-window", "--post-match-ms", "1000"});
+    wait_for_video();
+    profile.append_to_game_log(match_ends);
+    const RecordingMeta record = wait_for_record(1);
+    EXPECT_GT(record.duration_sec, 0);
+    EXPECT_EQ(app.quit(), 0);
+
+    // No live record is left for the next start to close as interrupted.
+    for (const platform::DirectoryEntry& entry : must(platform::list_directory(profile.save_dir())))
+        EXPECT_FALSE(entry.name.ends_with(".recording.json")) << entry.name;
+    const std::string refusal =
+        to_utf8(profile.save_dir()) + " のファイルシステムはディスクへの書き出しに対応していません";
+    std::size_t refusals = 0;
+    for (const std::string_view line : split_lines(app.errors()))
+        refusals += line.starts_with(refusal);
+    EXPECT_EQ(refusals, 1u) << app.errors();
+}
+
 } // namespace
 } // namespace quorvine::test

@@ -1,6 +1,9 @@
+#include "base/text.hpp"
 #include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "support/testing.hpp"
+
+#include <algorithm>
 
 namespace quorvine::platform {
 namespace {
@@ -129,6 +132,61 @@ TEST(Files, AnAtomicWriteCutAnywhereLeavesTheOldContent) {
     EXPECT_THAT(left_after_cut, testing::Each("old"));
     EXPECT_EQ(scratch.read("record"), "new");
     EXPECT_THAT(scratch.files(), ElementsAre("record"));
+}
+
+TEST(Files, AFlushThatFailsNeverUndoesOrDeniesAChangeThatWasMade) {
+    using Target = FileFaults::Target;
+    for (const auto& [target, durability] : {std::pair{Target::FailedFlushes, Durability::AtRisk},
+                                             std::pair{Target::UnsupportedFlushes, Durability::Durable}}) {
+        SCOPED_TRACE(target == Target::FailedFlushes ? "failed flushes" : "unsupported flushes");
+        const ScratchFolder scratch;
+        must(create_folder(scratch / "other"));
+        for (const char* name : {"moved", "published.part", "replacing.tmp", "removed"})
+            scratch.write(name, name);
+
+        const FileFaults faults(1, FileFaults::Mode::ForGood, target);
+        EXPECT_EQ(must(rename_durably(scratch / "moved", scratch / "other/moved")), durability);
+        EXPECT_EQ(must(publish_file(scratch / "published.part", scratch / "published")), durability);
+        EXPECT_EQ(must(replace_durably(scratch / "replacing.tmp", scratch / "replaced")), durability);
+        EXPECT_EQ(must(remove_durably(scratch / "removed")), durability);
+        must(write_file_atomically(scratch / "written", scratch / "written.tmp", "new"));
+        // Only a file system that cannot flush at all is taken at its word.
+        EXPECT_EQ(sync_folder(scratch.path()).has_value(), target == Target::UnsupportedFlushes);
+        EXPECT_EQ(sync_file(scratch / "written").has_value(), target == Target::UnsupportedFlushes);
+        EXPECT_EQ(must(File::open(scratch / "written", OpenMode::Append)).sync().has_value(),
+                  target == Target::UnsupportedFlushes);
+        EXPECT_TRUE(faults.triggered());
+
+        EXPECT_THAT(scratch.files(), ElementsAre("other/moved", "published", "replaced", "written"));
+        EXPECT_EQ(scratch.read("written"), "new");
+    }
+}
+
+TEST(Files, AFlushThatDoesNotHappenIsLoggedOncePerFolderAndAnswer) {
+    const ScratchFolder scratch;
+    must(create_folder(scratch / "other"));
+    testing::internal::CaptureStderr();
+    for (const FileFaults::Target target :
+         {FileFaults::Target::FailedFlushes, FileFaults::Target::UnsupportedFlushes}) {
+        const FileFaults faults(1, FileFaults::Mode::ForGood, target);
+        for (int call = 0; call < 3; ++call) {
+            sync_folder(scratch.path()).ignore();
+            sync_folder(scratch / "other").ignore();
+            rename_durably(scratch / "other", scratch / "other").ignore();
+        }
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines;
+    for (const std::string_view line : split(log, "\n"))
+        if (!line.empty())
+            lines.emplace_back(line);
+    EXPECT_EQ(lines.size(), 4u) << log;
+    for (const Path& folder : {scratch.path(), scratch / "other"})
+        EXPECT_EQ(
+            std::ranges::count_if(
+                lines, [&](const std::string& line) { return line.starts_with(to_utf8(folder) + " "); }),
+            2)
+            << log;
 }
 
 } // namespace

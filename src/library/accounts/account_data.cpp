@@ -54,8 +54,9 @@ Result<void> save_match_data_tentative(const Path& user_dir, std::string_view pu
 
 Result<void> commit_match_data(const Path& user_dir, std::string_view puuid, std::string_view match_id) {
     TRY(check_match_id(match_id));
-    return unless_missing(platform::rename_durably(tentative_match_data_path(user_dir, puuid, match_id),
-                                                   match_data_path(user_dir, puuid, match_id)));
+    const Result<platform::Durability> committed = platform::rename_durably(
+        tentative_match_data_path(user_dir, puuid, match_id), match_data_path(user_dir, puuid, match_id));
+    return committed ? Result<void>() : unless_missing(fail(committed.error()));
 }
 
 Result<void> remove_match_data(const Path& user_dir, std::string_view puuid, std::string_view match_id) {

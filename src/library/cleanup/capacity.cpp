@@ -73,8 +73,10 @@ struct Pruning {
 
     Result<void> undo_removal(const RemovalCandidate& candidate) {
         const core::RecordingPaths paths = paths_of(candidate);
-        if (!TRY(probe_management_dir(paths.final_json)))
-            return platform::rename_durably(paths.pruning_journal, paths.final_json);
+        if (!TRY(probe_management_dir(paths.final_json))) {
+            TRY(platform::rename_durably(paths.pruning_journal, paths.final_json));
+            return {};
+        }
         report.problems.push_back(candidate.stem + ": の削除記録と録画情報が重複しています。");
         return {};
     }
@@ -88,6 +90,10 @@ struct Pruning {
             return Finished;
         }
         TRY(check_video_unchanged(candidate));
+        // A journal whose flush failed is a journal all the same, and the removal goes on: were it put
+        // off, a save folder that never flushes would never be brought under the limit. What a cut can
+        // then do is keep the removal without the journal, which leaves a record that names a missing
+        // video, as in a program that never flushed.
         TRY(platform::rename_durably(paths.final_json, paths.pruning_journal));
         return finish_removal(candidate);
     }
@@ -98,11 +104,16 @@ struct Pruning {
         const core::RecordingPaths paths = paths_of(candidate);
         TRY(check_video_unchanged(candidate));
         TRY(remove_regular_file(paths.final_mp4));
-        // Until the removal is on the disk, a power cut may bring the video back beside its journal, and
-        // the next pass then restores its record: its references must not be gone by then.
-        TRY(platform::sync_folder(paths.final_mp4.parent_path()));
-        // At once: if a purge that keeps failing held this up, every further video would be deleted too.
+        // At once, since the bytes are free now: if a failed flush or a purge that keeps failing held this
+        // up, a further video would be deleted too.
         count_as_freed(candidate);
+        // Until the removal is on the disk, a power cut may bring the video back beside its journal, and
+        // the next pass then restores its record: its references should not be gone by then. When the
+        // flush fails the purge goes on all the same. Put off, it would keep a journal and the references
+        // of every removal for as long as the disk refuses; the worst that a cut soon after can do is
+        // bring back, without its match record, a video that was being removed, as a cut would in a
+        // program that never flushed.
+        platform::sync_folder(paths.final_mp4.parent_path()).ignore();
 
         // Clips and the killreel need the match record and its attribution to stay playable.
         if (!candidate.has_derived_media &&

@@ -12,7 +12,10 @@ namespace {
 
 Result<void> write_and_close(platform::File file, std::string_view text) {
     TRY(file.write(text));
-    return file.sync();
+    // As in `write_file_atomically`: the text is whole in the page cache and is saved; a flush that fails
+    // leaves only the chance that a cut soon after empties the file, as it would without any flush.
+    file.sync().ignore();
+    return {};
 }
 
 Result<void> replace_through_new_file(const Path& path, const Path& temporary, std::string_view text,

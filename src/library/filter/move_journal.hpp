@@ -9,7 +9,10 @@ namespace quorvine::library {
 /// How far a discarded recording has come. The numbers are stored.
 enum class MoveStage : std::uint64_t { Marked, MovingVideo, VideoMoved, MovingJson, JsonMoved };
 
-/// A held recording's match record, as the journal of its move. Every change is written at once.
+/// A held recording's match record, as the journal of its move. Every change is written at once, and
+/// counts once written even when its flush fails: the next attempt reads the files that remain beside the
+/// stage (see `contradicts` in recycle.cpp), so a stage that a power cut takes back is made good, and a
+/// journal that waited for a disk that never flushes would hold every discarded recording back for good.
 class MoveJournal {
 public:
     MoveJournal(const Library& library, std::string id, records::MatchRecord record)

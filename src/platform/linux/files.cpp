@@ -2,6 +2,7 @@
 
 #include "base/owned.hpp"
 #include "platform/file_faults.hpp"
+#include "platform/flush_log.hpp"
 #include "platform/linux/posix.hpp"
 
 #include <dirent.h>
@@ -18,10 +19,10 @@ namespace quorvine::platform {
 namespace {
 
 /// A NUL would cut the path short, and the call would touch another file than the one named.
-Result<void> admit(const Path& path) {
+Result<void> admit(const Path& path, Result<void> (*count)() = admit_file_operation) {
     if (path.native().find('\0') != std::string::npos)
         return fail_with_errno(EINVAL);
-    return admit_file_operation();
+    return count();
 }
 
 FileKind kind_of(unsigned mode) {
@@ -58,6 +59,34 @@ int flags_of(OpenMode mode) {
     }
     // Opening a FIFO that lies where a file is expected must not wait for a writer.
     return O_RDONLY | O_NONBLOCK;
+}
+
+/// These are the answers of a file system that has no flush for this kind of file, rather than of one
+/// that failed to write.
+Result<void> check_flush(int returned) {
+    if (returned == 0)
+        return {};
+    const int code = errno;
+    if (code == EINVAL || code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS)
+        return fail(fail_with_errno(code).value().message, ErrorKind::Unsupported);
+    return fail_with_errno(code);
+}
+
+Result<void> flush_file(const Path& path) {
+    TRY(admit(path, admit_flush));
+    // Any descriptor of a file flushes what every other one wrote; reading needs no right to write.
+    const Descriptor file(
+        retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+    TRY(check_errno(file.get()));
+    return check_flush(::fdatasync(file.get()));
+}
+
+Result<void> flush_folder(const Path& folder) {
+    TRY(admit(folder, admit_flush));
+    const Descriptor directory(
+        retry_interrupted([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    TRY(check_errno(directory.get()));
+    return check_flush(::fsync(directory.get()));
 }
 
 } // namespace
@@ -105,25 +134,16 @@ Result<void> File::write(std::string_view bytes) {
 }
 
 Result<void> File::sync() {
-    TRY(admit_file_operation());
-    return check_errno(::fsync(static_cast<int>(handle_)));
+    const Result<void> admitted = admit_flush();
+    return settle_flush({}, admitted ? check_flush(::fsync(static_cast<int>(handle_))) : admitted);
 }
 
 Result<void> sync_file(const Path& path) {
-    TRY(admit(path));
-    // Any descriptor of a file flushes what every other one wrote; reading needs no right to write.
-    const Descriptor file(
-        retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
-    TRY(check_errno(file.get()));
-    return check_errno(::fdatasync(file.get()));
+    return settle_flush(path.parent_path(), flush_file(path));
 }
 
 Result<void> sync_folder(const Path& folder) {
-    TRY(admit(folder));
-    const Descriptor directory(
-        retry_interrupted([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-    TRY(check_errno(directory.get()));
-    return check_errno(::fsync(directory.get()));
+    return settle_flush(folder, flush_folder(folder));
 }
 
 Result<FileInfo> File::info() const {

@@ -19,9 +19,13 @@ Result<void> replace_executable(const Path& executable, std::string_view package
         File file = TRY(File::open(temporary, OpenMode::Replace));
         TRY(file.write(package));
         TRY(check_errno(::fchmod(static_cast<int>(file.native()), 0755)));
+        // Unlike a recording's, this flush is a condition: a cut could leave under the program's name one
+        // that cannot start, while the update can wait for a disk that writes.
         TRY(file.sync());
     }
-    return rename_durably(temporary, executable);
+    // Once the new program has the name, the update is done, whatever a later flush answers.
+    TRY(rename_durably(temporary, executable));
+    return {};
 }
 
 /// Started while we still run, the new version would take itself for a second instance and leave.

@@ -2,6 +2,7 @@
 
 #include "base/owned.hpp"
 #include "platform/file_faults.hpp"
+#include "platform/flush_log.hpp"
 #include "platform/windows/win32.hpp"
 
 #include <algorithm>
@@ -12,10 +13,10 @@ namespace {
 constexpr std::size_t largest_transfer = 1 << 30;
 
 /// A NUL would cut the path short, and the call would touch another file than the one named.
-Result<void> admit(const Path& path) {
+Result<void> admit(const Path& path, Result<void> (*count)() = admit_file_operation) {
     if (path.native().find(L'\0') != std::wstring::npos)
         return fail_with_last_error(ERROR_INVALID_NAME);
-    return admit_file_operation();
+    return count();
 }
 
 HANDLE as_handle(std::intptr_t value) {
@@ -29,8 +30,9 @@ OVERLAPPED at_offset(std::uint64_t offset) {
     return position;
 }
 
-Result<Handle> open_shared(const Path& path, DWORD access, DWORD disposition, DWORD flags) {
-    TRY(admit(path));
+Result<Handle> open_shared(const Path& path, DWORD access, DWORD disposition, DWORD flags,
+                           Result<void> (*count)() = admit_file_operation) {
+    TRY(admit(path, count));
     const std::wstring name = long_path(path);
     Handle handle(::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, disposition, flags, nullptr));
@@ -38,8 +40,31 @@ Result<Handle> open_shared(const Path& path, DWORD access, DWORD disposition, DW
     return handle;
 }
 
-Result<Handle> open_existing(const Path& path, DWORD access = 0, DWORD flags = 0) {
-    return open_shared(path, access, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags);
+Result<Handle> open_existing(const Path& path, DWORD access = 0, DWORD flags = 0,
+                             Result<void> (*count)() = admit_file_operation) {
+    return open_shared(path, access, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, count);
+}
+
+/// A network share, FAT and exFAT refuse a folder's flush so, rather than failing to write.
+Result<void> check_flush(BOOL flushed) {
+    if (flushed)
+        return {};
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED)
+        return fail(fail_with_last_error(code).value().message, ErrorKind::Unsupported);
+    return fail_with_last_error(code);
+}
+
+Result<void> flush_file(const Path& path) {
+    // FlushFileBuffers asks for a right to write; the file stays open to its writer.
+    const Handle file = TRY(open_shared(path, GENERIC_WRITE, OPEN_EXISTING, 0, admit_flush));
+    return check_flush(::FlushFileBuffers(file.get()));
+}
+
+Result<void> flush_folder(const Path& folder) {
+    // A folder's handle flushes its entries, which NTFS keeps in its journal until then.
+    const Handle directory = TRY(open_existing(folder, GENERIC_WRITE, 0, admit_flush));
+    return check_flush(::FlushFileBuffers(directory.get()));
 }
 
 Result<Handle> open_in_mode(const Path& path, OpenMode mode) {
@@ -142,20 +167,16 @@ Result<void> File::write(std::string_view bytes) {
 }
 
 Result<void> File::sync() {
-    TRY(admit_file_operation());
-    return check_win32(::FlushFileBuffers(as_handle(handle_)));
+    const Result<void> admitted = admit_flush();
+    return settle_flush({}, admitted ? check_flush(::FlushFileBuffers(as_handle(handle_))) : admitted);
 }
 
 Result<void> sync_file(const Path& path) {
-    // FlushFileBuffers asks for a right to write; the file stays open to its writer.
-    const Handle file = TRY(open_shared(path, GENERIC_WRITE, OPEN_EXISTING, 0));
-    return check_win32(::FlushFileBuffers(file.get()));
+    return settle_flush(path.parent_path(), flush_file(path));
 }
 
 Result<void> sync_folder(const Path& folder) {
-    // A folder's handle flushes its entries, which NTFS keeps in its journal until then.
-    const Handle directory = TRY(open_existing(folder, GENERIC_WRITE));
-    return check_win32(::FlushFileBuffers(directory.get()));
+    return settle_flush(folder, flush_folder(folder));
 }
 
 Result<FileInfo> File::info() const {

@@ -9,6 +9,7 @@
 #include "library/jobs/media_passes.hpp"
 #include "library_jobs/scratch_recordings.hpp"
 #include "platform/ffmpeg_profile.hpp"
+#include "platform/file_faults.hpp"
 #include "support/linux/file_call_trace.hpp"
 #include "support/linux/media_probe.hpp"
 
@@ -287,6 +288,28 @@ TEST_F(MediaJobs, AKillreelThatCannotBeMadeSaysWhy) {
     must(backend.start_killreel("a"));
     EXPECT_EQ(final_status()["error"], "キル集を作れませんでした: FFmpeg が失敗しました（second）");
     EXPECT_THAT(names_in(montages_dir(store)), testing::IsEmpty());
+}
+
+TEST_F(MediaJobs, AClipOrAKillreelInPlaceIsSavedWhateverTheFlushesAnswer) {
+    using platform::FileFaults;
+    add_short_clips("reel");
+    use(ffmpeg);
+    const std::pair<std::string, FileFaults::Target> cases[] = {
+        {"failed", FileFaults::Target::FailedFlushes},
+        {"unsupported", FileFaults::Target::UnsupportedFlushes}};
+    for (const auto& [id, target] : cases) {
+        SCOPED_TRACE(id);
+        add_match(id, {{1, "kill"}});
+        const FileFaults faults(1, FileFaults::Mode::ForGood, target);
+        EXPECT_EQ(cut_clips(), 1);
+        EXPECT_EQ(read_match_record(store, id)->clips.value().size(), 1u);
+
+        must(backend.start_killreel("reel"));
+        EXPECT_EQ(final_status()["error"], nullptr);
+        EXPECT_EQ(final_status()["done"], true);
+        EXPECT_NEAR(length_of(killreel_path(store, "reel")), 2, 0.2);
+        EXPECT_TRUE(faults.triggered());
+    }
 }
 
 } // namespace

@@ -105,5 +105,21 @@ TEST(RemovalSafety, ADiscardedRecordingIsFoundInTheDesktopsTrash) {
     EXPECT_TRUE(platform::is_file(scene.scratch / ("Trash/files/" + scene.id + ".json")));
 }
 
+// The journal of the move and the trash's note go on past a flush that fails: a disk that never flushes
+// would otherwise keep every discarded recording for good.
+TEST(RemovalSafety, ADiscardedRecordingReachesTheTrashWhateverTheFlushesAnswer) {
+    for (const platform::FileFaults::Target target :
+         {platform::FileFaults::Target::FailedFlushes, platform::FileFaults::Target::UnsupportedFlushes}) {
+        const test::UnwantedRecording scene;
+        const test::ScopedEnvironment profile({{"LOCALAPPDATA", to_utf8(scene.scratch.path())}});
+        const platform::FileFaults faults(1, platform::FileFaults::Mode::ForGood, target);
+        EXPECT_EQ(must(discard_recording(scene.store, scene.request)), RecycleOutcome::Recycled);
+        EXPECT_EQ(scene.traces(scene.day), wholly_gone);
+        EXPECT_EQ(scene.scratch.read("Trash/files/" + scene.id + ".mp4").size(), 100);
+        EXPECT_TRUE(platform::is_file(scene.scratch / ("Trash/info/" + scene.id + ".json.trashinfo")));
+        EXPECT_TRUE(faults.triggered());
+    }
+}
+
 } // namespace
 } // namespace quorvine::library

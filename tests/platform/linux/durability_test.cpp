@@ -1,12 +1,16 @@
+#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "support/linux/file_call_trace.hpp"
 #include "support/testing.hpp"
+
+#include <sys/stat.h>
 
 namespace quorvine::platform {
 namespace {
 
 using test::FileCall;
 using test::FileCallTrace;
+using test::find_call;
 using test::made_in_order;
 using test::must;
 using test::ScratchFolder;
@@ -38,6 +42,32 @@ TEST(Durability, EachNameIsFlushedAfterItsDataAndBeforeTheCallReturns) {
                                       {"fsync", scratch.path()}}));
     EXPECT_EQ(scratch.read("record.json"), "{}");
     EXPECT_EQ(scratch.read("other/moved"), "frames");
+}
+
+TEST(Durability, AFailedFlushOfTheNewNameKeepsTheOldNameUnflushed) {
+    const ScratchFolder scratch;
+    must(create_folder(scratch / "other"));
+    scratch.write("video", "frames");
+
+    FileCallTrace trace;
+    {
+        // The first flush, that of the new name's folder, fails; any later one would succeed.
+        const FileFaults faults(1, FileFaults::Mode::Once, FileFaults::Target::FailedFlushes);
+        EXPECT_EQ(must(rename_durably(scratch / "video", scratch / "other/video")), Durability::AtRisk);
+    }
+    const std::vector<FileCall> calls = trace.stop();
+    // Flushed alone, the old name's removal could outlast a cut that takes the new name: the file under
+    // neither.
+    EXPECT_TRUE(find_call(calls, "rename", scratch / "other/video"));
+    EXPECT_FALSE(find_call(calls, "fsync", scratch.path()));
+}
+
+TEST(Durability, AFileThatTheSystemCannotFlushIsTakenAtItsWord) {
+    const ScratchFolder scratch;
+    const Path pipe = scratch / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Linux answers a flush of a pipe with EINVAL, as a file system without flushes does.
+    must(sync_file(pipe));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "base/digest.hpp"
 #include "download_host/download_host.hpp"
 #include "platform/files.hpp"
+#include "support/linux/file_call_trace.hpp"
 #include "support/testing.hpp"
 #include "tools/tool_fetcher.hpp"
 
@@ -51,7 +52,8 @@ TEST_F(FetcherTest, InstallsAVerifiedToolOnce) {
     base.write("tools/.ffmpeg-download/files/left-by-a-crash", "");
     EXPECT_TRUE(must(fetch()));
     EXPECT_THAT(base.files(),
-                ElementsAre("tools/ffmpeg-8.1.3-lgpl/LICENSE", "tools/ffmpeg-8.1.3-lgpl/ffmpeg"));
+                ElementsAre("tools/ffmpeg-8.1.3-lgpl/.installed", "tools/ffmpeg-8.1.3-lgpl/LICENSE",
+                            "tools/ffmpeg-8.1.3-lgpl/ffmpeg"));
 
     source = {};
     EXPECT_TRUE(must(fetch()));
@@ -74,6 +76,35 @@ TEST_F(FetcherTest, StopsInTheMiddleOfADownload) {
     offer(work.read("tool.zip"), standin::Delivery::Stalled);
     EXPECT_FALSE(must(fetch([asked = 0]() mutable { return ++asked > 1; })));
     expect_nothing_left();
+}
+
+TEST_F(FetcherTest, FetchesAgainAToolThatACutLeftWithoutItsMarker) {
+    EXPECT_TRUE(must(fetch()));
+    // What a power cut can leave: the folder under its final name, its content and the marker not written.
+    base.write("tools/ffmpeg-8.1.3-lgpl/ffmpeg", "");
+    must(platform::remove_file(base / "tools/ffmpeg-8.1.3-lgpl/.installed"));
+    EXPECT_TRUE(must(fetch()));
+    EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/ffmpeg"), "program");
+    EXPECT_TRUE(platform::is_file(base / "tools/ffmpeg-8.1.3-lgpl/.installed"));
+
+    // With nowhere to fetch it from, what is there is used.
+    must(platform::remove_file(base / "tools/ffmpeg-8.1.3-lgpl/.installed"));
+    source = {};
+    EXPECT_TRUE(must(fetch()));
+}
+
+TEST_F(FetcherTest, MarksAToolOnlyOnceItIsOnTheDisk) {
+    const Path folder = base / "tools/ffmpeg-8.1.3-lgpl";
+    test::FileCallTrace trace;
+    EXPECT_TRUE(must(fetch()));
+    const std::vector<test::FileCall> calls = trace.stop();
+    const Path unpacked = base / "tools/.ffmpeg-download/files";
+    EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", unpacked / "ffmpeg"},
+                                            {"fsync", unpacked},
+                                            {"rename", folder},
+                                            {"fsync", base / "tools"},
+                                            {"rename", folder / ".installed"},
+                                            {"fsync", folder}}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/trash.hpp"
 
+#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "support/fault_sweep.hpp"
 #include "support/linux/environment.hpp"
@@ -80,6 +81,34 @@ TEST(Trash, AFailureAtAnyPointLosesNothing) {
     };
     test::sweep_file_faults([&] { profile.emplace().write("a.mp4", "video"); },
                             [&] { moved = recycle_file(*profile / "a.mp4").has_value(); }, check);
+}
+
+TEST(Trash, AFailedFlushIsTriedOnceMoreAndNeverKeepsTheFileOutOfTheTrash) {
+    using Mode = FileFaults::Mode;
+    for (const Mode mode : {Mode::Once, Mode::ForGood}) {
+        bool was_cut = true;
+        for (int flush = 1; was_cut; ++flush) {
+            SCOPED_TRACE(fmt::format("flush {} fails {}", flush, mode == Mode::Once ? "once" : "for good"));
+            const ScratchProfile profile;
+            const Path video = profile.write("videos/a.mp4", "video");
+            test::must(create_folders(profile / "Trash/info"));
+            test::FileCallTrace trace;
+            {
+                const FileFaults faults(flush, mode, FileFaults::Target::FailedFlushes);
+                test::must(recycle_file(video));
+                was_cut = faults.triggered();
+            }
+            const std::vector<test::FileCall> calls = trace.stop();
+            EXPECT_EQ(profile.read("Trash/files/a.mp4"), "video");
+            EXPECT_TRUE(is_file(profile / "Trash/info/a.mp4.trashinfo"));
+            // A fault that passes leaves the note on the disk before the move all the same.
+            if (mode == Mode::Once) {
+                EXPECT_TRUE(test::made_in_order(calls, {{"fsync", profile / "Trash/info/a.mp4.trashinfo"},
+                                                        {"fsync", profile / "Trash/info"},
+                                                        {"rename", profile / "Trash/files/a.mp4"}}));
+            }
+        }
+    }
 }
 
 } // namespace

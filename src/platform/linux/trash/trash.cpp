@@ -34,7 +34,9 @@ Result<void> ensure_private_folder(const Path& folder) {
         return fail("ごみ箱が通常のフォルダーではありません");
     // A file moved into a folder whose name never reached the disk would be lost with it after a power
     // cut. A folder found here may be one that an earlier run made and never flushed, so it is flushed too.
-    return sync_folder(folder.parent_path());
+    // When that flush fails the move goes on, as below.
+    sync_folder(folder.parent_path()).ignore();
+    return {};
 }
 
 Result<Path> top_folder_of_volume(Path folder, std::uint64_t volume) {
@@ -79,6 +81,12 @@ Result<bool> rename_unless_taken(const Path& file, const Path& target) {
     return true;
 }
 
+template <class Flush>
+void flush_twice_at_most(const Flush& flush) {
+    if (!flush())
+        flush().ignore();
+}
+
 /// False when the name is taken. Creating the note is what reserves it.
 Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& name) {
     const Path note_path = trash.folder / "info" / with_suffix(name, ".trashinfo");
@@ -92,10 +100,14 @@ Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& n
     TRY(note->write(fmt::format("[Trash Info]\nPath={}\nDeletionDate={}\n",
                                 percent_encode(trash.origin.native(), "/-._~"),
                                 format_date_and_time(local_now()))));
-    TRY(note->sync());
     // The note reaches the disk before the move, so that a file in the trash is never without it; the
     // move's two folders follow, the trash's first, so that a cut between leaves two names, never none.
-    TRY(sync_folder(note_path.parent_path()));
+    // A flush of the note that fails is tried once more, for a fault that passes; then the move goes on.
+    // Refused, it would keep every discarded recording out of the trash for as long as the disk fails,
+    // and a cut soon after can at worst leave the file in the trash without its note, where a program
+    // that never flushed would leave it too.
+    flush_twice_at_most([&] { return note->sync(); });
+    flush_twice_at_most([&] { return sync_folder(note_path.parent_path()); });
     if (!TRY(rename_unless_taken(file, trash.folder / "files" / name)))
         return false;
     remove_note.dismiss();
