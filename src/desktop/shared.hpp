@@ -6,6 +6,7 @@
 #include "desktop/controller_command.hpp"
 #include "desktop/options.hpp"
 #include "desktop/status.hpp"
+#include "platform/flush_log.hpp"
 #include "platform/shell.hpp"
 #include "tools/playback_cache.hpp"
 #include "tools/replay_timeline.hpp"
@@ -27,6 +28,8 @@ tools::Updater new_updater(const Shared& shared);
 /// What every thread of the application may reach. It lives until the process ends.
 struct Shared {
     const Options options;
+    /// The folders that could not be flushed before the application's state was made are not told of.
+    const std::size_t unflushed_folders_before = platform::unflushed_folder_count();
     /// Other threads than the main one may only `post` to it.
     platform::Shell& shell;
     /// Set once the shell is being set up. The server may be asked earlier than that.

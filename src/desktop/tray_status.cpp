@@ -22,8 +22,17 @@ void count_recording(StorageUi& storage, const core::RecordingMeta& record) {
         storage.used_bytes = saturating_add(*storage.used_bytes, record.media_stamp->bytes);
 }
 
+/// A folder that the disk does not flush is told of once: what is saved there is kept, but a power cut soon
+/// after a change may undo it.
+std::string unflushed_folder_warning(const Path& folder) {
+    return fmt::format(
+        "{} はディスクへの書き出しに応じないため、停電の直後には最後の変更が失われることがあります",
+        to_utf8(folder));
+}
+
 void update_status(Guarded<DesktopStatus>& guarded, const core::RecordingEngine& engine,
-                   TrayStatus::Activity activity, const core::EngineNotices& notices) {
+                   TrayStatus::Activity activity, const core::EngineNotices& notices,
+                   const std::vector<Path>& unflushed) {
     const std::uint64_t active_bytes = engine.unfinished_bytes();
     const auto status = guarded.lock();
     status->game_running = activity.game_running;
@@ -39,6 +48,8 @@ void update_status(Guarded<DesktopStatus>& guarded, const core::RecordingEngine&
             [&](const core::RecordingFinished& finished) {
                 count_recording(status->storage, finished.record);
             });
+    for (const Path& folder : unflushed)
+        add_warning(status->warnings, unflushed_folder_warning(folder));
 }
 
 } // namespace
@@ -53,7 +64,9 @@ platform::TrayLook tray_look(TrayState state) {
 
 void TrayStatus::update_tray_status(const core::RecordingEngine& engine, Activity activity,
                                     const core::EngineNotices& notices) {
-    update_status(shared_.status, engine, activity, notices);
+    const std::vector<Path> unflushed = platform::unflushed_folders_from(told_unflushed_);
+    told_unflushed_ += unflushed.size();
+    update_status(shared_.status, engine, activity, notices, unflushed);
     show(engine.active()         ? TrayState::Recording
          : activity.game_running ? TrayState::GameRunning
                                  : TrayState::Idle);

@@ -16,7 +16,7 @@ public:
         bool quitting = false;
     };
 
-    explicit TrayStatus(Shared& shared) : shared_(shared) {}
+    explicit TrayStatus(Shared& shared) : shared_(shared), told_unflushed_(shared.unflushed_folders_before) {}
 
     void update_tray_status(const core::RecordingEngine& engine, Activity activity,
                             const core::EngineNotices& notices);
@@ -26,6 +26,8 @@ private:
 
     Shared& shared_;
     std::optional<TrayState> shown_;
+    /// The folders that could not be flushed of which the status has told.
+    std::size_t told_unflushed_;
 };
 
 } // namespace quorvine::desktop

@@ -1,11 +1,13 @@
 #include "desktop/controller.hpp"
 #include "desktop/fake_shell.hpp"
 #include "detector/log_lines.hpp"
+#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "platform/thread.hpp"
 #include "support/testing.hpp"
 
 #include <atomic>
+#include <set>
 
 namespace quorvine::desktop {
 namespace {
@@ -167,6 +169,28 @@ TEST_F(ControllerTest, ARecorderThatFailsInTheMatchEndsItsRecordingAtOnce) {
     play(direct_match_begins("BombGameMode"));
     EXPECT_EQ(captures.size(), 2u);
     EXPECT_TRUE(status().recording);
+}
+
+TEST_F(ControllerTest, AFolderThatCannotBeFlushedKeepsItsRecordingsAndIsToldOfOnce) {
+    const platform::FileFaults faults(1, platform::FileFaults::Mode::ForGood,
+                                      platform::FileFaults::Target::FailedFlushes);
+    start();
+    for (const std::string_view mode : {"BombGameMode", "QuickBombGameMode"}) {
+        play(direct_match_begins(mode));
+        play(match_ends, 1min);
+        play("", 1h);
+        EXPECT_EQ(newest().status, "完了");
+        EXPECT_EQ(newest().match.mode, mode);
+    }
+    EXPECT_TRUE(faults.triggered());
+    const std::vector<std::string> warnings = status().warnings;
+    EXPECT_EQ(std::ranges::count_if(warnings,
+                                    [&](const std::string& warning) {
+                                        return warning.starts_with(to_utf8(config.save_dir) + " ");
+                                    }),
+              1)
+        << testing::PrintToString(warnings);
+    EXPECT_EQ(std::set(warnings.begin(), warnings.end()).size(), warnings.size());
 }
 
 TEST_F(ControllerTest, ARestartedGameIsNotJudgedByItsOldLog) {
