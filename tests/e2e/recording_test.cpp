@@ -224,10 +224,25 @@ TEST_F(Recording, AFolderThatCannotBeFlushedStillEndsTheMatchFinished) {
     profile.append_to_game_log(match_begins);
     start_game({"--log", "none"});
     RunningApp app(profile, {"--no-window", "--post-match-ms", "1000"});
+    const DashboardClient dashboard(app);
     wait_for_video();
     profile.append_to_game_log(match_ends);
     const RecordingMeta record = wait_for_record(1);
     EXPECT_GT(record.duration_sec, 0);
+    EXPECT_EQ(record.status, "完了");
+
+    // The player hears of the save folder once, however often it was flushed.
+    const std::string told = to_utf8(profile.save_dir()) + " はディスクへの書き出しに応じない";
+    const auto warnings_of_the_folder = [&] {
+        const json::Value status = dashboard.get("/api/desktop")["recording"];
+        std::size_t count = 0;
+        if (const json::Array* warnings = status["warnings"].as_array())
+            for (const json::Value& warning : *warnings)
+                count += warning.as_string().value_or("").starts_with(told);
+        return count;
+    };
+    ASSERT_TRUE(eventually([&] { return warnings_of_the_folder() > 0; }));
+    EXPECT_EQ(warnings_of_the_folder(), 1u);
     EXPECT_EQ(app.quit(), 0);
 
     // No live record is left for the next start to close as interrupted.
