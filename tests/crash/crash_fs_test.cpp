@@ -208,6 +208,27 @@ TEST(CrashFsTest, RefusesTheFlushesThatItsFaultsName) {
     }
 }
 
+// A cut state is shown without a log, and so without a barrier: a disk that cannot flush stays so after a
+// cut.
+TEST(CrashFsTest, APassThroughMountRefusesItsFaultsFromTheStart) {
+    struct Case {
+        FlushFaults faults;
+        int file;
+        int folder;
+    };
+    for (const auto& [faults, file, folder] :
+         {Case{{Kind::None}, 0, 0}, Case{{Kind::FoldersUnsupported}, 0, EINVAL},
+          Case{{Kind::FilesFail}, EIO, 0}}) {
+        SCOPED_TRACE(standin::crash::to_text(faults));
+        const standin::ScratchFolder scratch;
+        scratch.write("state/a", "a");
+        const standin::crash::PassThroughMount state(scratch / "state", faults);
+        EXPECT_EQ(standin::or_throw(platform::read_file(state.mount() / "a")), "a");
+        EXPECT_EQ(flush_answer(state.mount() / "a"), file);
+        EXPECT_EQ(flush_answer(state.mount()), folder);
+    }
+}
+
 // The model of a refused flush, through the mount: a save whose folder flush failed is not on the disk after
 // a cut, and one whose folder cannot be flushed at all is, as the file system's own guarantee.
 TEST(CrashFsTest, AReplacementLastsOnlyWhereItsFolderFlushCounts) {

@@ -77,6 +77,10 @@ CutPlan faulted_plan(const RoadLog& road, const DangerousOperation& is_dangerous
     return {cuts, settings.seed};
 }
 
+FlushFaults start_faults(const RoadLog& road) {
+    return road.faults.only == 0 ? road.faults : FlushFaults{};
+}
+
 bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut) {
     const Operation& rename = log[renamed];
     std::optional<bool> data_flushed;

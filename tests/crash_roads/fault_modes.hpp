@@ -21,6 +21,11 @@ std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush);
 CutPlan faulted_plan(const RoadLog& road, const DangerousOperation& is_dangerous,
                      const CrashSettings& settings);
 
+/// The faults of the disk that the application's start on a cut state meets: those of the run when every
+/// flush of their kind failed, for a file system that cannot flush stays so after the cut; none when one
+/// flush alone failed.
+FlushFaults start_faults(const RoadLog& road);
+
 /// Whether a cut may lose the save that renamed a file into place at `renamed`, because the disk refused a
 /// flush that it needed: the file's last flush before the cut, or the flushes of the folder that it went to
 /// since the rename, all failed. No program can make durable what the disk will not flush; a later flush

@@ -113,11 +113,11 @@ std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::
         return fmt::format("{} lost a save that had returned", entry.path);
     // Before its first save the file may not be there at all. A save whose flush the disk refused may be lost
     // with the ones after it.
-    for (std::optional<std::size_t> save = renamed; save;
-         save = earlier_save(log, *save, checked.road.first_cut)) {
+    for (std::optional<std::size_t> save = renamed; save;) {
         if (now == parsed(CutState::build(log, *save, CutMode::Everything).contents(entry.path)))
             return std::nullopt;
-        if (!is_lost_to_refused_flush(log, *save, checked.cut))
+        save = earlier_save(log, *save, checked.road.first_cut);
+        if (save && !is_lost_to_refused_flush(log, *save, checked.cut))
             break;
     }
     return fmt::format("{} is neither what the last save wrote nor what the one before it wrote", entry.path);

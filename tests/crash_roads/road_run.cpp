@@ -66,7 +66,7 @@ std::optional<json::Value> desktop_state(std::string_view url) {
 /// stamps; it is asked to quit as soon as it is up, which its controller handles only once it has recovered
 /// what the crash left.
 std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
-    const standin::crash::PassThroughMount state(folder);
+    const standin::crash::PassThroughMount state(folder, start_faults(road));
     platform::Command command{.program = "unshare",
                               .arguments = {"--mount", "--propagation", "private", "--", "sh", "-c",
                                             R"(mount --bind "$1" "$2" && shift 2 && exec "$@")", "sh",

@@ -4,7 +4,7 @@
 // crash/flush_faults.hpp) names the flushes that it refuses from the barrier on, every one of a kind or only
 // the N-th; a refused flush is logged with what it answered. With `--pass-through BACKING MOUNT` it logs
 // nothing and BACKING may hold files, which look to the programs above as they did in a logged run: with no
-// time of creation.
+// time of creation; FAULTS then apply from the start.
 //
 // The programs that drive a run speak to it through names at the top of the mount, which it answers
 // itself and passes on to nobody: looking up ".crash-barrier" logs a barrier, ".crash-stop" ends the log
@@ -532,6 +532,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     run.backing = argv[passes_through ? 2 : 1];
+    // Without a log there is no barrier: the faults apply from the start.
+    run.faulting = passes_through;
     if (!passes_through) {
         // Files that were there before the log began could not be rebuilt from it.
         if (!is_empty_folder(run.backing)) {

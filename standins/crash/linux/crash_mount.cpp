@@ -75,8 +75,10 @@ void CrashMount::unmount() {
     stop(file_system_, mount());
 }
 
-PassThroughMount::PassThroughMount(const Path& folder) {
-    start(file_system_, {"--pass-through", to_utf8(folder), to_utf8(mount())}, mount());
+PassThroughMount::PassThroughMount(const Path& folder, FlushFaults faults) {
+    start(file_system_,
+          {"--fail-flushes=" + to_text(faults), "--pass-through", to_utf8(folder), to_utf8(mount())},
+          mount());
 }
 
 PassThroughMount::~PassThroughMount() {

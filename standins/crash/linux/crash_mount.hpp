@@ -39,10 +39,11 @@ private:
 };
 
 /// `folder` through crash_fs without a log, at a scratch folder of its own: its files look as they did to
-/// the programs of a logged run, with no time of creation.
+/// the programs of a logged run, with no time of creation. It refuses the flushes that `faults` names from
+/// the start.
 class PassThroughMount {
 public:
-    explicit PassThroughMount(const Path& folder);
+    explicit PassThroughMount(const Path& folder, FlushFaults faults = {});
     PassThroughMount(const PassThroughMount&) = delete;
     PassThroughMount& operator=(const PassThroughMount&) = delete;
     ~PassThroughMount();
