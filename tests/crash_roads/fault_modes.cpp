@@ -96,6 +96,49 @@ bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t ren
     return data_flushed == false || name_flushed == false;
 }
 
+std::set<std::string> unprotected_names(const std::vector<Operation>& log, std::size_t cut) {
+    std::map<std::uint64_t, bool> file_flushed;
+    std::map<std::uint64_t, bool> folder_flushed;
+    for (std::size_t index = 0; index < cut; ++index) {
+        const Operation& operation = log[index];
+        if (operation.kind == OperationKind::Flush)
+            file_flushed[operation.node] = standin::crash::makes_durable(operation);
+        else if (operation.kind == OperationKind::FlushFolder)
+            folder_flushed[operation.folder] = standin::crash::makes_durable(operation);
+    }
+    const auto refused = [](const std::map<std::uint64_t, bool>& flushed, std::uint64_t subject) {
+        const auto last = flushed.find(subject);
+        return last != flushed.end() && !last->second;
+    };
+    // Only the names of files, by their dots: a bare folder's name such as "quorvine" is part of too many
+    // others. What came before the barrier is on the disk whatever was refused.
+    const std::size_t barrier = static_cast<std::size_t>(
+        std::ranges::find(log, OperationKind::Barrier, &Operation::kind) - log.begin());
+    std::set<std::string> names;
+    for (std::size_t index = barrier; index < cut; ++index) {
+        const Operation& operation = log[index];
+        if (contains(operation.name, ".") &&
+            (refused(file_flushed, operation.node) || refused(folder_flushed, operation.folder)))
+            names.insert(operation.name);
+        if (contains(operation.to_name, ".") &&
+            (refused(file_flushed, operation.node) || refused(folder_flushed, operation.to_folder)))
+            names.insert(operation.to_name);
+    }
+    return names;
+}
+
+std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<std::string>& broken) {
+    if (checked.road.faults.kind == Kind::None || checked.road.faults.kind == Kind::FoldersUnsupported)
+        return 0;
+    const std::set<std::string> names = unprotected_names(checked.road.log, checked.cut);
+    const auto [first, last] = std::ranges::remove_if(broken, [&](const std::string& failure) {
+        return std::ranges::any_of(names, [&](const std::string& name) { return contains(failure, name); });
+    });
+    const auto excused = static_cast<std::size_t>(last - first);
+    broken.erase(first, last);
+    return excused;
+}
+
 void keep_warnings(RoadLog& road, const json::Value& desktop) {
     road.warnings.clear();
     if (const json::Array* warnings = desktop["recording"]["warnings"].as_array())

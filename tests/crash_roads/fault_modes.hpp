@@ -2,6 +2,8 @@
 
 #include "crash_roads/road_run.hpp"
 
+#include <set>
+
 // A road under a file system that refuses some of its flushes: the run itself is played again through a
 // mount that refuses them, and checked as the road's run on a working disk is, with its cuts.
 namespace quorvine::test {
@@ -31,6 +33,16 @@ FlushFaults start_faults(const RoadLog& road);
 /// since the rename, all failed. No program can make durable what the disk will not flush; a later flush
 /// that succeeded makes it durable again.
 bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
+
+/// The names of the files whose changes since the barrier a refused flush left unprotected at the cut: each
+/// name of a file whose last flush before the cut failed, and each file's name made, renamed or removed in a
+/// folder whose last flush before the cut failed. A flush that failed makes nothing durable, and a program
+/// that goes on after it is as safe as one that never asked: a cut may cost those changes.
+std::set<std::string> unprotected_names(const std::vector<Operation>& log, std::size_t cut);
+
+/// Takes out of `broken` the invariants broken about a file that `unprotected_names` names, and gives how
+/// many it took.
+std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<std::string>& broken);
 
 /// Keeps what the dashboard warns the player of: its list of warnings, and the storage panel's warning and
 /// problem.

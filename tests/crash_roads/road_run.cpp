@@ -255,15 +255,21 @@ void expect_road_holds(std::string_view name, const RoadLog& road, const Dangero
     for (const std::string& failure : road.run_failures)
         fmt::print("crash road {}: at the run's end: {}\n", title, failure);
     EXPECT_TRUE(road.run_failures.empty()) << title << ": the run's end broke invariants, listed above";
+    std::atomic<std::size_t> excused = 0;
     const std::vector<RoadFailure> failures = check_road(
         title, road, plan,
         [&](const CheckedCut& checked) {
             std::vector<std::string> broken;
             for (const Invariants& invariant : invariants)
                 std::ranges::move(invariant(checked), std::back_inserter(broken));
+            excused += excuse_refused_flushes(checked, broken);
             return broken;
         },
         settings.jobs);
+    if (excused != 0)
+        fmt::print("crash road {}: {} broken invariants excused: they name files that a refused flush left "
+                   "unprotected at the cut\n",
+                   title, excused.load());
     EXPECT_TRUE(failures.empty()) << title << ": " << failures.size() << " failures, listed above";
 }
 
