@@ -119,7 +119,7 @@ std::vector<std::string> matches_without_length(const CheckedCut& checked) {
 std::vector<std::string> wrong_removals(const Path& save, std::size_t removed, std::size_t left) {
     std::set<std::string> stems;
     for (const std::string& name : names_in(save))
-        if (name.starts_with(core::stem_prefix) && (is_final_record(name) || name.ends_with(".mp4")) &&
+        if (name.starts_with(core::stem_prefix) && name.ends_with(".mp4") &&
             !name.ends_with(".recording.mp4"))
             stems.insert(to_utf8(to_path(name).stem()));
     if (stems.size() == left)

@@ -17,8 +17,9 @@ std::vector<std::string> unfinished_matches(const Path& save, std::size_t played
 /// Each record in the save folder that says 完了 after the start has the length and frames of its video.
 std::vector<std::string> matches_without_length(const CheckedCut& checked);
 
-/// The save folder holds `left` recordings, counted by their videos and records: a clean-up made exactly the
-/// `removed` removals that the limit needed, no more and no fewer. Which ones it removed may differ from the
+/// The save folder holds `left` recordings, counted by their videos, which take the space: a clean-up made
+/// exactly the `removed` removals that the limit needed, no more and no fewer (a record left without its
+/// video is `unpaired_files`' business). Which ones it removed may differ from the
 /// oldest after a cut: a removal that a start undoes leaves its recording for the next pass, and this pass
 /// takes the next oldest.
 std::vector<std::string> wrong_removals(const Path& save, std::size_t removed, std::size_t left);
