@@ -124,8 +124,14 @@ std::vector<std::string> wrong_removals(const Path& save, std::size_t removed, s
             stems.insert(to_utf8(to_path(name).stem()));
     if (stems.size() == left)
         return {};
-    return {fmt::format("the clean-up left {} recordings, and the limit needed {} removed of {}",
-                        stems.size(), removed, removed + left)};
+    // Too many left are named, for a cut may have taken back a removal that a refused flush did not make
+    // durable; a removal too many names nothing, and nothing excuses it.
+    std::vector<std::string> videos;
+    for (const std::string& stem : stems)
+        videos.push_back(stem + ".mp4");
+    return {fmt::format("the clean-up left {} recordings{}, and the limit needed {} removed of {}",
+                        stems.size(), stems.size() > left ? " (" + join(videos, ", ") + ")" : "", removed,
+                        removed + left)};
 }
 
 std::vector<std::string> lost_settings(const Path& path, const json::Object& expected) {
