@@ -84,6 +84,14 @@ bool is_measured(const json::Value& desktop) {
     return desktop["recording"]["storage"]["used_bytes"].as_double().has_value();
 }
 
+/// Whether the filter may leave the deathmatches where they are: on a disk that fails every flush of a kind
+/// the trash's note can never be durable before its move, and a move put off keeps them whole, which
+/// `lost_halves` accepts.
+bool may_put_off_moves(const FlushFaults& faults) {
+    return faults.only == 0 &&
+           (faults.kind == FlushFaults::Kind::FoldersFail || faults.kind == FlushFaults::Kind::FilesFail);
+}
+
 /// Two painted recordings of known matches that the signed-in user made, which the filter keeps once their
 /// match data says that they were competitive and unrated, and two deathmatches of hers, whose video and
 /// record it moves to the trash.
@@ -121,7 +129,8 @@ SortedRecordings sort_recordings(const FlushFaults& faults) {
                 return platform::path_exists(save_dir / with_suffix(to_path(id), ".json")) ||
                        !platform::path_exists(trash / with_suffix(to_path(id), ".json"));
             });
-        }))
+        }) &&
+        !may_put_off_moves(faults))
         throw std::runtime_error("the deathmatches never reached the trash");
     crash.mark("sorted");
     const Path certificate = *played.certificate / "ca.pem";
