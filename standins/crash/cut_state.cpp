@@ -71,9 +71,9 @@ public:
         : mode_(mode), random_(seed * 0x9E3779B97F4A7C15ULL + cut) {
         for (std::size_t index = 0; index < cut; ++index) {
             const Operation& operation = log[index];
-            if (operation.kind == OperationKind::Flush)
+            if (operation.kind == OperationKind::Flush && makes_durable(operation))
                 last_flush_[{operation.node, false}] = index;
-            else if (operation.kind == OperationKind::FlushFolder)
+            else if (operation.kind == OperationKind::FlushFolder && makes_durable(operation))
                 last_flush_[{operation.folder, true}] = index;
             else if (operation.kind == OperationKind::Barrier)
                 barrier_ = index;

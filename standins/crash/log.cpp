@@ -1,5 +1,6 @@
 #include "crash/log.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 namespace quorvine::standin::crash {
@@ -50,6 +51,20 @@ private:
 
 bool is_cut_point(const Operation& operation) {
     return operation.kind != OperationKind::Mark;
+}
+
+bool makes_durable(const Operation& flush) {
+    if (flush.kind != OperationKind::Flush && flush.kind != OperationKind::FlushFolder)
+        return false;
+    switch (flush.other) {
+    case 0:
+    case EINVAL:
+    case ENOTSUP:
+    case ENOSYS:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::string encode(const Operation& operation) {

@@ -36,9 +36,9 @@ enum class OperationKind : std::uint8_t {
     Truncate,
     /// `offset` is the new time of last change, in nanoseconds since 1970.
     SetModified,
-    /// fsync or fdatasync of a file.
+    /// fsync or fdatasync of a file; `other` is the errno that it answered, 0 when it succeeded.
     Flush,
-    /// fsync of a folder: the names in it are on the disk.
+    /// fsync of a folder: the names in it are on the disk. `other` as for a flush of a file.
     FlushFolder,
     /// Everything so far is on the disk, as though the machine had been shut down properly.
     Barrier,
@@ -64,6 +64,18 @@ struct Operation {
 
 /// Whether an operation changes what a crash may leave: every kind but `Mark`.
 bool is_cut_point(const Operation& operation);
+
+/// Whether a flush of a file or folder makes what it names durable: it succeeded, or the file system
+/// answered that it has no such call.
+///
+/// A flush that failed (EIO) promises nothing: the data or names stay where the disk's cache left them. A
+/// file system that cannot flush at all is one that a program has to take at its word, and its word is its
+/// own guarantee: it keeps what it was given in order and by itself, so what the refused flush would have
+/// made durable is on the disk by the time it answers. Anything weaker would let a power cut take any save
+/// from such a file system whatever the program did, and the checks would measure the disk rather than the
+/// program; anything stronger, such as each change being durable as it returns, would hide a program that
+/// never asks for the flush.
+bool makes_durable(const Operation& flush);
 
 /// The bytes that `read_log` reads back; a log is these, one after another.
 std::string encode(const Operation& operation);

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -146,6 +147,130 @@ TEST(CrashFsTest, ASaveInNewFoldersOutlastsACutOnceItReturns) {
     for (const CutMode mode : {CutMode::Strict, CutMode::Reordered})
         EXPECT_EQ(CutState::build(log, log.size(), mode, 7).contents("local/library/community/owners.json"),
                   std::optional<std::string>(R"({"version":1})"));
+}
+
+/// What a flush of the file or folder at `path` answered: 0, or its errno.
+int flush_answer(const Path& path, bool data_only = false) {
+    const platform::Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file)
+        return -1;
+    return (data_only ? ::fdatasync(file.get()) : ::fsync(file.get())) == 0 ? 0 : errno;
+}
+
+using standin::crash::FlushFaults;
+using Kind = FlushFaults::Kind;
+
+// Each mode refuses only its kind of flush, from the barrier on, every time or only at the N-th; the log
+// says what each flush answered.
+TEST(CrashFsTest, RefusesTheFlushesThatItsFaultsName) {
+    struct Case {
+        FlushFaults faults;
+        /// What the three flushes of a file and then the three of a folder after the barrier answer.
+        std::vector<int> files;
+        std::vector<int> folders;
+    };
+    for (const auto& [faults, files, folders] : {
+             Case{{Kind::None}, {0, 0, 0}, {0, 0, 0}},
+             Case{{Kind::FoldersUnsupported}, {0, 0, 0}, {EINVAL, EINVAL, EINVAL}},
+             Case{{Kind::FoldersUnsupported, 3}, {0, 0, 0}, {0, 0, EINVAL}},
+             Case{{Kind::FoldersFail}, {0, 0, 0}, {EIO, EIO, EIO}},
+             Case{{Kind::FoldersFail, 1}, {0, 0, 0}, {EIO, 0, 0}},
+             Case{{Kind::FilesFail}, {EIO, EIO, EIO}, {0, 0, 0}},
+             Case{{Kind::FilesFail, 2}, {0, EIO, 0}, {0, 0, 0}},
+         }) {
+        SCOPED_TRACE(standin::crash::to_text(faults));
+        CrashMount crash(faults);
+        const Path root = crash.mount();
+        write(root / "a", "a");
+        EXPECT_EQ(flush_answer(root / "a"), 0) << "before the barrier the disk works";
+        EXPECT_EQ(flush_answer(root), 0) << "before the barrier the disk works";
+        crash.barrier();
+        std::vector<int> answered_files;
+        std::vector<int> answered_folders;
+        for (const bool data_only : {false, true, false})
+            answered_files.push_back(flush_answer(root / "a", data_only));
+        for (int time = 0; time < 3; ++time)
+            answered_folders.push_back(flush_answer(root));
+        EXPECT_EQ(answered_files, files);
+        EXPECT_EQ(answered_folders, folders);
+
+        std::vector<int> logged_files;
+        std::vector<int> logged_folders;
+        const std::vector<Operation> log = crash.finish_log();
+        const auto barrier = std::ranges::find(log, OperationKind::Barrier, &Operation::kind);
+        for (auto operation = barrier; operation != log.end(); ++operation)
+            if (operation->kind == OperationKind::Flush)
+                logged_files.push_back(static_cast<int>(operation->other));
+            else if (operation->kind == OperationKind::FlushFolder)
+                logged_folders.push_back(static_cast<int>(operation->other));
+        EXPECT_EQ(logged_files, files);
+        EXPECT_EQ(logged_folders, folders);
+    }
+}
+
+// A cut state is shown without a log, and so without a barrier: a disk that cannot flush stays so after a
+// cut.
+TEST(CrashFsTest, APassThroughMountRefusesItsFaultsFromTheStart) {
+    struct Case {
+        FlushFaults faults;
+        int file;
+        int folder;
+    };
+    for (const auto& [faults, file, folder] :
+         {Case{{Kind::None}, 0, 0}, Case{{Kind::FoldersUnsupported}, 0, EINVAL},
+          Case{{Kind::FilesFail}, EIO, 0}}) {
+        SCOPED_TRACE(standin::crash::to_text(faults));
+        const standin::ScratchFolder scratch;
+        scratch.write("state/a", "a");
+        const standin::crash::PassThroughMount state(scratch / "state", faults);
+        EXPECT_EQ(standin::or_throw(platform::read_file(state.mount() / "a")), "a");
+        EXPECT_EQ(flush_answer(state.mount() / "a"), file);
+        EXPECT_EQ(flush_answer(state.mount()), folder);
+    }
+}
+
+// The model of a refused flush, through the mount: a save whose folder flush failed is not on the disk after
+// a cut, and one whose folder cannot be flushed at all is, as the file system's own guarantee.
+TEST(CrashFsTest, AReplacementLastsOnlyWhereItsFolderFlushCounts) {
+    struct Case {
+        FlushFaults faults;
+        int answered;
+        std::string after_cut;
+    };
+    for (const auto& [faults, answered, after_cut] :
+         {Case{{Kind::None}, 0, "new"}, Case{{Kind::FoldersUnsupported}, EINVAL, "new"},
+          Case{{Kind::FoldersFail}, EIO, "old"}}) {
+        SCOPED_TRACE(standin::crash::to_text(faults));
+        CrashMount crash(faults);
+        const Path root = crash.mount();
+        write(root / "config.json", "old");
+        crash.barrier();
+        write(root / "config.json.tmp", "new");
+        EXPECT_EQ(flush_answer(root / "config.json.tmp"), 0);
+        ASSERT_EQ(::rename((root / "config.json.tmp").c_str(), (root / "config.json").c_str()), 0);
+        EXPECT_EQ(flush_answer(root), answered);
+        const std::vector<Operation> log = crash.finish_log();
+        EXPECT_EQ(CutState::build(log, log.size(), CutMode::Strict).contents("config.json"), after_cut);
+        for (std::uint64_t seed = 0; seed < 8 && after_cut == "new"; ++seed)
+            EXPECT_EQ(CutState::build(log, log.size(), CutMode::Reordered, seed).contents("config.json"),
+                      "new");
+        EXPECT_EQ(CutState::build(log, log.size(), CutMode::Everything).contents("config.json"), "new");
+    }
+}
+
+TEST(CrashFsTest, RefusesUnknownFaults) {
+    const standin::ScratchFolder scratch;
+    ASSERT_TRUE(platform::create_folder(scratch / "backing"));
+    ASSERT_TRUE(platform::create_folder(scratch / "mount"));
+    for (const std::string_view faults : {"folders", "files-eio@0", "none@2", "files-eio@x"}) {
+        SCOPED_TRACE(faults);
+        const platform::RunOutcome outcome = standin::or_throw(platform::run_command(
+            {.program = standin::built_program("crash_fs"),
+             .arguments = {"--fail-flushes=" + std::string(faults), to_utf8(scratch / "backing"),
+                           to_utf8(scratch / "log"), to_utf8(scratch / "mount")}}));
+        EXPECT_EQ(outcome.exit_code, 2);
+        EXPECT_FALSE(platform::path_exists(scratch / "log"));
+    }
 }
 
 TEST(CrashFsTest, RefusesABackingFolderThatHoldsFiles) {

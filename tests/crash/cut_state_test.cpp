@@ -5,7 +5,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,6 +154,48 @@ TEST(CutStateTest, ReorderedLosesNamesThatTheFolderNeverFlushed) {
     EXPECT_GT(counts.size(), 2U);
     EXPECT_THAT(paths_of(CutState::build(log.operations, log.next(), CutMode::Strict)),
                 ElementsAre("kept.json"));
+}
+
+/// Every path of the state with its bytes, files and folders alike.
+std::map<std::string, std::optional<std::string>> tree_of(const CutState& state) {
+    std::map<std::string, std::optional<std::string>> tree;
+    for (const CutState::Entry& entry : state.entries())
+        tree[entry.path] = state.contents(entry.path);
+    return tree;
+}
+
+// A flush counts by what it answered: a failed one keeps nothing that the same log without it would lose,
+// and one that the file system refused as unsupported counts as done, in every state at every cut.
+TEST(CutStateTest, AFlushCountsOnlyWhenItSucceededOrIsNotSupported) {
+    struct Case {
+        int answered;
+        bool counts;
+    };
+    for (const auto& [answered, counts] :
+         {Case{0, true}, Case{EINVAL, true}, Case{ENOTSUP, true}, Case{EIO, false}, Case{ENOSPC, false}}) {
+        SCOPED_TRACE(std::strerror(answered));
+        const HandMadeLog flushed = replaced_config(true, true);
+        // The same log with the answers of its flushes changed, and with no flushes at all.
+        HandMadeLog answering = flushed;
+        HandMadeLog unflushed = flushed;
+        for (std::size_t index = 0; index < flushed.next(); ++index)
+            if (flushed.operations[index].kind == OperationKind::Flush ||
+                flushed.operations[index].kind == OperationKind::FlushFolder) {
+                answering.operations[index].other = static_cast<std::uint64_t>(answered);
+                unflushed.operations[index] = {.kind = OperationKind::Mark};
+            }
+        const HandMadeLog& like = counts ? flushed : unflushed;
+        for (std::size_t cut = 0; cut <= flushed.next(); ++cut)
+            for (const CutMode mode : {CutMode::Strict, CutMode::Reordered})
+                for (std::uint64_t seed = 0; seed < 16; ++seed) {
+                    SCOPED_TRACE(testing::Message() << "cut " << cut << ", seed " << seed);
+                    EXPECT_EQ(tree_of(CutState::build(answering.operations, cut, mode, seed)),
+                              tree_of(CutState::build(like.operations, cut, mode, seed)));
+                }
+        EXPECT_EQ(
+            CutState::build(answering.operations, answering.next(), CutMode::Strict).contents("config.json"),
+            counts ? "new" : "old");
+    }
 }
 
 TEST(CutStateTest, WritesLinksHolesAndTimesIntoANewFolder) {

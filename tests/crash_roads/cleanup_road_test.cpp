@@ -1,6 +1,8 @@
 #include "core/recording_files.hpp"
 #include "crash/linux/crash_mount.hpp"
+#include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
+#include "crash_roads/outcome_invariants.hpp"
 #include "platform/files.hpp"
 #include "support/dashboard_client.hpp"
 #include "json/json.hpp"
@@ -17,9 +19,13 @@ constexpr std::uint64_t limit_gb = 5;
 constexpr std::uint64_t video_bytes = 2ULL << 30;
 
 struct PrunedStorage {
-    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    std::unique_ptr<CrashMount> crash;
     RoadLog road;
 };
+
+/// The recordings that the limit needs removed, and those that it keeps.
+constexpr std::size_t needs_removed = 2;
+constexpr std::size_t keeps = 2;
 
 bool has_journal(const Path& save) {
     const auto entries = platform::list_directory(save);
@@ -36,8 +42,8 @@ bool is_within_limit(const json::Value& desktop) {
 
 /// Four finished recordings of 2 GiB each, holes all through, under a limit of 5 GB: the clean-up has to
 /// remove the two oldest.
-PrunedStorage prune_storage() {
-    PrunedStorage played;
+PrunedStorage prune_storage(const FlushFaults& faults) {
+    PrunedStorage played{.crash = std::make_unique<CrashMount>(faults)};
     CrashMount& crash = *played.crash;
     std::optional<Profile> profile(std::in_place, crash.mount());
     profile->write_config({{"storage_limit_gb", limit_gb}});
@@ -73,13 +79,17 @@ PrunedStorage prune_storage() {
                 desktop = dashboard.get("/api/desktop");
                 return is_within_limit(desktop) && !has_journal(profile->save_dir());
             }))
-            throw std::runtime_error("the clean-up never got within the limit: " +
-                                     json::to_compact(desktop["recording"]["storage"]) + app.errors());
+            played.road.run_failures.push_back("the clean-up never got within the limit: " +
+                                               json::to_compact(desktop["recording"]["storage"]) +
+                                               app.errors());
+        keep_warnings(played.road, desktop);
         if (app.quit() != 0)
             throw std::runtime_error("the application did not quit: " + app.errors());
         crash.mark(app_ended_mark);
     }
     take_log(played.road, crash);
+    std::ranges::move(wrong_removals(profile->save_dir(), needs_removed, keeps),
+                      std::back_inserter(played.road.run_failures));
     profile.reset();
     crash.unmount();
     return played;
@@ -104,13 +114,22 @@ std::vector<std::string> broken_removals(const CheckedCut& checked) {
     return failures;
 }
 
-TEST(CrashRoads, Cleanup) {
-    const PrunedStorage played = prune_storage();
+/// One run of the road through a mount that refuses `faults`, checked with its cuts.
+RoadLog prune_and_check(const FlushFaults& faults) {
+    const PrunedStorage played = prune_storage(faults);
     const auto is_dangerous = [](const Operation& operation) {
         return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Unlink;
     };
+    const auto exact_removals = [&](const CheckedCut& checked) {
+        return wrong_removals(checked.in_profile("home/Videos/quorvine"), needs_removed, keeps);
+    };
     expect_road_holds("cleanup", played.road, is_dangerous,
-                      {broken_removals, unpaired_files, unreadable_json});
+                      {broken_removals, exact_removals, unpaired_files, unreadable_json});
+    return played.road;
+}
+
+TEST(CrashRoads, Cleanup) {
+    expect_road_holds_under_faults("cleanup", prune_and_check);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
+#include "crash_roads/fault_modes.hpp"
 #include "platform/files.hpp"
 #include "platform/run.hpp"
 #include "support/testing.hpp"
@@ -84,6 +85,16 @@ std::optional<json::Value> parsed(const std::optional<std::string>& bytes) {
     return bytes ? json::parse(*bytes).ok() : std::nullopt;
 }
 
+/// The save before the one that renamed a file into place at `renamed`, to the same name.
+std::optional<std::size_t> earlier_save(const std::vector<Operation>& log, std::size_t renamed,
+                                        std::size_t first_cut) {
+    for (std::size_t index = renamed; index-- > first_cut;)
+        if (log[index].kind == OperationKind::Rename && log[index].to_folder == log[renamed].to_folder &&
+            log[index].to_name == log[renamed].to_name)
+            return index;
+    return std::nullopt;
+}
+
 /// What one saved file holds after the start, beside what the saves before the cut wrote.
 std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::Entry& entry) {
     const std::vector<Operation>& log = checked.road.log;
@@ -100,13 +111,16 @@ std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::
         return fmt::format("{} changed before any save", entry.path);
     if (save_returned(log, *renamed, checked.cut))
         return fmt::format("{} lost a save that had returned", entry.path);
-    // Before its first save the file may not be there at all.
-    const std::optional<json::Value> older =
-        parsed(CutState::build(log, *renamed, CutMode::Everything).contents(entry.path));
-    if (now != older)
-        return fmt::format("{} is neither what the last save wrote nor what the one before it wrote",
-                           entry.path);
-    return std::nullopt;
+    // Before its first save the file may not be there at all. A save whose flush the disk refused may be lost
+    // with the ones after it.
+    for (std::optional<std::size_t> save = renamed; save;) {
+        if (now == parsed(CutState::build(log, *save, CutMode::Everything).contents(entry.path)))
+            return std::nullopt;
+        save = earlier_save(log, *save, checked.road.first_cut);
+        if (save && !is_lost_to_refused_flush(log, *save, checked.cut))
+            break;
+    }
+    return fmt::format("{} is neither what the last save wrote nor what the one before it wrote", entry.path);
 }
 
 } // namespace

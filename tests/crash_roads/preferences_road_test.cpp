@@ -1,12 +1,16 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "crash/linux/crash_mount.hpp"
+#include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
+#include "crash_roads/outcome_invariants.hpp"
 #include "stage/stage.hpp"
 #include "support/raw_client.hpp"
 #include "support/testing.hpp"
+#include "json/json.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace quorvine::test {
 namespace {
@@ -14,7 +18,7 @@ namespace {
 using standin::crash::CrashMount;
 
 struct SavedPreferences {
-    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    std::unique_ptr<CrashMount> crash;
     RoadLog road;
 };
 
@@ -33,8 +37,21 @@ int put_prefs(std::string_view url, std::string_view body) {
 
 /// The signed-in player's dashboard preferences, saved one after another; the road marks the log after each
 /// reply. The daily sync writes the account's cache files meanwhile.
-SavedPreferences save_preferences() {
-    SavedPreferences played;
+/// The preferences that the last save left, wherever the account keeps them below `profile`.
+std::vector<std::string> lost_preferences(const Path& profile, std::string_view last_save) {
+    std::vector<Path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(profile, error))
+        if (entry.path().filename() == "ui_prefs.json")
+            files.push_back(entry.path());
+    if (files.size() != 1)
+        return {fmt::format("{} files of preferences are saved", files.size())};
+    const json::Value expected = json::parse(last_save).value_or(json::Value());
+    return lost_settings(files[0], expected.as_object() ? *expected.as_object() : json::Object{});
+}
+
+SavedPreferences save_preferences(const FlushFaults& faults) {
+    SavedPreferences played{.crash = std::make_unique<CrashMount>(faults)};
     CrashMount& crash = *played.crash;
     std::optional<standin::Stage> stage(
         std::in_place,
@@ -42,19 +59,25 @@ SavedPreferences save_preferences() {
                               .signed_in = true,
                               .profile_parent = crash.mount(),
                               .before_app = [&](const standin::Profile&) { crash.barrier(); }});
+    std::vector<std::string> failures;
     const std::vector<std::string_view> saves{R"({"theme":"light","season_follow":true})",
                                               R"({"theme":"light","season_follow":false,"season_id":"all"})",
                                               R"({"theme":"dark","season_follow":true})"};
     for (std::size_t index = 0; index < saves.size(); ++index) {
         if (const int status = put_prefs(stage->dashboard(), saves[index]); status != 200)
-            throw std::runtime_error(
-                fmt::format("the save {} of the preferences answered {}", index, status));
+            failures.push_back(fmt::format("the save {} of the preferences answered {}", index, status));
         crash.mark(fmt::format("saved-{}", index));
     }
+    std::ranges::move(lost_preferences(stage->profile().folder.path(), saves.back()),
+                      std::back_inserter(failures));
+    const std::optional<json::Value> desktop = desktop_at(stage->dashboard());
     played.road = {.mount_point = crash.mount(),
                    .profile = file_name_of(stage->profile().folder.path()),
                    .environment = stage->profile().environment,
-                   .app_arguments = stage->profile().app_command("quorvine-dev", {"--no-window"}).arguments};
+                   .app_arguments = stage->profile().app_command("quorvine-dev", {"--no-window"}).arguments,
+                   .run_failures = std::move(failures)};
+    if (desktop)
+        keep_warnings(played.road, *desktop);
     take_log(played.road, crash);
     stage.reset();
     crash.unmount();
@@ -62,10 +85,13 @@ SavedPreferences save_preferences() {
 }
 
 TEST(CrashRoads, Preferences) {
-    const SavedPreferences played = save_preferences();
-    expect_road_holds(
-        "preferences", played.road, is_rename_or_flush,
-        {[](const CheckedCut& checked) { return torn_saves(checked, "ui_prefs.json"); }, unreadable_json});
+    expect_road_holds_under_faults("preferences", [](const FlushFaults& faults) {
+        const SavedPreferences played = save_preferences(faults);
+        expect_road_holds("preferences", played.road, is_rename_or_flush,
+                          {[](const CheckedCut& checked) { return torn_saves(checked, "ui_prefs.json"); },
+                           unreadable_json});
+        return played.road;
+    });
 }
 
 } // namespace

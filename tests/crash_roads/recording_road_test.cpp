@@ -1,12 +1,15 @@
 #include "core/recording_files.hpp"
 #include "core/recording_settings.hpp"
 #include "crash/linux/crash_mount.hpp"
+#include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
+#include "crash_roads/outcome_invariants.hpp"
 #include "platform/files.hpp"
 #include "scratch/linux/open_files.hpp"
 #include "scratch/linux/running_game.hpp"
 #include "scratch/linux/sound_server.hpp"
 #include "scratch/linux/virtual_display.hpp"
+#include "support/dashboard_client.hpp"
 #include "support/linux/media_probe.hpp"
 #include "support/running_app.hpp"
 #include "json/json.hpp"
@@ -19,7 +22,7 @@ using standin::crash::OperationKind;
 
 /// A match recorded through the mount, from the game's menu until the application has quit after it.
 struct RecordedMatch {
-    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    std::unique_ptr<CrashMount> crash;
     RoadLog road;
 };
 
@@ -31,8 +34,8 @@ bool has_fragments(const Path& save, int count) {
            });
 }
 
-RecordedMatch record_a_match() {
-    RecordedMatch played;
+RecordedMatch record_a_match(const FlushFaults& faults) {
+    RecordedMatch played{.crash = std::make_unique<CrashMount>(faults)};
     CrashMount& crash = *played.crash;
     const standin::ScratchFolder outside;
     std::optional<Profile> profile(std::in_place, crash.mount());
@@ -64,16 +67,21 @@ RecordedMatch record_a_match() {
         if (!eventually([&] { return has_fragments(profile->save_dir(), 6); }))
             throw std::runtime_error("the recording never grew: " + app.errors());
         outside.write("end", "");
+        // Done once the recording is no longer running, whatever its record says of it.
         if (!eventually([&] {
                 const auto records = core::load_recent_recordings(profile->save_dir());
-                return !records.empty() && records[0].status == core::recording_status::complete;
+                return !records.empty() && records[0].status != core::recording_status::running &&
+                       DashboardClient(app).get("/api/desktop")["recording"]["finishing"].as_double() == 0.0;
             }))
-            throw std::runtime_error("the match was not recorded: " + app.errors());
+            played.road.run_failures.push_back("the match was not recorded: " + app.errors());
+        keep_warnings(played.road, DashboardClient(app).get("/api/desktop"));
         if (app.quit() != 0)
             throw std::runtime_error("the application did not quit: " + app.errors());
         crash.mark(app_ended_mark);
     }
     take_log(played.road, crash);
+    std::ranges::move(unfinished_matches(profile->save_dir(), 1),
+                      std::back_inserter(played.road.run_failures));
     profile.reset();
     crash.unmount();
     return played;
@@ -89,8 +97,12 @@ bool is_dangerous(const Operation& operation) {
 }
 
 TEST(CrashRoads, Recording) {
-    const RecordedMatch played = record_a_match();
-    expect_road_holds("recording", played.road, is_dangerous, {lost_recordings, unreadable_json});
+    expect_road_holds_under_faults("recording", [](const FlushFaults& faults) {
+        const RecordedMatch played = record_a_match(faults);
+        expect_road_holds("recording", played.road, is_dangerous,
+                          {lost_recordings, matches_without_length, unreadable_json});
+        return played.road;
+    });
 }
 
 } // namespace

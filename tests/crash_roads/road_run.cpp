@@ -1,6 +1,7 @@
 #include "crash_roads/road_run.hpp"
 
 #include "crash/linux/crash_mount.hpp"
+#include "crash_roads/fault_modes.hpp"
 
 #include "base/numbers.hpp"
 #include "base/text.hpp"
@@ -65,7 +66,7 @@ std::optional<json::Value> desktop_state(std::string_view url) {
 /// stamps; it is asked to quit as soon as it is up, which its controller handles only once it has recovered
 /// what the crash left.
 std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
-    const standin::crash::PassThroughMount state(folder);
+    const standin::crash::PassThroughMount state(folder, start_faults(road));
     platform::Command command{.program = "unshare",
                               .arguments = {"--mount", "--propagation", "private", "--", "sh", "-c",
                                             R"(mount --bind "$1" "$2" && shift 2 && exec "$@")", "sh",
@@ -127,6 +128,10 @@ std::vector<std::size_t> pick(std::vector<std::size_t> cuts, std::size_t limit, 
 }
 
 } // namespace
+
+std::optional<json::Value> desktop_at(std::string_view url) {
+    return desktop_state(url);
+}
 
 CutPlan every_cut(const RoadLog& road, std::size_t limit, std::uint64_t seed) {
     std::vector<std::size_t> cuts;
@@ -199,6 +204,8 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
 }
 
 bool save_returned(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut) {
+    if (is_lost_to_refused_flush(log, renamed, cut))
+        return false;
     for (std::size_t index = renamed + 1; index < cut; ++index) {
         const Operation& operation = log[index];
         // A road marks the log only once it has seen what the application did: a reply, or its end.
@@ -226,6 +233,7 @@ CrashSettings crash_settings() {
 }
 
 void take_log(RoadLog& road, standin::crash::CrashMount& mount) {
+    road.faults = mount.faults();
     road.log = mount.finish_log();
     road.first_cut = static_cast<std::size_t>(
         std::ranges::find(road.log, OperationKind::Barrier, &Operation::kind) - road.log.begin());
@@ -238,18 +246,31 @@ bool is_rename_or_flush(const Operation& operation) {
 void expect_road_holds(std::string_view name, const RoadLog& road, const DangerousOperation& is_dangerous,
                        const std::vector<Invariants>& invariants) {
     const CrashSettings settings = crash_settings();
-    const CutPlan plan = settings.every_cut ? every_cut(road, 2000, settings.seed)
-                                            : cuts_after(road, is_dangerous, 4, settings.seed);
+    const bool faulted = road.faults.kind != FlushFaults::Kind::None;
+    const CutPlan plan = faulted              ? faulted_plan(road, is_dangerous, settings)
+                         : settings.every_cut ? every_cut(road, 2000, settings.seed)
+                                              : cuts_after(road, is_dangerous, 4, settings.seed);
+    const std::string title =
+        faulted ? fmt::format("{} under {}", name, to_text(road.faults)) : std::string(name);
+    for (const std::string& failure : road.run_failures)
+        fmt::print("crash road {}: at the run's end: {}\n", title, failure);
+    EXPECT_TRUE(road.run_failures.empty()) << title << ": the run's end broke invariants, listed above";
+    std::atomic<std::size_t> excused = 0;
     const std::vector<RoadFailure> failures = check_road(
-        name, road, plan,
+        title, road, plan,
         [&](const CheckedCut& checked) {
             std::vector<std::string> broken;
             for (const Invariants& invariant : invariants)
                 std::ranges::move(invariant(checked), std::back_inserter(broken));
+            excused += excuse_refused_flushes(checked, broken);
             return broken;
         },
         settings.jobs);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, listed above";
+    if (excused != 0)
+        fmt::print("crash road {}: {} broken invariants excused: they name files that a refused flush left "
+                   "unprotected at the cut\n",
+                   title, excused.load());
+    EXPECT_TRUE(failures.empty()) << title << ": " << failures.size() << " failures, listed above";
 }
 
 } // namespace quorvine::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crash/cut_state.hpp"
+#include "crash/flush_faults.hpp"
 #include "scratch/environment.hpp"
 #include "json/value.hpp"
 
@@ -34,6 +35,12 @@ struct RoadLog {
     /// Whether the application's start on a cut state has done what the checks wait for, asked of its
     /// dashboard's state (GET /api/desktop). Without it the start is over once the application is up.
     std::function<bool(const json::Value& desktop)> is_started;
+    /// The flushes that the mount refused during the run.
+    standin::crash::FlushFaults faults;
+    /// What the run's own end broke of the road's invariants, in words.
+    std::vector<std::string> run_failures;
+    /// What the dashboard warned the player of at the run's end.
+    std::vector<std::string> warnings;
 };
 
 /// One cut state, as the checks see it.
@@ -80,7 +87,8 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
                                     const Invariants& invariants, unsigned jobs);
 
 /// Whether the save that renamed a file into place at `renamed` had returned before `cut`: the same thread
-/// went on to other work than flushing, or the road marked the log after seeing the save's outcome.
+/// went on to other work than flushing, or the road marked the log after seeing the save's outcome; and
+/// whether the disk took its flushes (see `is_lost_to_refused_flush`), without which it promises nothing.
 bool save_returned(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
 
 /// The mark that a road leaves once the application has ended by itself.
@@ -96,6 +104,9 @@ CrashSettings crash_settings();
 
 /// Keeps the log that the road's run left in the mount, and where its cuts begin.
 void take_log(RoadLog& road, standin::crash::CrashMount& mount);
+
+/// What the dashboard at `url`, the address with its token, tells of the application's state.
+std::optional<json::Value> desktop_at(std::string_view url);
 
 /// Whether a cut right after the operation is one that the short sample of a road must try.
 using DangerousOperation = std::function<bool(const Operation&)>;

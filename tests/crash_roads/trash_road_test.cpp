@@ -4,6 +4,7 @@
 #include "core/recording_files.hpp"
 #include "core/recording_settings.hpp"
 #include "crash/linux/crash_mount.hpp"
+#include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
 #include "painted_match/linux/painted_recording.hpp"
 #include "painted_match/painted_match.hpp"
@@ -28,7 +29,7 @@ constexpr std::string_view trash_folder = "local/Trash";
 constexpr std::string_view user_id = "user-1";
 
 struct SortedRecordings {
-    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    std::unique_ptr<CrashMount> crash;
     std::unique_ptr<standin::ScratchFolder> certificate = std::make_unique<standin::ScratchFolder>();
     RoadLog road;
     /// The ids of the recordings that the filter keeps, and of those that it moves to the trash.
@@ -83,11 +84,19 @@ bool is_measured(const json::Value& desktop) {
     return desktop["recording"]["storage"]["used_bytes"].as_double().has_value();
 }
 
+/// Whether the filter may leave the deathmatches where they are: on a disk that fails every flush of a kind
+/// the trash's note can never be durable before its move, and a move put off keeps them whole, which
+/// `lost_halves` accepts.
+bool may_put_off_moves(const FlushFaults& faults) {
+    return faults.only == 0 &&
+           (faults.kind == FlushFaults::Kind::FoldersFail || faults.kind == FlushFaults::Kind::FilesFail);
+}
+
 /// Two painted recordings of known matches that the signed-in user made, which the filter keeps once their
 /// match data says that they were competitive and unrated, and two deathmatches of hers, whose video and
 /// record it moves to the trash.
-SortedRecordings sort_recordings() {
-    SortedRecordings played;
+SortedRecordings sort_recordings(const FlushFaults& faults) {
+    SortedRecordings played{.crash = std::make_unique<CrashMount>(faults)};
     CrashMount& crash = *played.crash;
     const auto before_app = [&](const standin::Profile& profile) {
         played.kept = stems_in(profile.save_dir());
@@ -120,7 +129,8 @@ SortedRecordings sort_recordings() {
                 return platform::path_exists(save_dir / with_suffix(to_path(id), ".json")) ||
                        !platform::path_exists(trash / with_suffix(to_path(id), ".json"));
             });
-        }))
+        }) &&
+        !may_put_off_moves(faults))
         throw std::runtime_error("the deathmatches never reached the trash");
     crash.mark("sorted");
     const Path certificate = *played.certificate / "ca.pem";
@@ -134,6 +144,8 @@ SortedRecordings sort_recordings() {
                                                                       "--ca-file", to_utf8(certificate)})
                                         .arguments,
                    .is_started = is_measured};
+    if (const std::optional<json::Value> desktop = desktop_at(stage->dashboard()))
+        keep_warnings(played.road, *desktop);
     take_log(played.road, crash);
     stage.reset();
     crash.unmount();
@@ -261,9 +273,10 @@ std::vector<std::string> lost_halves(const CheckedCut& checked, const std::vecto
     return failures;
 }
 
-TEST(CrashRoads, Trash) {
-    const SortedRecordings played = sort_recordings();
-    ASSERT_EQ(played.kept.size(), 2U);
+/// One run of the road through a mount that refuses `faults`, checked with its cuts.
+RoadLog sort_and_check(const FlushFaults& faults) {
+    const SortedRecordings played = sort_recordings(faults);
+    EXPECT_EQ(played.kept.size(), 2U);
     const auto is_dangerous = [](const Operation& operation) {
         return operation.kind == OperationKind::Rename || operation.kind == OperationKind::CreateFolder ||
                (operation.kind == OperationKind::CreateFile && operation.name.ends_with(".trashinfo"));
@@ -275,6 +288,11 @@ TEST(CrashRoads, Trash) {
         "trash", played.road, is_dangerous,
         {[&](const CheckedCut& checked) { return lost_halves(checked, played.kept, played.discarded); },
          unreadable_json});
+    return played.road;
+}
+
+TEST(CrashRoads, Trash) {
+    expect_road_holds_under_faults("trash", sort_and_check);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "crash/linux/crash_mount.hpp"
+#include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
 #include "platform/files.hpp"
 #include "stage/stage.hpp"
@@ -16,7 +17,7 @@ using standin::crash::CrashMount;
 using standin::crash::OperationKind;
 
 struct VerifiedRecordings {
-    std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
+    std::unique_ptr<CrashMount> crash;
     /// The stand-in service's certificate, which the starts on the cut states are given.
     std::unique_ptr<standin::ScratchFolder> certificate = std::make_unique<standin::ScratchFolder>();
     RoadLog road;
@@ -24,8 +25,8 @@ struct VerifiedRecordings {
 
 /// Two painted recordings of known matches in the save folder, which the signed-in application imports,
 /// verifies with its two-step save of match data, attributions and owners, and clips.
-VerifiedRecordings verify_recordings() {
-    VerifiedRecordings played;
+VerifiedRecordings verify_recordings(const FlushFaults& faults) {
+    VerifiedRecordings played{.crash = std::make_unique<CrashMount>(faults)};
     CrashMount& crash = *played.crash;
     std::optional<standin::Stage> stage(
         std::in_place,
@@ -46,6 +47,8 @@ VerifiedRecordings verify_recordings() {
                                                                       stage->service_config().base_url,
                                                                       "--ca-file", to_utf8(certificate)})
                                         .arguments};
+    if (const std::optional<json::Value> desktop = desktop_at(stage->dashboard()))
+        keep_warnings(played.road, *desktop);
     take_log(played.road, crash);
     stage.reset();
     crash.unmount();
@@ -104,14 +107,17 @@ std::vector<std::string> lost_entries(const CheckedCut& checked) {
 }
 
 TEST(CrashRoads, Verification) {
-    const VerifiedRecordings played = verify_recordings();
     const auto is_dangerous = [](const Operation& operation) {
         return operation.kind == OperationKind::Rename &&
                (operation.to_name == "owners.json" || operation.to_name == "attributions.json" ||
                 operation.name.ends_with(".json.tentative"));
     };
-    expect_road_holds("verification", played.road, is_dangerous,
-                      {lost_entries, unpaired_files, unreadable_json});
+    expect_road_holds_under_faults("verification", [&](const FlushFaults& faults) {
+        const VerifiedRecordings played = verify_recordings(faults);
+        expect_road_holds("verification", played.road, is_dangerous,
+                          {lost_entries, unpaired_files, unreadable_json});
+        return played.road;
+    });
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// crash_fs BACKING LOG MOUNT [FUSE-OPTION...]: a file system that passes every call through to the empty
-// folder BACKING and appends to LOG each call that changes what a power cut could leave (see crash/log.hpp).
-// It runs in the foreground until MOUNT is unmounted. With `--pass-through BACKING MOUNT` it logs nothing and
-// BACKING may hold files, which look to the programs above as they did in a logged run: with no time of
-// creation.
+// crash_fs [--fail-flushes=FAULTS] BACKING LOG MOUNT [FUSE-OPTION...]: a file system that passes every call
+// through to the empty folder BACKING and appends to LOG each call that changes what a power cut could leave
+// (see crash/log.hpp). It runs in the foreground until MOUNT is unmounted. FAULTS (see
+// crash/flush_faults.hpp) names the flushes that it refuses from the barrier on, every one of a kind or only
+// the N-th; a refused flush is logged with what it answered. With `--pass-through BACKING MOUNT` it logs
+// nothing and BACKING may hold files, which look to the programs above as they did in a logged run: with no
+// time of creation; FAULTS then apply from the start.
 //
 // The programs that drive a run speak to it through names at the top of the mount, which it answers
 // itself and passes on to nobody: looking up ".crash-barrier" logs a barrier, ".crash-stop" ends the log
@@ -10,6 +12,7 @@
 
 #define FUSE_USE_VERSION 35
 
+#include "crash/flush_faults.hpp"
 #include "crash/log.hpp"
 
 #include <fuse.h>
@@ -42,6 +45,11 @@ struct Run {
     std::mutex lock;
     std::unordered_map<ino_t, std::uint64_t> nodes;
     std::uint64_t next_node = root_node + 1;
+    FlushFaults faults;
+    /// Whether the barrier has been logged, from which on the faults apply.
+    bool faulting = false;
+    /// The flushes of the faults' kind since the barrier.
+    std::uint64_t flushes = 0;
 };
 
 Run run;
@@ -153,6 +161,8 @@ bool control(const char* path, struct stat* status, int& answer) {
         append(*note);
     else
         run.logging = false;
+    if (note && note->kind == OperationKind::Barrier)
+        run.faulting = true;
     std::fflush(run.log);
     answer = -ENOENT;
     return true;
@@ -371,12 +381,24 @@ int release_file(const char*, fuse_file_info* info) {
     return 0;
 }
 
+/// What a flush of a folder (or else of a file) answers under the faults, as a negative errno or 0. Caller
+/// holds the lock.
+int flush_outcome(bool folder) {
+    if (!run.faulting || run.faults.kind == FlushFaults::Kind::None || run.faults.hits_folders() != folder)
+        return 0;
+    ++run.flushes;
+    return run.faults.only == 0 || run.flushes == run.faults.only ? -run.faults.error() : 0;
+}
+
 // The backing folder need not reach the disk: a run's crash is simulated, and only the log says what
 // it would keep.
 int sync_file(const char*, int, fuse_file_info* info) {
     const std::scoped_lock hold(run.lock);
-    append({.kind = OperationKind::Flush, .node = handle_of(info).node});
-    return 0;
+    const int answer = flush_outcome(false);
+    append({.kind = OperationKind::Flush,
+            .node = handle_of(info).node,
+            .other = static_cast<std::uint64_t>(-answer)});
+    return answer;
 }
 
 int open_folder(const char* path, fuse_file_info* info) {
@@ -411,8 +433,11 @@ int release_folder(const char*, fuse_file_info* info) {
 
 int sync_folder(const char*, int, fuse_file_info* info) {
     const std::scoped_lock hold(run.lock);
-    append({.kind = OperationKind::FlushFolder, .folder = reinterpret_cast<FolderHandle*>(info->fh)->node});
-    return 0;
+    const int answer = flush_outcome(true);
+    append({.kind = OperationKind::FlushFolder,
+            .folder = reinterpret_cast<FolderHandle*>(info->fh)->node,
+            .other = static_cast<std::uint64_t>(-answer)});
+    return answer;
 }
 
 int check_access(const char* path, int mode) {
@@ -485,14 +510,30 @@ bool is_empty_folder(const std::string& path) {
 
 int main(int argc, char** argv) {
     using namespace quorvine::standin::crash;
+    constexpr std::string_view faults_flag = "--fail-flushes=";
+    if (argc > 1 && std::string_view(argv[1]).starts_with(faults_flag)) {
+        const std::optional<FlushFaults> faults =
+            parse_flush_faults(std::string_view(argv[1]).substr(faults_flag.size()));
+        if (!faults) {
+            std::fprintf(stderr, "crash_fs: no such faults: %s\n", argv[1]);
+            return 2;
+        }
+        run.faults = *faults;
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     const bool passes_through = argc > 1 && std::string_view(argv[1]) == "--pass-through";
     if (argc < 4) {
-        std::fputs("usage: crash_fs BACKING LOG MOUNT [FUSE-OPTION...]\n"
-                   "       crash_fs --pass-through BACKING MOUNT [FUSE-OPTION...]\n",
+        std::fputs("usage: crash_fs [--fail-flushes=FAULTS] BACKING LOG MOUNT [FUSE-OPTION...]\n"
+                   "       crash_fs --pass-through BACKING MOUNT [FUSE-OPTION...]\n"
+                   "FAULTS: folders-unsupported, folders-eio or files-eio, each with @N for the N-th only\n",
                    stderr);
         return 2;
     }
     run.backing = argv[passes_through ? 2 : 1];
+    // Without a log there is no barrier: the faults apply from the start.
+    run.faulting = passes_through;
     if (!passes_through) {
         // Files that were there before the log began could not be rebuilt from it.
         if (!is_empty_folder(run.backing)) {

@@ -46,9 +46,12 @@ void stop(std::optional<BackgroundProgram>& file_system, const Path& mount) {
 
 } // namespace
 
-CrashMount::CrashMount() {
+CrashMount::CrashMount(FlushFaults faults) : faults_(faults) {
     or_throw(platform::create_folder(backing()));
-    start(file_system_, {to_utf8(backing()), to_utf8(folder_ / "log"), to_utf8(mount())}, mount());
+    start(
+        file_system_,
+        {"--fail-flushes=" + to_text(faults), to_utf8(backing()), to_utf8(folder_ / "log"), to_utf8(mount())},
+        mount());
 }
 
 CrashMount::~CrashMount() {
@@ -72,8 +75,10 @@ void CrashMount::unmount() {
     stop(file_system_, mount());
 }
 
-PassThroughMount::PassThroughMount(const Path& folder) {
-    start(file_system_, {"--pass-through", to_utf8(folder), to_utf8(mount())}, mount());
+PassThroughMount::PassThroughMount(const Path& folder, FlushFaults faults) {
+    start(file_system_,
+          {"--fail-flushes=" + to_text(faults), "--pass-through", to_utf8(folder), to_utf8(mount())},
+          mount());
 }
 
 PassThroughMount::~PassThroughMount() {

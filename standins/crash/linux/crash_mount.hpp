@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crash/flush_faults.hpp"
 #include "crash/log.hpp"
 #include "scratch/linux/background_program.hpp"
 #include "scratch/scratch_folder.hpp"
@@ -7,10 +8,11 @@
 namespace quorvine::standin::crash {
 
 /// The crash-simulating file system (crash_fs, built beside us) over an empty folder of its own, mounted in
-/// a scratch folder. Needs root and /dev/fuse; throws without them.
+/// a scratch folder, refusing the flushes that `faults` names from the barrier on. Needs root and /dev/fuse;
+/// throws without them.
 class CrashMount {
 public:
-    CrashMount();
+    explicit CrashMount(FlushFaults faults = {});
     CrashMount(const CrashMount&) = delete;
     CrashMount& operator=(const CrashMount&) = delete;
     ~CrashMount();
@@ -19,6 +21,7 @@ public:
     Path mount() const { return folder_ / "mount"; }
     /// What the calls left, unmodified by anything that reads the log.
     Path backing() const { return folder_ / "backing"; }
+    const FlushFaults& faults() const { return faults_; }
 
     /// All that was written so far counts as on the disk.
     void barrier() const;
@@ -30,15 +33,17 @@ public:
     void unmount();
 
 private:
+    FlushFaults faults_;
     ScratchFolder folder_;
     std::optional<BackgroundProgram> file_system_;
 };
 
 /// `folder` through crash_fs without a log, at a scratch folder of its own: its files look as they did to
-/// the programs of a logged run, with no time of creation.
+/// the programs of a logged run, with no time of creation. It refuses the flushes that `faults` names from
+/// the start.
 class PassThroughMount {
 public:
-    explicit PassThroughMount(const Path& folder);
+    explicit PassThroughMount(const Path& folder, FlushFaults faults = {});
     PassThroughMount(const PassThroughMount&) = delete;
     PassThroughMount& operator=(const PassThroughMount&) = delete;
     ~PassThroughMount();

@@ -1,0 +1,151 @@
+#include "crash_roads/outcome_invariants.hpp"
+
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "core/recording_files.hpp"
+#include "platform/files.hpp"
+#include "platform/run.hpp"
+#include "json/json.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace quorvine::test {
+namespace {
+
+constexpr std::string_view save_folder = "home/Videos/quorvine";
+
+struct Playback {
+    std::int64_t frames = 0;
+    double seconds = 0;
+};
+
+/// The video's frames and seconds, when FFmpeg reads it to its end without an error.
+std::optional<Playback> play(const Path& video) {
+    const platform::RunOutcome counted =
+        platform::run_command({.program = "ffprobe",
+                               .arguments = {"-v", "error", "-select_streams", "v:0", "-count_packets",
+                                             "-show_entries", "stream=nb_read_packets:format=duration", "-of",
+                                             "default=noprint_wrappers=1", to_utf8(video)}})
+            .value_or(platform::RunOutcome{});
+    if (!counted.succeeded() || !trim(counted.errors).empty())
+        return std::nullopt;
+    Playback playback;
+    for (const std::string_view line : split_lines(counted.output)) {
+        if (const auto packets = strip_prefix(line, "nb_read_packets="))
+            playback.frames = parse_integer<std::int64_t>(*packets).value_or(-1);
+        else if (const auto duration = strip_prefix(line, "duration="))
+            playback.seconds = parse_double(*duration).value_or(-1);
+    }
+    return playback;
+}
+
+bool is_final_record(std::string_view name) {
+    return name.starts_with(core::stem_prefix) && name.ends_with(".json") &&
+           !name.ends_with(".recording.json") && !name.ends_with(".pruning.json");
+}
+
+std::vector<std::string> names_in(const Path& folder) {
+    std::vector<std::string> names;
+    for (const platform::DirectoryEntry& entry :
+         platform::list_directory(folder).value_or(std::vector<platform::DirectoryEntry>{}))
+        names.push_back(entry.name);
+    std::ranges::sort(names);
+    return names;
+}
+
+/// Whether a finished record tells its video's length and frames; gives what is wrong.
+std::optional<std::string> unmeasured(const Path& save, const std::string& name,
+                                      const core::RecordingMeta& record) {
+    const std::optional<Playback> playback =
+        record.file.empty() ? std::nullopt : play(save / to_path(record.file));
+    if (!playback)
+        return fmt::format("the video of the finished record {} does not play", name);
+    if (playback->frames != record.frames)
+        return fmt::format("the finished record {} says {} frames, and its video plays {}", name,
+                           record.frames, playback->frames);
+    if (record.duration_sec <= 0 ||
+        std::abs(record.duration_sec - playback->seconds) > length_tolerance_seconds)
+        return fmt::format("the finished record {} says {:.1f} seconds, and its video plays {:.1f}", name,
+                           record.duration_sec, playback->seconds);
+    return std::nullopt;
+}
+
+std::optional<core::RecordingMeta> record_at(const Path& path) {
+    const Result<std::string> bytes = platform::read_file(path);
+    return bytes ? core::parse_recording_meta(*bytes).ok() : std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::string> unfinished_matches(const Path& save, std::size_t played) {
+    std::vector<std::string> failures;
+    std::size_t finished = 0;
+    for (const std::string& name : names_in(save)) {
+        if (name.ends_with(core::live_record_suffix))
+            failures.push_back(fmt::format("the live record {} is left", name));
+        if (!is_final_record(name))
+            continue;
+        const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));
+        if (!record) {
+            failures.push_back(fmt::format("the record {} does not read", name));
+            continue;
+        }
+        ++finished;
+        if (record->status != core::recording_status::complete)
+            failures.push_back(fmt::format("the played match {} is {}, not {}", name, record->status,
+                                           core::recording_status::complete));
+        else if (std::optional<std::string> failure = unmeasured(save, name, *record))
+            failures.push_back(std::move(*failure));
+    }
+    if (finished != played)
+        failures.push_back(fmt::format("{} matches were played, and {} have a record", played, finished));
+    return failures;
+}
+
+std::vector<std::string> matches_without_length(const CheckedCut& checked) {
+    std::vector<std::string> failures;
+    const Path save = checked.in_profile(save_folder);
+    for (const std::string& name : names_in(save))
+        if (is_final_record(name))
+            if (const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));
+                record && record->status == core::recording_status::complete)
+                if (std::optional<std::string> failure = unmeasured(save, name, *record))
+                    failures.push_back(std::move(*failure));
+    return failures;
+}
+
+std::vector<std::string> wrong_removals(const Path& save, std::size_t removed, std::size_t left) {
+    std::set<std::string> stems;
+    for (const std::string& name : names_in(save))
+        if (name.starts_with(core::stem_prefix) && name.ends_with(".mp4") &&
+            !name.ends_with(".recording.mp4"))
+            stems.insert(to_utf8(to_path(name).stem()));
+    if (stems.size() == left)
+        return {};
+    // Too many left are named, for a cut may have taken back a removal that a refused flush did not make
+    // durable; a removal too many names nothing, and nothing excuses it.
+    std::vector<std::string> videos;
+    for (const std::string& stem : stems)
+        videos.push_back(stem + ".mp4");
+    return {fmt::format("the clean-up left {} recordings{}, and the limit needed {} removed of {}",
+                        stems.size(), stems.size() > left ? " (" + join(videos, ", ") + ")" : "", removed,
+                        removed + left)};
+}
+
+std::vector<std::string> lost_settings(const Path& path, const json::Object& expected) {
+    const Result<std::string> bytes = platform::read_file(path);
+    const std::optional<json::Value> saved = bytes ? json::parse(*bytes).ok() : std::nullopt;
+    if (!saved)
+        return {fmt::format("{} does not read", to_utf8(path.filename()))};
+    std::vector<std::string> failures;
+    for (const auto& [key, value] : expected)
+        if ((*saved)[key] != value)
+            failures.push_back(fmt::format("{} lost the setting {}: {} instead of {}",
+                                           to_utf8(path.filename()), key, json::to_compact((*saved)[key]),
+                                           json::to_compact(value)));
+    return failures;
+}
+
+} // namespace quorvine::test
