@@ -1,6 +1,10 @@
+#include "base/text.hpp"
 #include "core/recording_files.hpp"
 #include "crash/linux/crash_mount.hpp"
 #include "crash_roads/invariants.hpp"
+#include "library/accounts/attribution_files.hpp"
+#include "library/layout.hpp"
+#include "library/matches/match_records.hpp"
 #include "platform/files.hpp"
 #include "support/dashboard_client.hpp"
 #include "json/json.hpp"
@@ -14,11 +18,18 @@ using standin::crash::CrashMount;
 using standin::crash::OperationKind;
 
 constexpr std::uint64_t limit_gb = 5;
+/// The limit by the start on a cut state, which the player has raised to keep one more recording: a
+/// recording that the cut brought back then stays, and shows what its removal had already taken from it.
+constexpr std::uint64_t start_limit_gb = 7;
 constexpr std::uint64_t video_bytes = 2ULL << 30;
+/// Whose attributions name the recordings.
+constexpr std::string_view user_id = "user-1";
 
 struct PrunedStorage {
     std::unique_ptr<CrashMount> crash = std::make_unique<CrashMount>();
     RoadLog road;
+    /// The recordings, oldest first.
+    std::vector<std::string> stems;
 };
 
 bool has_journal(const Path& save) {
@@ -28,19 +39,36 @@ bool has_journal(const Path& save) {
     });
 }
 
-/// The storage panel's figure, once a pass over the library has measured it within the limit.
-bool is_within_limit(const json::Value& desktop) {
-    const std::optional<double> used = desktop["recording"]["storage"]["used_bytes"].as_double();
-    return used && *used <= static_cast<double>(limit_gb * 1'000'000'000);
+/// Whether the storage panel's figure, once a pass over the library has measured it, is within `gb`.
+std::function<bool(const json::Value&)> is_within(std::uint64_t gb) {
+    return [gb](const json::Value& desktop) {
+        const std::optional<double> used = desktop["recording"]["storage"]["used_bytes"].as_double();
+        return used && *used <= static_cast<double>(gb * 1'000'000'000);
+    };
 }
 
-/// Four finished recordings of 2 GiB each, holes all through, under a limit of 5 GB: the clean-up has to
-/// remove the two oldest.
+library::Library library_in(const Path& profile) {
+    return library::new_library(profile / "local/quorvine/library", std::make_shared<auth::AccountScope>());
+}
+
+/// Sets the storage limit of the settings below `profile`.
+void set_limit(const Path& profile, std::uint64_t gb) {
+    const Path config = profile / "roaming/quorvine/config.json";
+    json::Value settings = standin::or_throw(json::parse(standin::or_throw(platform::read_file(config))));
+    settings.as_object()->insert_or_assign("storage_limit_gb", gb);
+    standin::or_throw(platform::write_file(config, json::to_pretty(settings)));
+}
+
+/// Four finished recordings of 2 GiB each, holes all through, each with its match record and its
+/// attribution, under a limit of 5 GB: the clean-up has to remove the two oldest.
 PrunedStorage prune_storage() {
     PrunedStorage played;
     CrashMount& crash = *played.crash;
     std::optional<Profile> profile(std::in_place, crash.mount());
     profile->write_config({{"storage_limit_gb", limit_gb}});
+    const library::Library library = library_in(profile->folder.path());
+    const library::CommunityUserDir user = library::community_user_dir(library, user_id);
+    records::AttributionFile attributions;
     for (std::int64_t hour = 0; hour < 4; ++hour) {
         const DateTime start{1'767'261'600 + hour * 3600, 0, 0};
         const core::RecordingPaths paths = core::new_recording_paths(profile->save_dir(), start);
@@ -57,13 +85,21 @@ PrunedStorage prune_storage() {
                                    .stop_reason = "試合終了",
                                    .frames = 27000};
         standin::or_throw(core::finalize_recording_files(paths, record));
+        const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
+        played.stems.push_back(stem);
+        standin::or_throw(library::write_match_record(
+            library, stem, {.source = "public", .recording_path = to_utf8(paths.final_mp4)}));
+        attributions.entries[stem] = {.recording_id = stem};
     }
+    standin::or_throw(platform::create_folders(user.dir));
+    standin::or_throw(library::save_attribution_file(user, attributions));
     const std::vector<std::string> flags{"--no-window", "--worker-ms", "300"};
     played.road = {.mount_point = crash.mount(),
                    .profile = file_name_of(profile->folder.path()),
                    .environment = profile->environment,
                    .app_arguments = profile->app_command("quorvine-dev", flags).arguments,
-                   .is_started = is_within_limit};
+                   .is_started = is_within(start_limit_gb),
+                   .before_start = [](const Path& profile) { set_limit(profile, start_limit_gb); }};
     crash.barrier();
     {
         RunningApp app(*profile, flags);
@@ -71,7 +107,7 @@ PrunedStorage prune_storage() {
         json::Value desktop;
         if (!eventually([&] {
                 desktop = dashboard.get("/api/desktop");
-                return is_within_limit(desktop) && !has_journal(profile->save_dir());
+                return is_within(limit_gb)(desktop) && !has_journal(profile->save_dir());
             }))
             throw std::runtime_error("the clean-up never got within the limit: " +
                                      json::to_compact(desktop["recording"]["storage"]) + app.errors());
@@ -104,13 +140,34 @@ std::vector<std::string> broken_removals(const CheckedCut& checked) {
     return failures;
 }
 
+/// A recording that the start leaves in the save folder keeps its match record and its attribution, which
+/// its clips and its killreel need.
+std::vector<std::string> lost_references(const CheckedCut& checked, const std::vector<std::string>& stems) {
+    std::vector<std::string> failures;
+    const library::Library library = library_in(checked.state / checked.road.profile);
+    const records::AttributionFile attributions =
+        library::load_attribution_file(library::community_user_dir(library, user_id));
+    for (const std::string& stem : stems) {
+        const core::RecordingPaths paths =
+            core::recording_paths_for_stem(checked.in_profile("home/Videos/quorvine"), stem);
+        if (!platform::path_exists(paths.final_json))
+            continue;
+        if (!platform::path_exists(library::match_record_path(library, stem)))
+            failures.push_back(fmt::format("the kept {} lost its match record", stem));
+        if (!attributions.entries.contains(stem))
+            failures.push_back(fmt::format("the kept {} lost its attribution", stem));
+    }
+    return failures;
+}
+
 TEST(CrashRoads, Cleanup) {
     const PrunedStorage played = prune_storage();
     const auto is_dangerous = [](const Operation& operation) {
         return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Unlink;
     };
     expect_road_holds("cleanup", played.road, is_dangerous,
-                      {broken_removals, unpaired_files, unreadable_json});
+                      {broken_removals, unpaired_files, unreadable_json,
+                       [&](const CheckedCut& checked) { return lost_references(checked, played.stems); }});
 }
 
 } // namespace

@@ -22,7 +22,16 @@ namespace {
 using standin::crash::OperationKind;
 
 std::string_view mode_name(CutMode mode) {
-    return mode == CutMode::Strict ? "strict" : mode == CutMode::Reordered ? "reordered" : "everything";
+    switch (mode) {
+    case CutMode::Strict:
+        return "strict";
+    case CutMode::Reordered:
+        return "reordered";
+    case CutMode::Overtaken:
+        return "overtaken";
+    default:
+        return "everything";
+    }
 }
 
 std::string_view kind_name(OperationKind kind) {
@@ -64,12 +73,11 @@ std::optional<json::Value> desktop_state(std::string_view url) {
 /// place in a mount namespace of its own, so that its settings find their folders and its videos keep their
 /// stamps; it is asked to quit as soon as it is up, which its controller handles only once it has recovered
 /// what the crash left.
-std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
-    const standin::crash::PassThroughMount state(folder);
+std::optional<std::string> start_at(const RoadLog& road, const Path& shown) {
     platform::Command command{.program = "unshare",
                               .arguments = {"--mount", "--propagation", "private", "--", "sh", "-c",
                                             R"(mount --bind "$1" "$2" && shift 2 && exec "$@")", "sh",
-                                            to_utf8(state.mount()), to_utf8(road.mount_point),
+                                            to_utf8(shown), to_utf8(road.mount_point),
                                             to_utf8(built_program("quorvine-dev"))},
                               .environment = road.environment};
     command.arguments.insert(command.arguments.end(), road.app_arguments.begin(), road.app_arguments.end());
@@ -103,17 +111,40 @@ std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
     return std::nullopt;
 }
 
+std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
+    const standin::crash::PassThroughMount state(folder);
+    return start_at(road, state.mount());
+}
+
+/// Writes the cut state into `folder`, changed as the player changes it before the start.
+Result<void> prepare_state(const RoadLog& road, const CutState& state, const Path& folder) {
+    TRY(state.write_to(folder));
+    if (road.before_start)
+        road.before_start(folder / to_path(road.profile));
+    return {};
+}
+
 std::vector<std::string> check_cut(const RoadLog& road, std::size_t cut, CutMode mode, std::uint64_t seed,
                                    const Invariants& invariants) {
     const CutState state = CutState::build(road.log, cut, mode, seed);
     const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
     const standin::ScratchFolder scratch;
     const Path folder = scratch / "state";
-    if (const Result<void> written = state.write_to(folder); !written)
+    if (const Result<void> written = prepare_state(road, state, folder); !written)
         return {"the cut state could not be written: " + written.error().message};
     if (const std::optional<std::string> failed = start_once(road, folder))
         return {*failed};
     return invariants({.road = road, .cut = cut, .seen = seen, .state = folder});
+}
+
+/// The modes in which the state at `cut` is checked: strict and reordered, and the last change ahead of the
+/// earlier ones of its folder wherever that leaves other names than the strict state does.
+std::vector<CutMode> modes_at(const std::vector<Operation>& log, std::size_t cut) {
+    std::vector<CutMode> modes{CutMode::Strict, CutMode::Reordered};
+    if (CutState::build(log, cut, CutMode::Overtaken).entries() !=
+        CutState::build(log, cut, CutMode::Strict).entries())
+        modes.push_back(CutMode::Overtaken);
+    return modes;
 }
 
 std::vector<std::size_t> pick(std::vector<std::size_t> cuts, std::size_t limit, std::uint64_t seed) {
@@ -156,9 +187,10 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
         CutMode mode;
     };
     std::vector<Task> tasks;
-    for (const std::size_t cut : plan.cuts)
-        for (const CutMode mode : {CutMode::Strict, CutMode::Reordered})
+    for (const std::size_t cut : plan.cuts) {
+        for (const CutMode mode : modes_at(road.log, cut))
             tasks.push_back({cut, mode});
+    }
 
     std::atomic<std::size_t> next = 0;
     std::mutex lock;

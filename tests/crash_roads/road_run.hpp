@@ -34,6 +34,9 @@ struct RoadLog {
     /// Whether the application's start on a cut state has done what the checks wait for, asked of its
     /// dashboard's state (GET /api/desktop). Without it the start is over once the application is up.
     std::function<bool(const json::Value& desktop)> is_started;
+    /// What the player changes in a cut state before the application starts on it, given the profile's
+    /// folder there.
+    std::function<void(const Path& profile)> before_start;
 };
 
 /// One cut state, as the checks see it.
