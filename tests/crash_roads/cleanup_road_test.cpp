@@ -99,7 +99,14 @@ PrunedStorage prune_storage() {
                    .environment = profile->environment,
                    .app_arguments = profile->app_command("quorvine-dev", flags).arguments,
                    .is_started = is_within(start_limit_gb),
-                   .before_start = [](const Path& profile) { set_limit(profile, start_limit_gb); }};
+                   .before_start = [](const Path& profile) { set_limit(profile, start_limit_gb); },
+                   .is_left_over = [](std::string_view path) { return path.ends_with(core::pruning_suffix); },
+                   .is_recovery_step =
+                       [](const Operation& operation) {
+                           return (operation.kind == OperationKind::Rename ||
+                                   operation.kind == OperationKind::Unlink) &&
+                                  operation.name.starts_with(core::stem_prefix);
+                       }};
     crash.barrier();
     {
         RunningApp app(*profile, flags);

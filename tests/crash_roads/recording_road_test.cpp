@@ -41,10 +41,18 @@ RecordedMatch record_a_match() {
     profile->write_config({{"recording", json::to_value(settings)}});
     // A player who has recorded before: the save folder is long on the disk.
     standin::or_throw(platform::create_folders(profile->save_dir()));
-    played.road = {.mount_point = crash.mount(),
-                   .profile = file_name_of(profile->folder.path()),
-                   .environment = profile->environment,
-                   .app_arguments = profile->app_command("quorvine-dev", {"--no-window"}).arguments};
+    played.road = {
+        .mount_point = crash.mount(),
+        .profile = file_name_of(profile->folder.path()),
+        .environment = profile->environment,
+        .app_arguments = profile->app_command("quorvine-dev", {"--no-window"}).arguments,
+        .is_left_over = [](std::string_view path) { return path.ends_with(core::live_record_suffix); },
+        .is_recovery_step =
+            [](const Operation& operation) {
+                return (operation.kind == OperationKind::Rename || operation.kind == OperationKind::Unlink) &&
+                       (operation.name.starts_with(core::stem_prefix) ||
+                        operation.to_name.starts_with(core::stem_prefix));
+            }};
     {
         standin::VirtualDisplay display;
         standin::SoundServer sound;
