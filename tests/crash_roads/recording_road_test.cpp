@@ -39,8 +39,9 @@ RecordedMatch record_a_match() {
     const core::RecordingSettings settings{.modes = {core::MatchMode::Competitive},
                                            .quality = {core::RecordingResolution::P540, 15, 1000}};
     profile->write_config({{"recording", json::to_value(settings)}});
-    // A player who has recorded before: the save folder is long on the disk.
-    standin::or_throw(platform::create_folders(profile->save_dir()));
+    // A player's first recording: the folder of her videos is long on the disk, and the application makes
+    // its save folder in it, which must reach the disk with its name before anything saved there counts.
+    standin::or_throw(platform::create_folders(profile->save_dir().parent_path()));
     played.road = {
         .mount_point = crash.mount(),
         .profile = file_name_of(profile->folder.path()),
