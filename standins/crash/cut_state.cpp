@@ -68,7 +68,7 @@ std::optional<CutState::Kind> kind_made_by(OperationKind kind) {
 class Keeper {
 public:
     Keeper(const std::vector<Operation>& log, std::size_t cut, CutMode mode, std::uint64_t seed)
-        : mode_(mode), random_(seed * 0x9E3779B97F4A7C15ULL + cut) {
+        : mode_(mode), cut_(cut), random_(seed * 0x9E3779B97F4A7C15ULL + cut) {
         for (std::size_t index = 0; index < cut; ++index) {
             const Operation& operation = log[index];
             if (operation.kind == OperationKind::Flush && makes_durable(operation))
@@ -81,15 +81,43 @@ public:
     }
 
     bool keeps(std::size_t index, Subject subject) {
-        if (mode_ == CutMode::Everything || (barrier_ && index < *barrier_))
+        if (is_durable(index, subject))
             return true;
-        if (const auto flush = last_flush_.find(subject); flush != last_flush_.end() && index < flush->second)
-            return true;
+        if (mode_ == CutMode::Overtaken)
+            return subject.names && index + 1 == cut_;
         return mode_ == CutMode::Reordered && (random_() & 1) == 1;
     }
 
+    /// Whether each folder that the operation changes keeps its change.
+    std::map<std::uint64_t, bool> keeps_names(std::size_t index, const Operation& operation) {
+        std::map<std::uint64_t, bool> kept;
+        if (operation.kind == OperationKind::Rename && operation.folder != operation.to_folder) {
+            // A file system that took the old name away before it wrote the new one would lose the file
+            // whichever folder a program flushed first. So the old name goes only with the new one, or
+            // once its own folder has been flushed: a program that flushes the old folder first has
+            // chosen that loss.
+            const bool arrived = keeps(index, {operation.to_folder, true});
+            kept[operation.to_folder] = arrived;
+            kept[operation.folder] = arrived ? keeps(index, {operation.folder, true})
+                                             : is_durable(index, {operation.folder, true});
+            return kept;
+        }
+        for (const NameChange& change : name_changes_of(operation))
+            if (!kept.contains(change.folder))
+                kept[change.folder] = keeps(index, {change.folder, true});
+        return kept;
+    }
+
 private:
+    bool is_durable(std::size_t index, Subject subject) const {
+        if (mode_ == CutMode::Everything || (barrier_ && index < *barrier_))
+            return true;
+        const auto flush = last_flush_.find(subject);
+        return flush != last_flush_.end() && index < flush->second;
+    }
+
     CutMode mode_;
+    std::size_t cut_;
     std::mt19937_64 random_;
     std::map<Subject, std::size_t> last_flush_;
     std::optional<std::size_t> barrier_;
@@ -119,12 +147,9 @@ CutState CutState::build(const std::vector<Operation>& log, std::size_t cut, Cut
         }
         // The halves of a rename between two folders are two folders' business; within one folder,
         // the rename is kept whole or not at all.
-        std::map<std::uint64_t, bool> kept_in;
+        const std::map<std::uint64_t, bool> kept_in = keeper.keeps_names(index, operation);
         for (const NameChange& change : name_changes_of(operation)) {
-            const auto [decision, first] = kept_in.try_emplace(change.folder, false);
-            if (first)
-                decision->second = keeper.keeps(index, {change.folder, true});
-            if (!decision->second)
+            if (!kept_in.at(change.folder))
                 continue;
             if (change.node == 0)
                 names[change.folder].erase(change.name);

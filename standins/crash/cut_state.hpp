@@ -16,6 +16,10 @@ enum class CutMode {
     Strict,
     /// What was flushed is kept, and of what was not, a random part, file by file and folder by folder.
     Reordered,
+    /// What was flushed is kept, and the names that the last operation before the cut changed, ahead of
+    /// every earlier change that was not flushed: the state in which a folder wrote its latest change
+    /// first, which a random reordering finds only now and then.
+    Overtaken,
 };
 
 /// The files that a power cut leaves once the first `cut` operations of a log had returned.

@@ -108,6 +108,68 @@ TEST(CutStateTest, EachHalfOfAMoveBetweenFoldersLastsWithItsOwnFolder) {
     }
 }
 
+TEST(CutStateTest, ReorderedLeavesAMovedFileInNeitherFolderOnlyWhenItsOldFolderWasFlushedFirst) {
+    constexpr std::uint64_t from = 2, to = 3, video = 4;
+    struct Case {
+        std::uint64_t flushed;
+        std::set<std::string> places;
+    };
+    for (const auto& [flushed, places] :
+         {Case{0, {"from", "both", "to"}}, Case{to, {"both", "to"}}, Case{from, {"to", "neither"}}}) {
+        SCOPED_TRACE(flushed);
+        HandMadeLog log;
+        log.folder(root_node, "from", from).folder(root_node, "to", to).file(from, "a.mp4", video);
+        log.barrier().rename(video, from, "a.mp4", to, "a.mp4");
+        if (flushed != 0)
+            log.flush_folder(flushed);
+        std::set<std::string> seen;
+        for (std::uint64_t seed = 0; seed < 64; ++seed) {
+            const CutState state = CutState::build(log.operations, log.next(), CutMode::Reordered, seed);
+            const bool in_from = state.find("from/a.mp4") != nullptr;
+            const bool in_to = state.find("to/a.mp4") != nullptr;
+            seen.insert(in_from && in_to ? "both" : in_from ? "from" : in_to ? "to" : "neither");
+        }
+        EXPECT_EQ(seen, places);
+    }
+}
+
+TEST(CutStateTest, OvertakenKeepsTheLastChangeAheadOfTheEarlierOnesThatWereNotFlushed) {
+    constexpr std::uint64_t record = 2, video = 3, trash = 4;
+    struct Case {
+        std::string what;
+        bool flushes_journal;
+        std::vector<std::string> overtaken;
+        std::vector<std::string> strict;
+    };
+    // A record renamed to its journal, its video removed, then the journal moved to another folder.
+    for (const auto& [what, flushes_journal, overtaken, strict] :
+         {Case{"unlink", false, {"a.json", "trash"}, {"a.json", "a.mp4", "trash"}},
+          Case{"unlink", true, {"a.pruning.json", "trash"}, {"a.mp4", "a.pruning.json", "trash"}},
+          Case{"rename", false, {"a.mp4", "a.pruning.json", "trash"}, {"a.json", "a.mp4", "trash"}},
+          Case{"move",
+               false,
+               {"a.json", "a.mp4", "trash", "trash/a.pruning.json"},
+               {"a.json", "a.mp4", "trash"}},
+          Case{"flush", false, {"a.json", "a.mp4", "trash"}, {"a.json", "a.mp4", "trash"}}}) {
+        SCOPED_TRACE(what + (flushes_journal ? ", journal flushed" : ""));
+        HandMadeLog log;
+        log.file(root_node, "a.json", record)
+            .file(root_node, "a.mp4", video)
+            .folder(root_node, "trash", trash);
+        log.barrier().rename(record, root_node, "a.json", root_node, "a.pruning.json");
+        if (flushes_journal)
+            log.flush_folder(root_node);
+        if (what != "rename")
+            log.unlink(video, root_node, "a.mp4");
+        if (what == "move")
+            log.rename(record, root_node, "a.pruning.json", trash, "a.pruning.json");
+        if (what == "flush")
+            log.flush(record);
+        EXPECT_EQ(paths_of(CutState::build(log.operations, log.next(), CutMode::Overtaken)), overtaken);
+        EXPECT_EQ(paths_of(CutState::build(log.operations, log.next(), CutMode::Strict)), strict);
+    }
+}
+
 TEST(CutStateTest, ReorderedKeepsWhatWasFlushedAndSomeOfTheRestByTheSeed) {
     constexpr std::uint64_t video = 2;
     HandMadeLog log;

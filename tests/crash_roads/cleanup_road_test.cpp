@@ -1,8 +1,12 @@
+#include "base/text.hpp"
 #include "core/recording_files.hpp"
 #include "crash/linux/crash_mount.hpp"
 #include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
 #include "crash_roads/outcome_invariants.hpp"
+#include "library/accounts/attribution_files.hpp"
+#include "library/layout.hpp"
+#include "library/matches/match_records.hpp"
 #include "platform/files.hpp"
 #include "support/dashboard_client.hpp"
 #include "json/json.hpp"
@@ -16,11 +20,18 @@ using standin::crash::CrashMount;
 using standin::crash::OperationKind;
 
 constexpr std::uint64_t limit_gb = 5;
+/// The limit by the start on a cut state, which the player has raised to keep one more recording: a
+/// recording that the cut brought back then stays, and shows what its removal had already taken from it.
+constexpr std::uint64_t start_limit_gb = 7;
 constexpr std::uint64_t video_bytes = 2ULL << 30;
+/// Whose attributions name the recordings.
+constexpr std::string_view user_id = "user-1";
 
 struct PrunedStorage {
     std::unique_ptr<CrashMount> crash;
     RoadLog road;
+    /// The recordings, oldest first.
+    std::vector<std::string> stems;
 };
 
 /// The recordings that the limit needs removed, and those that it keeps.
@@ -34,19 +45,36 @@ bool has_journal(const Path& save) {
     });
 }
 
-/// The storage panel's figure, once a pass over the library has measured it within the limit.
-bool is_within_limit(const json::Value& desktop) {
-    const std::optional<double> used = desktop["recording"]["storage"]["used_bytes"].as_double();
-    return used && *used <= static_cast<double>(limit_gb * 1'000'000'000);
+/// Whether the storage panel's figure, once a pass over the library has measured it, is within `gb`.
+std::function<bool(const json::Value&)> is_within(std::uint64_t gb) {
+    return [gb](const json::Value& desktop) {
+        const std::optional<double> used = desktop["recording"]["storage"]["used_bytes"].as_double();
+        return used && *used <= static_cast<double>(gb * 1'000'000'000);
+    };
 }
 
-/// Four finished recordings of 2 GiB each, holes all through, under a limit of 5 GB: the clean-up has to
-/// remove the two oldest.
+library::Library library_in(const Path& profile) {
+    return library::new_library(profile / "local/quorvine/library", std::make_shared<auth::AccountScope>());
+}
+
+/// Sets the storage limit of the settings below `profile`.
+void set_limit(const Path& profile, std::uint64_t gb) {
+    const Path config = profile / "roaming/quorvine/config.json";
+    json::Value settings = standin::or_throw(json::parse(standin::or_throw(platform::read_file(config))));
+    settings.as_object()->insert_or_assign("storage_limit_gb", gb);
+    standin::or_throw(platform::write_file(config, json::to_pretty(settings)));
+}
+
+/// Four finished recordings of 2 GiB each, holes all through, each with its match record and its
+/// attribution, under a limit of 5 GB: the clean-up has to remove the two oldest.
 PrunedStorage prune_storage(const FlushFaults& faults) {
     PrunedStorage played{.crash = std::make_unique<CrashMount>(faults)};
     CrashMount& crash = *played.crash;
     std::optional<Profile> profile(std::in_place, crash.mount());
     profile->write_config({{"storage_limit_gb", limit_gb}});
+    const library::Library library = library_in(profile->folder.path());
+    const library::CommunityUserDir user = library::community_user_dir(library, user_id);
+    records::AttributionFile attributions;
     for (std::int64_t hour = 0; hour < 4; ++hour) {
         const DateTime start{1'767'261'600 + hour * 3600, 0, 0};
         const core::RecordingPaths paths = core::new_recording_paths(profile->save_dir(), start);
@@ -63,13 +91,28 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
                                    .stop_reason = "試合終了",
                                    .frames = 27000};
         standin::or_throw(core::finalize_recording_files(paths, record));
+        const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
+        played.stems.push_back(stem);
+        standin::or_throw(library::write_match_record(
+            library, stem, {.source = "public", .recording_path = to_utf8(paths.final_mp4)}));
+        attributions.entries[stem] = {.recording_id = stem};
     }
+    standin::or_throw(platform::create_folders(user.dir));
+    standin::or_throw(library::save_attribution_file(user, attributions));
     const std::vector<std::string> flags{"--no-window", "--worker-ms", "300"};
     played.road = {.mount_point = crash.mount(),
                    .profile = file_name_of(profile->folder.path()),
                    .environment = profile->environment,
                    .app_arguments = profile->app_command("quorvine-dev", flags).arguments,
-                   .is_started = is_within_limit};
+                   .is_started = is_within(start_limit_gb),
+                   .before_start = [](const Path& profile) { set_limit(profile, start_limit_gb); },
+                   .is_left_over = [](std::string_view path) { return path.ends_with(core::pruning_suffix); },
+                   .is_recovery_step =
+                       [](const Operation& operation) {
+                           return (operation.kind == OperationKind::Rename ||
+                                   operation.kind == OperationKind::Unlink) &&
+                                  operation.name.starts_with(core::stem_prefix);
+                       }};
     crash.barrier();
     {
         RunningApp app(*profile, flags);
@@ -77,7 +120,7 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
         json::Value desktop;
         if (!eventually([&] {
                 desktop = dashboard.get("/api/desktop");
-                return is_within_limit(desktop) && !has_journal(profile->save_dir());
+                return is_within(limit_gb)(desktop) && !has_journal(profile->save_dir());
             }))
             played.road.run_failures.push_back("the clean-up never got within the limit: " +
                                                json::to_compact(desktop["recording"]["storage"]) +
@@ -114,17 +157,53 @@ std::vector<std::string> broken_removals(const CheckedCut& checked) {
     return failures;
 }
 
+/// A recording that the start leaves in the save folder keeps its match record and its attribution, which
+/// its clips and its killreel need.
+std::vector<std::string> lost_references(const CheckedCut& checked, const std::vector<std::string>& stems) {
+    std::vector<std::string> failures;
+    const library::Library library = library_in(checked.state / checked.road.profile);
+    const records::AttributionFile attributions =
+        library::load_attribution_file(library::community_user_dir(library, user_id));
+    for (const std::string& stem : stems) {
+        const core::RecordingPaths paths =
+            core::recording_paths_for_stem(checked.in_profile("home/Videos/quorvine"), stem);
+        if (!platform::path_exists(paths.final_json))
+            continue;
+        if (!platform::path_exists(library::match_record_path(library, stem)))
+            failures.push_back(fmt::format("the kept {} lost its match record", stem));
+        if (!attributions.entries.contains(stem))
+            failures.push_back(fmt::format("the kept {} lost its attribution", stem));
+    }
+    return failures;
+}
+
 /// One run of the road through a mount that refuses `faults`, checked with its cuts.
 RoadLog prune_and_check(const FlushFaults& faults) {
     const PrunedStorage played = prune_storage(faults);
     const auto is_dangerous = [](const Operation& operation) {
         return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Unlink;
     };
-    const auto exact_removals = [&](const CheckedCut& checked) {
-        return wrong_removals(checked.in_profile("home/Videos/quorvine"), needs_removed, keeps);
+    // The start on a cut state works to the raised limit, which keeps three: of what the cut left it removes
+    // what that needs, and no more. A cut may have taken a removal back, which the start then keeps, but
+    // never made one.
+    const auto exact_removals = [&](const CheckedCut& checked) -> std::vector<std::string> {
+        const std::size_t seen = static_cast<std::size_t>(
+            std::ranges::count_if(checked.seen.entries(), [&](const CutState::Entry& entry) {
+                return entry.kind == CutState::Kind::File &&
+                       entry.path.starts_with(checked.seen_path("home/Videos/quorvine/")) &&
+                       entry.path.ends_with(".mp4") && !entry.path.ends_with(".recording.mp4");
+            }));
+        constexpr std::size_t start_keeps = start_limit_gb * 1'000'000'000 / video_bytes;
+        const std::size_t fewest = std::min(seen, start_keeps);
+        const Path save = checked.in_profile("home/Videos/quorvine");
+        for (std::size_t left = fewest; left <= start_keeps; ++left)
+            if (wrong_removals(save, needs_removed + keeps - left, left).empty())
+                return {};
+        return wrong_removals(save, needs_removed + keeps - fewest, fewest);
     };
     expect_road_holds("cleanup", played.road, is_dangerous,
-                      {broken_removals, exact_removals, unpaired_files, unreadable_json});
+                      {broken_removals, exact_removals, unpaired_files, unreadable_json,
+                       [&](const CheckedCut& checked) { return lost_references(checked, played.stems); }});
     return played.road;
 }
 

@@ -196,7 +196,10 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
                         fmt::format("the finished video {} does not play to its end", closed->file));
                 continue;
             }
-            if (platform::path_exists(save / to_path(name))) {
+            // A second cut during the start that closed it may come before the live record's removal, which
+            // leaves it beside the interrupted record as the first cut leaves it beside a finished one.
+            if (platform::path_exists(save / to_path(name)) &&
+                !(checked.cut_again && closed && closed->status == core::recording_status::interrupted)) {
                 failures.push_back(fmt::format("the live record {} was not closed at the start", name));
                 continue;
             }

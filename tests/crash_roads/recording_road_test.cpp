@@ -42,12 +42,21 @@ RecordedMatch record_a_match(const FlushFaults& faults) {
     const core::RecordingSettings settings{.modes = {core::MatchMode::Competitive},
                                            .quality = {core::RecordingResolution::P540, 15, 1000}};
     profile->write_config({{"recording", json::to_value(settings)}});
-    // A player who has recorded before: the save folder is long on the disk.
-    standin::or_throw(platform::create_folders(profile->save_dir()));
-    played.road = {.mount_point = crash.mount(),
-                   .profile = file_name_of(profile->folder.path()),
-                   .environment = profile->environment,
-                   .app_arguments = profile->app_command("quorvine-dev", {"--no-window"}).arguments};
+    // A player's first recording: the folder of her videos is long on the disk, and the application makes
+    // its save folder in it, which must reach the disk with its name before anything saved there counts.
+    standin::or_throw(platform::create_folders(profile->save_dir().parent_path()));
+    played.road = {
+        .mount_point = crash.mount(),
+        .profile = file_name_of(profile->folder.path()),
+        .environment = profile->environment,
+        .app_arguments = profile->app_command("quorvine-dev", {"--no-window"}).arguments,
+        .is_left_over = [](std::string_view path) { return path.ends_with(core::live_record_suffix); },
+        .is_recovery_step =
+            [](const Operation& operation) {
+                return (operation.kind == OperationKind::Rename || operation.kind == OperationKind::Unlink) &&
+                       (operation.name.starts_with(core::stem_prefix) ||
+                        operation.to_name.starts_with(core::stem_prefix));
+            }};
     {
         standin::VirtualDisplay display;
         standin::SoundServer sound;

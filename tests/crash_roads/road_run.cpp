@@ -23,7 +23,16 @@ namespace {
 using standin::crash::OperationKind;
 
 std::string_view mode_name(CutMode mode) {
-    return mode == CutMode::Strict ? "strict" : mode == CutMode::Reordered ? "reordered" : "everything";
+    switch (mode) {
+    case CutMode::Strict:
+        return "strict";
+    case CutMode::Reordered:
+        return "reordered";
+    case CutMode::Overtaken:
+        return "overtaken";
+    default:
+        return "everything";
+    }
 }
 
 std::string_view kind_name(OperationKind kind) {
@@ -65,12 +74,11 @@ std::optional<json::Value> desktop_state(std::string_view url) {
 /// place in a mount namespace of its own, so that its settings find their folders and its videos keep their
 /// stamps; it is asked to quit as soon as it is up, which its controller handles only once it has recovered
 /// what the crash left.
-std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
-    const standin::crash::PassThroughMount state(folder, start_faults(road));
+std::optional<std::string> start_at(const RoadLog& road, const Path& shown) {
     platform::Command command{.program = "unshare",
                               .arguments = {"--mount", "--propagation", "private", "--", "sh", "-c",
                                             R"(mount --bind "$1" "$2" && shift 2 && exec "$@")", "sh",
-                                            to_utf8(state.mount()), to_utf8(road.mount_point),
+                                            to_utf8(shown), to_utf8(road.mount_point),
                                             to_utf8(built_program("quorvine-dev"))},
                               .environment = road.environment};
     command.arguments.insert(command.arguments.end(), road.app_arguments.begin(), road.app_arguments.end());
@@ -104,17 +112,95 @@ std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
     return std::nullopt;
 }
 
+std::optional<std::string> start_once(const RoadLog& road, const Path& folder) {
+    const standin::crash::PassThroughMount state(folder, start_faults(road));
+    return start_at(road, state.mount());
+}
+
+/// Writes the cut state into `folder`, changed as the player changes it before the start.
+Result<void> prepare_state(const RoadLog& road, const CutState& state, const Path& folder) {
+    TRY(state.write_to(folder));
+    if (road.before_start)
+        road.before_start(folder / to_path(road.profile));
+    return {};
+}
+
 std::vector<std::string> check_cut(const RoadLog& road, std::size_t cut, CutMode mode, std::uint64_t seed,
                                    const Invariants& invariants) {
     const CutState state = CutState::build(road.log, cut, mode, seed);
     const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
     const standin::ScratchFolder scratch;
     const Path folder = scratch / "state";
-    if (const Result<void> written = state.write_to(folder); !written)
+    if (const Result<void> written = prepare_state(road, state, folder); !written)
         return {"the cut state could not be written: " + written.error().message};
     if (const std::optional<std::string> failed = start_once(road, folder))
         return {*failed};
     return invariants({.road = road, .cut = cut, .seen = seen, .state = folder});
+}
+
+/// The modes in which the state at `cut` is checked: strict and reordered, and the last change ahead of the
+/// earlier ones of its folder wherever that leaves other names than the strict state does.
+std::vector<CutMode> modes_at(const std::vector<Operation>& log, std::size_t cut) {
+    std::vector<CutMode> modes{CutMode::Strict, CutMode::Reordered};
+    if (CutState::build(log, cut, CutMode::Overtaken).entries() !=
+        CutState::build(log, cut, CutMode::Strict).entries())
+        modes.push_back(CutMode::Overtaken);
+    return modes;
+}
+
+/// Only on a working disk: under refused flushes the excuses of a cut state are taken from the road's own
+/// log, which knows nothing of the start's.
+bool has_left_over(const RoadLog& road, std::size_t cut) {
+    return road.faults.kind == standin::crash::FlushFaults::Kind::None && road.is_left_over &&
+           road.is_recovery_step &&
+           std::ranges::any_of(CutState::build(road.log, cut, CutMode::Strict).entries(),
+                               [&](const CutState::Entry& entry) { return road.is_left_over(entry.path); });
+}
+
+/// The start on the strict state at `cut`, through a mount of its own that logs it as the road's run was
+/// logged; then each state that a second cut during that start's repairs leaves, with a start of its own
+/// and the road's invariants, as though it were the state at `cut`.
+std::vector<std::string> check_cut_again(const RoadLog& road, std::size_t cut, const Invariants& invariants,
+                                         std::atomic<std::size_t>& states) {
+    const CutState first = CutState::build(road.log, cut, CutMode::Strict);
+    const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
+    std::vector<Operation> log;
+    {
+        standin::crash::CrashMount mount;
+        if (const Result<void> written = prepare_state(road, first, mount.mount() / "state"); !written)
+            return {"the cut state could not be written: " + written.error().message};
+        mount.barrier();
+        if (const std::optional<std::string> failed = start_at(road, mount.mount() / "state"))
+            return {"at the start that is cut again: " + *failed};
+        log = mount.finish_log();
+    }
+    const std::size_t barrier = static_cast<std::size_t>(
+        std::ranges::find(log, OperationKind::Barrier, &Operation::kind) - log.begin());
+    std::vector<std::string> failures;
+    for (std::size_t again = barrier + 1; again <= log.size(); ++again) {
+        if (!road.is_recovery_step(log[again - 1]))
+            continue;
+        // The random reordering only adds cost here: the cut is already one of a sample.
+        for (const CutMode mode : modes_at(log, again)) {
+            if (mode == CutMode::Reordered)
+                continue;
+            ++states;
+            const standin::ScratchFolder scratch;
+            const Path folder = scratch / "state";
+            std::vector<std::string> broken;
+            if (const Result<void> written = CutState::build(log, again, mode).write_to(folder); !written)
+                broken = {"the second cut state could not be written: " + written.error().message};
+            else if (const std::optional<std::string> failed = start_once(road, folder / "state"))
+                broken = {*failed};
+            else
+                broken = invariants(
+                    {.road = road, .cut = cut, .seen = seen, .state = folder / "state", .cut_again = true});
+            for (const std::string& what : broken)
+                failures.push_back(fmt::format("cut again {} at {} of the start ({}): {}", mode_name(mode),
+                                               again, describe_cut(log, again), what));
+        }
+    }
+    return failures;
 }
 
 std::vector<std::size_t> pick(std::vector<std::size_t> cuts, std::size_t limit, std::uint64_t seed) {
@@ -159,23 +245,30 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
     struct Task {
         std::size_t cut;
         CutMode mode;
+        /// Whether the start on the strict state is cut again.
+        bool again = false;
     };
     std::vector<Task> tasks;
-    for (const std::size_t cut : plan.cuts)
-        for (const CutMode mode : {CutMode::Strict, CutMode::Reordered})
+    for (const std::size_t cut : plan.cuts) {
+        for (const CutMode mode : modes_at(road.log, cut))
             tasks.push_back({cut, mode});
+        if (has_left_over(road, cut))
+            tasks.push_back({cut, CutMode::Strict, true});
+    }
 
     std::atomic<std::size_t> next = 0;
+    std::atomic<std::size_t> second_states = 0;
     std::mutex lock;
     std::vector<RoadFailure> failures;
     std::vector<std::thread> workers;
     for (unsigned job = 0; job < std::max(jobs, 1U); ++job)
         workers.emplace_back([&] {
             for (std::size_t index = next++; index < tasks.size(); index = next++) {
-                const auto [cut, mode] = tasks[index];
+                const auto [cut, mode, again] = tasks[index];
                 std::vector<std::string> broken;
                 try {
-                    broken = check_cut(road, cut, mode, plan.seed, invariants);
+                    broken = again ? check_cut_again(road, cut, invariants, second_states)
+                                   : check_cut(road, cut, mode, plan.seed, invariants);
                 } catch (const std::exception& exception) {
                     broken = {exception.what()};
                 }
@@ -193,9 +286,11 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
                        road.log[cut - 1].folder, describe_cut(road.log, cut));
     std::ranges::sort(failures, {},
                       [](const RoadFailure& failure) { return std::tie(failure.cut, failure.mode); });
-    fmt::print("crash road {}: {} of {} cut points tried (seed {}), {} states checked, {} failures\n", name,
-               plan.cuts.size(), every_cut(road, road.log.size(), 0).cuts.size(), plan.seed, tasks.size(),
-               failures.size());
+    const std::size_t first_states = static_cast<std::size_t>(std::ranges::count(tasks, false, &Task::again));
+    fmt::print("crash road {}: {} of {} cut points tried (seed {}), {} states checked and {} more after a "
+               "second cut, {} failures\n",
+               name, plan.cuts.size(), every_cut(road, road.log.size(), 0).cuts.size(), plan.seed,
+               first_states, second_states.load(), failures.size());
     for (const RoadFailure& failure : failures)
         fmt::print("  {} seed {} N={} ({}): {}\n", mode_name(failure.mode), failure.seed, failure.cut,
                    describe_cut(road.log, failure.cut), failure.what);

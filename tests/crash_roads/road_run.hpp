@@ -41,6 +41,14 @@ struct RoadLog {
     std::vector<std::string> run_failures;
     /// What the dashboard warned the player of at the run's end.
     std::vector<std::string> warnings;
+    /// What the player changes in a cut state before the application starts on it, given the profile's
+    /// folder there.
+    std::function<void(const Path& profile)> before_start;
+    /// What a cut may leave for the start to repair, such as a journal, named by its path in the cut state.
+    /// The start on a strict state that holds one is cut a second time, right after each of its own
+    /// operations that `is_recovery_step` names. Without them no start is cut.
+    std::function<bool(std::string_view path)> is_left_over;
+    std::function<bool(const Operation&)> is_recovery_step;
 };
 
 /// One cut state, as the checks see it.
@@ -51,6 +59,8 @@ struct CheckedCut {
     const CutState& seen;
     /// The cut state, after the application's one start on it.
     Path state;
+    /// Whether the state is what a second cut left, during the start's repairs of the first one.
+    bool cut_again = false;
 
     /// The path below the state of one below the profile, such as "home/Videos/quorvine".
     Path in_profile(std::string_view relative) const { return state / road.profile / to_path(relative); }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace quorvine::test {
 namespace {
@@ -205,9 +206,10 @@ std::optional<Path> in_trash(const Path& trash, const Path& original) {
 }
 
 /// Whether the cut falls while the file named `name` is being moved to another folder: it has been renamed,
-/// and the two folders have not both been flushed since. The move is a change in each folder, and the
-/// reordered states keep either one alone, which leaves the file in both folders or in neither; no order of
-/// flushes can keep that from happening.
+/// and the two folders have not both been flushed since. The move is a change in each folder, and until both
+/// are flushed a state may keep the new name alone, which leaves the file in both folders. It never loses
+/// the old name alone unless the old folder was flushed first, which leaves the file in neither: that is a
+/// move that flushed its folders the wrong way round.
 bool is_in_transit(const CheckedCut& checked, std::string_view name) {
     const std::vector<Operation>& log = checked.road.log;
     for (std::size_t index = checked.cut; index-- > checked.road.first_cut;) {
@@ -215,11 +217,13 @@ bool is_in_transit(const CheckedCut& checked, std::string_view name) {
         if (rename.kind != OperationKind::Rename || rename.name != name || rename.folder == rename.to_folder)
             continue;
         const auto flushed = [&](std::uint64_t folder) {
-            return std::ranges::any_of(
-                log.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                log.begin() + static_cast<std::ptrdiff_t>(checked.cut), [&](const Operation& operation) {
-                    return operation.kind == OperationKind::FlushFolder && operation.folder == folder;
-                });
+            return std::ranges::any_of(log.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                                       log.begin() + static_cast<std::ptrdiff_t>(checked.cut),
+                                       [&](const Operation& operation) {
+                                           return operation.kind == OperationKind::FlushFolder &&
+                                                  operation.folder == folder &&
+                                                  standin::crash::makes_durable(operation);
+                                       });
         };
         return !flushed(rename.folder) || !flushed(rename.to_folder);
     }
@@ -249,9 +253,11 @@ std::vector<std::string> lost_halves(const CheckedCut& checked, const std::vecto
         const std::optional<Path> found_video = saved_video ? std::optional(video) : trashed_video;
         const std::optional<Path> found_record = saved_record ? std::optional(record) : trashed_record;
         if (is_in_transit(checked, file_name_of(video)) || is_in_transit(checked, file_name_of(record))) {
-            if (found_video && found_record)
-                if (std::optional<std::string> failure = whole(id, {*found_video, *found_record}))
-                    failures.push_back(std::move(*failure));
+            if (!found_video || !found_record)
+                failures.push_back(fmt::format("the discarded {} lost its {} during its move to the trash",
+                                               id, found_video ? "record" : "video"));
+            else if (std::optional<std::string> failure = whole(id, {*found_video, *found_record}))
+                failures.push_back(std::move(*failure));
             continue;
         }
         if (saved_video == trashed_video.has_value() || saved_record == trashed_record.has_value()) {
@@ -277,9 +283,16 @@ std::vector<std::string> lost_halves(const CheckedCut& checked, const std::vecto
 RoadLog sort_and_check(const FlushFaults& faults) {
     const SortedRecordings played = sort_recordings(faults);
     EXPECT_EQ(played.kept.size(), 2U);
-    const auto is_dangerous = [](const Operation& operation) {
+    // The flushes of the folders that a move went between too: a cut between the two is where the order
+    // of the flushes shows.
+    std::set<std::uint64_t> moved_between;
+    for (const Operation& operation : played.road.log)
+        if (operation.kind == OperationKind::Rename && operation.folder != operation.to_folder)
+            moved_between.insert({operation.folder, operation.to_folder});
+    const auto is_dangerous = [&](const Operation& operation) {
         return operation.kind == OperationKind::Rename || operation.kind == OperationKind::CreateFolder ||
-               (operation.kind == OperationKind::CreateFile && operation.name.ends_with(".trashinfo"));
+               (operation.kind == OperationKind::CreateFile && operation.name.ends_with(".trashinfo")) ||
+               (operation.kind == OperationKind::FlushFolder && moved_between.contains(operation.folder));
     };
     // A cut between the moves of a discarded recording's two files leaves its record in the save folder
     // naming a video in the trash, which the next signed-in pass moves after it; the pairs are checked
