@@ -77,7 +77,7 @@ Result<void> Controller::apply(const SettingChange& change) {
 // A library pass holds the lock for as long as its import takes, which need not end before a game has
 // started and logged its match. A game is judged new by the moment it is first seen, so the turns go on
 // while the change waits; a match that begins meanwhile is recorded, and the change is then refused.
-std::unique_lock<std::timed_mutex> Controller::wait_for_settings_lock() {
+std::unique_lock<TimedMutex> Controller::wait_for_settings_lock() {
     std::unique_lock lock(shared_.settings_lock, std::defer_lock);
     while (!lock.try_lock_for(shared_.options.waits.turn))
         run_turn(steady_clock::now());

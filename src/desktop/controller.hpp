@@ -29,7 +29,7 @@ public:
 private:
     Result<void> apply(const SettingChange& change);
     /// Runs turns until it has the lock.
-    std::unique_lock<std::timed_mutex> wait_for_settings_lock();
+    std::unique_lock<TimedMutex> wait_for_settings_lock();
     Result<void> set_save_dir(const Path& path);
     Result<void> set_recording_settings(const core::RecordingSettings& settings);
     void quit();

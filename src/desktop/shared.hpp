@@ -3,6 +3,7 @@
 #include "account/account_context.hpp"
 #include "base/channel.hpp"
 #include "base/guarded.hpp"
+#include "base/timed_mutex.hpp"
 #include "desktop/controller_command.hpp"
 #include "desktop/options.hpp"
 #include "desktop/status.hpp"
@@ -38,7 +39,7 @@ struct Shared {
     Channel<ControllerCommand> commands;
     /// Held while the save folder or the recording settings change, and by the library's passes that rely
     /// on them. It is taken before `status`. The controller waits for it a turn at a time.
-    std::timed_mutex settings_lock;
+    TimedMutex settings_lock;
     /// Never held during work on files.
     Guarded<DesktopStatus> status;
     account::AccountContext account;
