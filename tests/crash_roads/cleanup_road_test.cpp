@@ -143,8 +143,14 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
 std::vector<std::string> broken_removals(const CheckedCut& checked) {
     std::vector<std::string> failures;
     const Path save = checked.in_profile("home/Videos/quorvine");
-    if (has_journal(save))
-        failures.push_back("a removal's journal is left after the start");
+    // A removal that a file it must rewrite keeps from finishing says which file: one that a refused flush
+    // left empty may be excused.
+    if (has_journal(save)) {
+        std::string blocked;
+        for (const std::string& unreadable : unreadable_json(checked))
+            blocked += "; " + unreadable;
+        failures.push_back("a removal's journal is left after the start" + blocked);
+    }
     std::vector<std::string> videos;
     for (const platform::DirectoryEntry& entry :
          platform::list_directory(save).value_or(std::vector<platform::DirectoryEntry>{}))
@@ -169,10 +175,13 @@ std::vector<std::string> lost_references(const CheckedCut& checked, const std::v
             core::recording_paths_for_stem(checked.in_profile("home/Videos/quorvine"), stem);
         if (!platform::path_exists(paths.final_json))
             continue;
-        if (!platform::path_exists(library::match_record_path(library, stem)))
-            failures.push_back(fmt::format("the kept {} lost its match record", stem));
+        // Each names its file, which a refused flush may excuse.
+        const Path record = library::match_record_path(library, stem);
+        if (!platform::path_exists(record))
+            failures.push_back(
+                fmt::format("the kept {} lost its match record {}", stem, file_name_of(record)));
         if (!attributions.entries.contains(stem))
-            failures.push_back(fmt::format("the kept {} lost its attribution", stem));
+            failures.push_back(fmt::format("the kept {} lost its attribution in attributions.json", stem));
     }
     return failures;
 }
