@@ -22,32 +22,6 @@ bool is_final_record(std::string_view name) {
            !name.ends_with(".recording.json") && !name.ends_with(".pruning.json");
 }
 
-/// The video's frames and seconds, when FFmpeg reads it to its end without an error.
-struct Playback {
-    std::int64_t frames = 0;
-    double seconds = 0;
-};
-
-std::optional<Playback> play(const Path& video) {
-    const auto run = [](std::vector<std::string> arguments) {
-        return platform::run_command({.program = "ffprobe", .arguments = std::move(arguments)})
-            .value_or(platform::RunOutcome{});
-    };
-    const platform::RunOutcome counted =
-        run({"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
-             "stream=nb_read_packets:format=duration", "-of", "default=noprint_wrappers=1", to_utf8(video)});
-    if (!counted.succeeded() || !trim(counted.errors).empty())
-        return std::nullopt;
-    Playback playback;
-    for (const std::string_view line : split_lines(counted.output)) {
-        if (const auto packets = strip_prefix(line, "nb_read_packets="))
-            playback.frames = parse_integer<std::int64_t>(*packets).value_or(-1);
-        else if (const auto duration = strip_prefix(line, "duration="))
-            playback.seconds = parse_double(*duration).value_or(-1);
-    }
-    return playback;
-}
-
 std::optional<core::RecordingMeta> record_at(const Path& path) {
     const Result<std::string> bytes = platform::read_file(path);
     return bytes ? core::parse_recording_meta(*bytes).ok() : std::nullopt;
@@ -124,6 +98,26 @@ std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::
 }
 
 } // namespace
+
+std::optional<Playback> play(const Path& video) {
+    const auto run = [](std::vector<std::string> arguments) {
+        return platform::run_command({.program = "ffprobe", .arguments = std::move(arguments)})
+            .value_or(platform::RunOutcome{});
+    };
+    const platform::RunOutcome counted =
+        run({"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+             "stream=nb_read_packets:format=duration", "-of", "default=noprint_wrappers=1", to_utf8(video)});
+    if (!counted.succeeded() || !trim(counted.errors).empty())
+        return std::nullopt;
+    Playback playback;
+    for (const std::string_view line : split_lines(counted.output)) {
+        if (const auto packets = strip_prefix(line, "nb_read_packets="))
+            playback.frames = parse_integer<std::int64_t>(*packets).value_or(-1);
+        else if (const auto duration = strip_prefix(line, "duration="))
+            playback.seconds = parse_double(*duration).value_or(-1);
+    }
+    return playback;
+}
 
 std::vector<std::string> torn_saves(const CheckedCut& checked, std::string_view name) {
     std::vector<std::string> failures;

@@ -9,6 +9,13 @@ namespace quorvine::test {
 /// muxer may hold one more fragment of a second that was not yet written.
 inline constexpr double lost_seconds_limit = 3.0;
 
+/// A video's frames and seconds, when FFmpeg reads it to its end without an error.
+struct Playback {
+    std::int64_t frames = 0;
+    double seconds = 0;
+};
+std::optional<Playback> play(const Path& video);
+
 /// Every JSON file below the profile parses.
 std::vector<std::string> unreadable_json(const CheckedCut& checked);
 

@@ -1,5 +1,7 @@
 #include "crash_roads/outcome_invariants.hpp"
 
+#include "crash_roads/invariants.hpp"
+
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
@@ -15,31 +17,6 @@ namespace quorvine::test {
 namespace {
 
 constexpr std::string_view save_folder = "home/Videos/quorvine";
-
-struct Playback {
-    std::int64_t frames = 0;
-    double seconds = 0;
-};
-
-/// The video's frames and seconds, when FFmpeg reads it to its end without an error.
-std::optional<Playback> play(const Path& video) {
-    const platform::RunOutcome counted =
-        platform::run_command({.program = "ffprobe",
-                               .arguments = {"-v", "error", "-select_streams", "v:0", "-count_packets",
-                                             "-show_entries", "stream=nb_read_packets:format=duration", "-of",
-                                             "default=noprint_wrappers=1", to_utf8(video)}})
-            .value_or(platform::RunOutcome{});
-    if (!counted.succeeded() || !trim(counted.errors).empty())
-        return std::nullopt;
-    Playback playback;
-    for (const std::string_view line : split_lines(counted.output)) {
-        if (const auto packets = strip_prefix(line, "nb_read_packets="))
-            playback.frames = parse_integer<std::int64_t>(*packets).value_or(-1);
-        else if (const auto duration = strip_prefix(line, "duration="))
-            playback.seconds = parse_double(*duration).value_or(-1);
-    }
-    return playback;
-}
 
 bool is_final_record(std::string_view name) {
     return name.starts_with(core::stem_prefix) && name.ends_with(".json") &&
