@@ -230,6 +230,11 @@ bool is_in_transit(const CheckedCut& checked, std::string_view name) {
     return false;
 }
 
+/// The names of a discarded recording's files and of their notes, which a refused flush may excuse.
+std::string files_of(const std::string& id) {
+    return fmt::format(" ({0}.mp4, {0}.json, {0}.mp4.trashinfo, {0}.json.trashinfo)", id);
+}
+
 /// A kept recording is whole in the save folder. A discarded one is whole there, or its files are in the
 /// trash with their notes: the video goes first, so its record is never in the trash while it is not.
 std::vector<std::string> lost_halves(const CheckedCut& checked, const std::vector<std::string>& kept,
@@ -254,20 +259,21 @@ std::vector<std::string> lost_halves(const CheckedCut& checked, const std::vecto
         const std::optional<Path> found_record = saved_record ? std::optional(record) : trashed_record;
         if (is_in_transit(checked, file_name_of(video)) || is_in_transit(checked, file_name_of(record))) {
             if (!found_video || !found_record)
-                failures.push_back(fmt::format("the discarded {} lost its {} during its move to the trash",
-                                               id, found_video ? "record" : "video"));
+                failures.push_back(fmt::format("the discarded {} lost its {} during its move to the trash{}",
+                                               id, found_video ? "record" : "video", files_of(id)));
             else if (std::optional<std::string> failure = whole(id, {*found_video, *found_record}))
                 failures.push_back(std::move(*failure));
             continue;
         }
         if (saved_video == trashed_video.has_value() || saved_record == trashed_record.has_value()) {
-            failures.push_back(fmt::format("the discarded {} has its video {} and its record {}", id,
+            failures.push_back(fmt::format("the discarded {} has its video {} and its record {}{}", id,
                                            saved_video     ? "saved"
                                            : trashed_video ? "in the trash"
                                                            : "nowhere",
                                            saved_record     ? "saved"
                                            : trashed_record ? "in the trash"
-                                                            : "nowhere"));
+                                                            : "nowhere",
+                                           files_of(id)));
             continue;
         }
         if (saved_video && !saved_record)
