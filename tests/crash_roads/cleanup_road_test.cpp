@@ -175,13 +175,16 @@ std::vector<std::string> lost_references(const CheckedCut& checked, const std::v
             core::recording_paths_for_stem(checked.in_profile("home/Videos/quorvine"), stem);
         if (!platform::path_exists(paths.final_json))
             continue;
-        // Each names its file, which a refused flush may excuse.
+        // Each names the files that keep the recording, whose removal a refused flush may have let a cut
+        // take back, and the file that it lost: a refusal of either may excuse it.
+        const std::string kept =
+            fmt::format("{} ({}, {})", stem, file_name_of(paths.final_json), file_name_of(paths.final_mp4));
         const Path record = library::match_record_path(library, stem);
         if (!platform::path_exists(record))
             failures.push_back(
-                fmt::format("the kept {} lost its match record {}", stem, file_name_of(record)));
+                fmt::format("the kept {} lost its match record {}", kept, file_name_of(record)));
         if (!attributions.entries.contains(stem))
-            failures.push_back(fmt::format("the kept {} lost its attribution in attributions.json", stem));
+            failures.push_back(fmt::format("the kept {} lost its attribution in attributions.json", kept));
     }
     return failures;
 }

@@ -23,6 +23,11 @@ bool is_refused_flush(const Operation& operation) {
            operation.other != 0;
 }
 
+std::size_t barrier_of(const std::vector<Operation>& log) {
+    return static_cast<std::size_t>(std::ranges::find(log, OperationKind::Barrier, &Operation::kind) -
+                                    log.begin());
+}
+
 } // namespace
 
 std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush) {
@@ -81,8 +86,49 @@ FlushFaults start_faults(const RoadLog& road) {
     return road.faults.only == 0 ? road.faults : FlushFaults{};
 }
 
+std::set<std::uint64_t> unprotected_folders(const std::vector<Operation>& log, std::size_t cut) {
+    // The folders made or moved since the barrier, by the folder that holds their names, and whether a flush
+    // of that folder was refused since; one that succeeded takes them all.
+    std::map<std::uint64_t, std::map<std::uint64_t, bool>> unflushed;
+    std::map<std::uint64_t, std::uint64_t> parent_of;
+    for (std::size_t index = barrier_of(log); index < cut; ++index) {
+        const Operation& operation = log[index];
+        if (operation.kind == OperationKind::CreateFolder) {
+            unflushed[operation.folder][operation.node] = false;
+            parent_of[operation.node] = operation.folder;
+        } else if (operation.kind == OperationKind::Rename && parent_of.contains(operation.node)) {
+            unflushed[operation.folder].erase(operation.node);
+            unflushed[operation.to_folder][operation.node] = false;
+            parent_of[operation.node] = operation.to_folder;
+        } else if (operation.kind == OperationKind::FlushFolder) {
+            std::map<std::uint64_t, bool>& names = unflushed[operation.folder];
+            if (standin::crash::makes_durable(operation))
+                names.clear();
+            else
+                for (auto& [folder, refused] : names)
+                    refused = true;
+        }
+    }
+    std::set<std::uint64_t> refused_names;
+    for (const auto& [parent, names] : unflushed)
+        for (const auto& [folder, refused] : names)
+            if (refused)
+                refused_names.insert(folder);
+    // Below such a folder nothing is on the disk, however well its own flushes went.
+    std::set<std::uint64_t> folders;
+    for (const auto& [folder, parent] : parent_of)
+        for (auto at = parent_of.find(folder); at != parent_of.end(); at = parent_of.find(at->second))
+            if (refused_names.contains(at->first)) {
+                folders.insert(folder);
+                break;
+            }
+    return folders;
+}
+
 bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut) {
     const Operation& rename = log[renamed];
+    if (unprotected_folders(log, cut).contains(rename.to_folder))
+        return true;
     std::optional<bool> data_flushed;
     std::optional<bool> name_flushed;
     for (std::size_t index = 0; index < cut; ++index) {
@@ -110,18 +156,18 @@ std::set<std::string> unprotected_names(const std::vector<Operation>& log, std::
         const auto last = flushed.find(subject);
         return last != flushed.end() && !last->second;
     };
+    const std::set<std::uint64_t> folders = unprotected_folders(log, cut);
+    const auto unprotected = [&](std::uint64_t node, std::uint64_t folder) {
+        return refused(file_flushed, node) || refused(folder_flushed, folder) || folders.contains(folder);
+    };
     // Only the names of files, by their dots: a bare folder's name such as "quorvine" is part of too many
     // others. What came before the barrier is on the disk whatever was refused.
-    const std::size_t barrier = static_cast<std::size_t>(
-        std::ranges::find(log, OperationKind::Barrier, &Operation::kind) - log.begin());
     std::set<std::string> names;
-    for (std::size_t index = barrier; index < cut; ++index) {
+    for (std::size_t index = barrier_of(log); index < cut; ++index) {
         const Operation& operation = log[index];
-        if (contains(operation.name, ".") &&
-            (refused(file_flushed, operation.node) || refused(folder_flushed, operation.folder)))
+        if (contains(operation.name, ".") && unprotected(operation.node, operation.folder))
             names.insert(operation.name);
-        if (contains(operation.to_name, ".") &&
-            (refused(file_flushed, operation.node) || refused(folder_flushed, operation.to_folder)))
+        if (contains(operation.to_name, ".") && unprotected(operation.node, operation.to_folder))
             names.insert(operation.to_name);
     }
     return names;

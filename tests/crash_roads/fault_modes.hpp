@@ -28,16 +28,22 @@ CutPlan faulted_plan(const RoadLog& road, const DangerousOperation& is_dangerous
 /// flush alone failed.
 FlushFaults start_faults(const RoadLog& road);
 
+/// The folders whose names a refused flush left unprotected at the cut: each folder made or moved since the
+/// barrier into a folder whose flushes since were refused and none succeeded, and each folder below one. A
+/// folder's own flushes do not put it on the disk while its name is not.
+std::set<std::uint64_t> unprotected_folders(const std::vector<Operation>& log, std::size_t cut);
+
 /// Whether a cut may lose the save that renamed a file into place at `renamed`, because the disk refused a
 /// flush that it needed: the file's last flush before the cut, or the flushes of the folder that it went to
-/// since the rename, all failed. No program can make durable what the disk will not flush; a later flush
-/// that succeeded makes it durable again.
+/// since the rename, all failed, or its folder is one that `unprotected_folders` names. No program can make
+/// durable what the disk will not flush; a later flush that succeeded makes it durable again.
 bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
 
 /// The names of the files whose changes since the barrier a refused flush left unprotected at the cut: each
 /// name of a file whose last flush before the cut failed, and each file's name made, renamed or removed in a
-/// folder whose last flush before the cut failed. A flush that failed makes nothing durable, and a program
-/// that goes on after it is as safe as one that never asked: a cut may cost those changes.
+/// folder whose last flush before the cut failed or that `unprotected_folders` names. A flush that failed
+/// makes nothing durable, and a program that goes on after it is as safe as one that never asked: a cut may
+/// cost those changes.
 std::set<std::string> unprotected_names(const std::vector<Operation>& log, std::size_t cut);
 
 /// Takes out of `broken` the invariants broken about a file that `unprotected_names` names, and gives how

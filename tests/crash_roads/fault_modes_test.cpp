@@ -67,6 +67,49 @@ TEST(RefusedFlushes, LeaveUnprotectedOnlyWhatTheyFailedToFlush) {
     }
 }
 
+// A folder made after the barrier is on the disk only once a flush of the folder above took its name: a save
+// below it, however well flushed, is as unprotected as its folder.
+TEST(RefusedFlushes, LeaveUnprotectedEverythingBelowAFolderWhoseNameTheyRefused) {
+    constexpr std::uint64_t community = 10;
+    constexpr std::uint64_t accounts = 11;
+    constexpr std::uint64_t temporary = 12;
+    struct Case {
+        const char* name;
+        std::vector<int> root_flushes;
+        bool lost;
+    };
+    for (const auto& [name, root_flushes, lost] :
+         {Case{"refused", {EIO}, true}, Case{"taken", {0}, false}, Case{"unsupported", {EINVAL}, false},
+          Case{"taken after a refusal", {EIO, 0}, false},
+          // A folder whose name nobody asked to flush is the program's fault, which nothing excuses.
+          Case{"never asked for", {}, false}}) {
+        SCOPED_TRACE(name);
+        HandMadeLog log;
+        log.barrier().folder(root_node, "community", community);
+        log.add({.kind = OperationKind::FlushFolder,
+                 .folder = root_node,
+                 .other = static_cast<std::uint64_t>(root_flushes.empty() ? 0 : root_flushes.front())});
+        if (root_flushes.empty())
+            log.operations.pop_back();
+        log.folder(community, "accounts", accounts).flush_folder(community);
+        log.file(accounts, "prefs.json.tmp", temporary).write(temporary, 0, "{}").flush(temporary);
+        const std::size_t renamed = log.next();
+        log.rename(temporary, accounts, "prefs.json.tmp", accounts, "prefs.json").flush_folder(accounts);
+        for (std::size_t later = 1; later < root_flushes.size(); ++later)
+            log.add({.kind = OperationKind::FlushFolder,
+                     .folder = root_node,
+                     .other = static_cast<std::uint64_t>(root_flushes[later])});
+
+        const std::set<std::uint64_t> folders =
+            lost ? std::set<std::uint64_t>{community, accounts} : std::set<std::uint64_t>{};
+        const std::set<std::string> names =
+            lost ? std::set<std::string>{"prefs.json", "prefs.json.tmp"} : std::set<std::string>{};
+        EXPECT_EQ(is_lost_to_refused_flush(log.operations, renamed, log.next()), lost);
+        EXPECT_EQ(unprotected_folders(log.operations, log.next()), folders);
+        EXPECT_EQ(unprotected_names(log.operations, log.next()), names);
+    }
+}
+
 TEST(RefusedFlushes, AFolderIsWarnedOfOnceAtMost) {
     RoadLog clean{.mount_point = "/m", .warnings = {"容量: 5 GB"}};
     clean.log = HandMadeLog().folder(root_node, "save", 2).folder(2, "deep", 3).operations;
