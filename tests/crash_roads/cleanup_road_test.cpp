@@ -189,6 +189,23 @@ std::vector<std::string> lost_references(const CheckedCut& checked, const std::v
     return failures;
 }
 
+/// A recording that the start leaves removed, with neither record, journal nor video, has left the match
+/// list too: its match record would bring the match back without its video.
+std::vector<std::string> returned_matches(const CheckedCut& checked, const std::vector<std::string>& stems) {
+    std::vector<std::string> failures;
+    const library::Library library = library_in(checked.state / checked.road.profile);
+    for (const std::string& stem : stems) {
+        const core::RecordingPaths paths =
+            core::recording_paths_for_stem(checked.in_profile("home/Videos/quorvine"), stem);
+        const Path record = library::match_record_path(library, stem);
+        if (!platform::path_exists(paths.final_json) && !platform::path_exists(paths.pruning_journal) &&
+            !platform::path_exists(paths.final_mp4) && platform::path_exists(record))
+            failures.push_back(fmt::format("the removed {} came back into the match list: {} is there", stem,
+                                           to_utf8(record.parent_path().filename() / record.filename())));
+    }
+    return failures;
+}
+
 /// One run of the road through a mount that refuses `faults`, checked with its cuts.
 RoadLog prune_and_check(const FlushFaults& faults) {
     const PrunedStorage played = prune_storage(faults);
@@ -215,7 +232,8 @@ RoadLog prune_and_check(const FlushFaults& faults) {
     };
     expect_road_holds("cleanup", played.road, is_dangerous,
                       {broken_removals, exact_removals, unpaired_files, unreadable_json,
-                       [&](const CheckedCut& checked) { return lost_references(checked, played.stems); }});
+                       [&](const CheckedCut& checked) { return lost_references(checked, played.stems); },
+                       [&](const CheckedCut& checked) { return returned_matches(checked, played.stems); }});
     return played.road;
 }
 

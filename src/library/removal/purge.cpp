@@ -127,6 +127,10 @@ Result<PurgeOutcome> purge_recording_references(const Library& library, std::str
     if (!may_continue())
         return PurgeOutcome::Stopped;
     TRY(remove_regular_file(match_record_path(library, id)));
+    // The caller's journal goes next, and once it is gone nothing finishes this removal: were the journal's
+    // removal on the disk before this one, a power cut would bring the match back into the list without its
+    // video. A flush that fails is logged and the removal goes on, as safe as a program that never flushed.
+    platform::sync_folder(matches_dir(library)).ignore();
     return PurgeOutcome::Finished;
 }
 
