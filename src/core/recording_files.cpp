@@ -62,6 +62,17 @@ std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_v
     return finalize_recording_files(paths, *record) ? record : std::nullopt;
 }
 
+/// A cut between a recording's finished record and its live record's removal leaves both. Only a record
+/// that reads as closed replaces the live one, and only once no video is still being recorded.
+void remove_closed_live_record(const RecordingPaths& paths) {
+    if (!is_plain_file(paths.recording_json) || !is_missing(paths.recording_mp4) ||
+        !is_plain_file(paths.final_json))
+        return;
+    const std::optional<RecordingMeta> closed = read_recording_meta(paths.final_json).ok();
+    if (closed && closed->status != recording_status::running)
+        platform::remove_durably(paths.recording_json).ignore();
+}
+
 } // namespace
 
 RecordingPaths recording_paths_for_stem(const Path& folder, std::string_view stem) {
@@ -132,6 +143,8 @@ std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder) {
     for (const std::string& stem : stems)
         if (std::optional<RecordingMeta> record = recover_recording(folder, stem))
             recovered.push_back(std::move(*record));
+        else
+            remove_closed_live_record(recording_paths_for_stem(folder, stem));
     return recovered;
 }
 

@@ -170,6 +170,7 @@ TEST(RecordingFiles, FinalisingCutAnywhereIsFinishedByRecovery) {
             }
             const bool recovered = !recover_interrupted_recordings(folder.path()).empty();
 
+            EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4")) << operation;
             const RecordingMeta stored = load_recent_recordings(folder.path()).at(0);
             EXPECT_EQ(stored.status, recovered ? "中断" : "完了") << operation;
             EXPECT_EQ(folder.read(stored.file), "video");
@@ -211,8 +212,9 @@ TEST(RecordingFiles, FinalisingIsFinishedAtOnceWhateverTheFlushesAnswer) {
 }
 
 TEST(RecordingFiles, RecoveryLeavesDoubtfulFilesAlone) {
+    // The last: a finished record that does not read may be what a cut left of it.
     const std::vector<std::vector<std::string>> neighbours = {
-        {}, {".recording.mp4", ".mp4"}, {".recording.mp4", ".json"}};
+        {}, {".recording.mp4", ".mp4"}, {".recording.mp4", ".json"}, {".mp4", ".json"}};
     for (const std::vector<std::string>& suffixes : neighbours) {
         const ScratchFolder folder;
         folder.write(stem + ".recording.json", recording_meta_json(live_record()));

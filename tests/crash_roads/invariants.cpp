@@ -181,19 +181,22 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
             if (!renamed || !save_returned(checked.road.log, *renamed, checked.cut))
                 continue;
             const std::optional<core::RecordingMeta> closed = record_at(save / to_path(stem + ".json"));
+            // A second cut during the start may come before it removed a live record that the first cut
+            // left beside the record that closed it.
+            const bool closed_twice = checked.cut_again && closed;
             if (closed && closed->status == core::recording_status::complete) {
-                // The cut came between the finished record and the live record's removal: recovery leaves
-                // the live record beside a finished one, and the recording is whole.
+                // The cut came between the finished record and the live record's removal: the start removes
+                // the live record, and the recording is whole.
+                if (platform::path_exists(save / to_path(name)) && !closed_twice)
+                    failures.push_back(
+                        fmt::format("the live record {} was left beside its finished record", name));
                 const std::optional<Playback> playback = play(save / to_path(closed->file));
                 if (!playback || playback->frames != closed->frames)
                     failures.push_back(
                         fmt::format("the finished video {} does not play to its end", closed->file));
                 continue;
             }
-            // A second cut during the start that closed it may come before the live record's removal, which
-            // leaves it beside the interrupted record as the first cut leaves it beside a finished one.
-            if (platform::path_exists(save / to_path(name)) &&
-                !(checked.cut_again && closed && closed->status == core::recording_status::interrupted)) {
+            if (platform::path_exists(save / to_path(name)) && !closed_twice) {
                 failures.push_back(fmt::format("the live record {} was not closed at the start", name));
                 continue;
             }
