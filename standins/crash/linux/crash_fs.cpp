@@ -549,9 +549,11 @@ int main(int argc, char** argv) {
     }
     run.nodes[inode_at(run.backing)] = root_node;
 
+    // With no number of idle threads given, the FUSE library warns of its own default at every mount.
     std::vector<char*> arguments{
         argv[0], argv[3], const_cast<char*>("-f"), const_cast<char*>("-o"),
-        const_cast<char*>("default_permissions,fsname=crash_fs,subtype=crash,max_threads=32")};
+        const_cast<char*>(
+            "default_permissions,fsname=crash_fs,subtype=crash,max_threads=32,max_idle_threads=32")};
     arguments.insert(arguments.end(), argv + 4, argv + argc);
     const int ended = fuse_main(static_cast<int>(arguments.size()), arguments.data(), &operations, nullptr);
     if (run.log)
