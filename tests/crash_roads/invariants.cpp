@@ -200,10 +200,12 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
                 failures.push_back(fmt::format("the live record {} was not closed at the start", name));
                 continue;
             }
-            std::optional<double> seconds =
-                seen_seconds(checked, fmt::format("{}/{}.recording.mp4", save_folder, stem));
-            if (!seconds)
-                seconds = seen_seconds(checked, fmt::format("{}/{}.mp4", save_folder, stem));
+            std::string video = stem + ".recording.mp4";
+            std::optional<double> seconds = seen_seconds(checked, fmt::format("{}/{}", save_folder, video));
+            if (!seconds) {
+                video = stem + ".mp4";
+                seconds = seen_seconds(checked, fmt::format("{}/{}", save_folder, video));
+            }
             if (!closed) {
                 failures.push_back(fmt::format("the running recording {} left no record", stem));
                 continue;
@@ -214,9 +216,11 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
             const std::optional<Playback> playback =
                 closed->file.empty() ? std::nullopt : play(save / to_path(closed->file));
             const double kept = playback ? playback->seconds : 0;
+            // Named by the video that was written, whose flush a refusal may have cost.
             if (seconds && *seconds - kept > lost_seconds_limit)
-                failures.push_back(fmt::format("the running recording {} kept {:.1f} of its {:.1f} seconds",
-                                               stem, kept, *seconds));
+                failures.push_back(
+                    fmt::format("the running recording {} kept {:.1f} of the {:.1f} seconds of {}", stem,
+                                kept, *seconds, video));
         }
     }
 
