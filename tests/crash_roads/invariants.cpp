@@ -196,8 +196,10 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
                         fmt::format("the finished video {} does not play to its end", closed->file));
                 continue;
             }
+            // Named with the record beside it, which a refused flush may have left unreadable.
             if (platform::path_exists(save / to_path(name)) && !closed_twice) {
-                failures.push_back(fmt::format("the live record {} was not closed at the start", name));
+                failures.push_back(
+                    fmt::format("the live record {} was not closed at the start beside {}.json", name, stem));
                 continue;
             }
             std::string video = stem + ".recording.mp4";
@@ -233,14 +235,16 @@ std::vector<std::string> unpaired_files(const CheckedCut& checked) {
     const Path save = checked.in_profile(save_folder);
     const std::vector<std::string> names = names_in(save);
     const auto has = [&](const std::string& name) { return std::ranges::find(names, name) != names.end(); };
+    // A video without its record names the record, which a refused flush may have cost.
     for (const std::string& name : names) {
-        if (name.ends_with(".recording.mp4") &&
-            !has(std::string(strip_suffix(name, ".recording.mp4").value_or("")) + ".recording.json"))
-            failures.push_back(fmt::format("the video {} has no record", name));
+        const std::string live =
+            std::string(strip_suffix(name, ".recording.mp4").value_or("")) + ".recording.json";
+        const std::string closed = std::string(strip_suffix(name, ".mp4").value_or("")) + ".json";
+        if (name.ends_with(".recording.mp4") && !has(live))
+            failures.push_back(fmt::format("the video {} has no record {}", name, live));
         else if (name.starts_with(core::stem_prefix) && name.ends_with(".mp4") &&
-                 !name.ends_with(".recording.mp4") &&
-                 !has(std::string(strip_suffix(name, ".mp4").value_or("")) + ".json"))
-            failures.push_back(fmt::format("the video {} has no record", name));
+                 !name.ends_with(".recording.mp4") && !has(closed))
+            failures.push_back(fmt::format("the video {} has no record {}", name, closed));
         else if (is_final_record(name))
             if (const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));
                 record && !record->file.empty() && !has(record->file))

@@ -37,11 +37,12 @@ std::optional<std::string> unmeasured(const Path& save, const std::string& name,
                                       const core::RecordingMeta& record) {
     const std::optional<Playback> playback =
         record.file.empty() ? std::nullopt : play(save / to_path(record.file));
+    // Each names the video, whose flush a refusal may have cost.
     if (!playback)
-        return fmt::format("the video of the finished record {} does not play", name);
+        return fmt::format("the video {} of the finished record {} does not play", record.file, name);
     if (playback->frames != record.frames)
-        return fmt::format("the finished record {} says {} frames, and its video plays {}", name,
-                           record.frames, playback->frames);
+        return fmt::format("the finished record {} says {} frames, and its video {} plays {}", name,
+                           record.frames, record.file, playback->frames);
     if (record.duration_sec <= 0 ||
         std::abs(record.duration_sec - playback->seconds) > length_tolerance_seconds)
         return fmt::format("the finished record {} says {:.1f} seconds, and its video plays {:.1f}", name,
