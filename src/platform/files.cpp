@@ -67,13 +67,13 @@ Result<Durability> replace_durably(const Path& temporary, const Path& path) {
 }
 
 Result<Durability> publish_file(const Path& from, const Path& to) {
-    if (!sync_file(from)) {
-        // While the content may not be on the disk, a flush of the new name would only make a name that
-        // says finished without its content the likelier outcome of a cut.
-        TRY(rename_path(from, to));
-        return Durability::AtRisk;
-    }
-    return rename_durably(from, to);
+    // The content may not be on the disk when its flush failed, and nothing here can put it there; the
+    // new name is flushed all the same, so that it reaches the disk before whatever the caller writes next
+    // about the file, such as the record that names it: else a cut could keep that record and lose the
+    // name that it points at.
+    const bool content_flushed = sync_file(from).has_value();
+    const Durability name = TRY(rename_durably(from, to));
+    return content_flushed ? name : Durability::AtRisk;
 }
 
 Result<Durability> remove_durably(const Path& path) {

@@ -75,7 +75,8 @@ Result<Durability> rename_durably(const Path& from, const Path& to);
 Result<Durability> replace_durably(const Path& temporary, const Path& path);
 /// Flushes a file that another handle or a child process wrote, then gives it its final name with
 /// `rename_durably`: a name that says finished never outlasts the content in a power cut, unless the
-/// file's flush failed (`AtRisk`). A failure means that nothing was renamed.
+/// file's flush failed (`AtRisk`), and the name is on the disk before the call returns in either case. A
+/// failure means that nothing was renamed.
 Result<Durability> publish_file(const Path& from, const Path& to);
 /// `remove_file`, then the folder's flush. A failure means that nothing was removed.
 Result<Durability> remove_durably(const Path& path);

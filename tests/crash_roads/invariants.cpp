@@ -97,6 +97,11 @@ std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::
     return fmt::format("{} is neither what the last save wrote nor what the one before it wrote", entry.path);
 }
 
+/// The live record of a recording whose video has its final name.
+std::string live_of_final(std::string_view video) {
+    return std::string(strip_suffix(video, ".mp4").value_or("")) + std::string(core::live_record_suffix);
+}
+
 } // namespace
 
 std::optional<Playback> play(const Path& video) {
@@ -244,7 +249,9 @@ std::vector<std::string> unpaired_files(const CheckedCut& checked) {
             failures.push_back(fmt::format("the video {} has no record {}", name, live));
         else if (name.starts_with(core::stem_prefix) && name.ends_with(".mp4") &&
                  !name.ends_with(".recording.mp4") && !has(closed))
-            failures.push_back(fmt::format("the video {} has no record {}", name, closed));
+            // Nor a live record that the start could close.
+            failures.push_back(fmt::format("the video {} has no record {}{}", name, closed,
+                                           has(live_of_final(name)) ? " beside " + live_of_final(name) : ""));
         else if (is_final_record(name))
             if (const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));
                 record && !record->file.empty() && !has(record->file))

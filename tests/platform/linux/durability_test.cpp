@@ -62,6 +62,26 @@ TEST(Durability, AFailedFlushOfTheNewNameKeepsTheOldNameUnflushed) {
     EXPECT_FALSE(find_call(calls, "fsync", scratch.path()));
 }
 
+TEST(Durability, APublishedFileWhoseFlushFailedStillHasItsNameFlushed) {
+    const ScratchFolder scratch;
+    scratch.write("video.part", "frames");
+
+    FileCallTrace trace;
+    {
+        // The first flush, that of the file's content, fails.
+        const FileFaults faults(1, FileFaults::Mode::Once, FileFaults::Target::FailedFlushes);
+        EXPECT_EQ(must(publish_file(scratch / "video.part", scratch / "video")), Durability::AtRisk);
+    }
+    must(write_file_atomically(scratch / "video.json", scratch / "video.json.tmp", "{}"));
+    const std::vector<FileCall> calls = trace.stop();
+    // The record that names the video must not reach the disk before the video's name does.
+    EXPECT_TRUE(made_in_order(calls, {{"rename", scratch / "video"},
+                                      {"fsync", scratch.path()},
+                                      {"fsync", scratch / "video.json.tmp"},
+                                      {"rename", scratch / "video.json"}}));
+    EXPECT_EQ(scratch.read("video"), "frames");
+}
+
 TEST(Durability, AFileThatTheSystemCannotFlushIsTakenAtItsWord) {
     const ScratchFolder scratch;
     const Path pipe = scratch / "pipe";
