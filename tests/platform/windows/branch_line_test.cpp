@@ -1,5 +1,4 @@
 #include "platform/files.hpp"
-#include "platform/folders.hpp"
 #include "platform/windows/branch_reporter/reports.hpp"
 #include "support/testing.hpp"
 
