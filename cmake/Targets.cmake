@@ -13,7 +13,8 @@ function(quorvine_add_subdirectories parent)
     endforeach()
 endfunction()
 
-# Every .cpp below the current folder, except those in the other system's linux/ or windows/.
+# Every .cpp below the current folder, except those in the other system's linux/ or windows/ and those
+# below a folder with a CMakeLists.txt of its own, which builds them into a target of its own.
 function(quorvine_sources out)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
     if(WIN32)
@@ -21,6 +22,11 @@ function(quorvine_sources out)
     else()
         list(FILTER sources EXCLUDE REGEX "(^|/)windows/")
     endif()
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} */CMakeLists.txt)
+    foreach(list ${lists})
+        cmake_path(GET list PARENT_PATH folder)
+        list(FILTER sources EXCLUDE REGEX "^${folder}/")
+    endforeach()
     set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 

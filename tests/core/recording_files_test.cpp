@@ -1,9 +1,11 @@
 #include "core/recording_files.hpp"
 #include "platform/file_faults.hpp"
+#include "support/fault_sweep.hpp"
 #include "support/testing.hpp"
 #include "json/json.hpp"
 
 #include <cmath>
+#include <optional>
 
 namespace quorvine::core {
 namespace {
@@ -180,35 +182,26 @@ TEST(RecordingFiles, FinalisingCutAnywhereIsFinishedByRecovery) {
 }
 
 TEST(RecordingFiles, FinalisingIsFinishedAtOnceWhateverTheFlushesAnswer) {
-    using Target = FileFaults::Target;
-    const std::pair<FileFaults::Mode, Target> faults_of_flushes[] = {
-        {FileFaults::Mode::Once, Target::FailedFlushes},
-        {FileFaults::Mode::ForGood, Target::FailedFlushes},
-        {FileFaults::Mode::ForGood, Target::UnsupportedFlushes}};
-    for (const auto& [mode, target] : faults_of_flushes) {
-        bool was_cut = true;
-        for (int flush = 1; was_cut; ++flush) {
-            SCOPED_TRACE(
-                fmt::format("flush {} {}", flush, target == Target::FailedFlushes ? "fails" : "unsupported"));
-            const ScratchFolder folder;
-            RecordingMeta record = live_record();
-            folder.write(stem + ".recording.mp4", "video");
-            folder.write(stem + ".recording.json", recording_meta_json(record));
+    std::optional<ScratchFolder> folder;
+    RecordingMeta record;
+    test::sweep_flush_faults(
+        [&] {
+            folder.emplace();
+            record = live_record();
+            folder->write(stem + ".recording.mp4", "video");
+            folder->write(stem + ".recording.json", recording_meta_json(record));
             record.status = "完了";
             record.duration_sec = 1234.5;
-            {
-                const FileFaults faults(flush, mode, target);
-                must(finalize_recording_files(recording_paths_for_stem(folder.path(), stem), record));
-                was_cut = faults.triggered();
-            }
-            EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4"));
-            EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
-            const RecordingMeta stored = load_recent_recordings(folder.path()).at(0);
+        },
+        [&] { must(finalize_recording_files(recording_paths_for_stem(folder->path(), stem), record)); },
+        [&] {
+            EXPECT_THAT(folder->files(), ElementsAre(stem + ".json", stem + ".mp4"));
+            EXPECT_TRUE(recover_interrupted_recordings(folder->path()).empty());
+            const RecordingMeta stored = load_recent_recordings(folder->path()).at(0);
             EXPECT_EQ(stored.status, "完了");
             EXPECT_EQ(stored.duration_sec, 1234.5);
             EXPECT_EQ(stored.media_stamp.value().bytes, 5u);
-        }
-    }
+        });
 }
 
 TEST(RecordingFiles, RecoveryLeavesDoubtfulFilesAlone) {

@@ -2,7 +2,9 @@
 
 #include "library/matches/mode_filter_state.hpp"
 #include "library_jobs/scratch_recordings.hpp"
-#include "platform/file_faults.hpp"
+#include "support/fault_sweep.hpp"
+
+#include <optional>
 
 namespace quorvine::library {
 namespace {
@@ -111,33 +113,21 @@ TEST_F(Capacity, APurgeThatKeepsFailingCostsNoFurtherVideo) {
 }
 
 TEST(CapacityUnderFailingFlushes, RemovesExactlyWhatTheLimitNeedsAndFinishesEachRemoval) {
-    using platform::FileFaults;
-    using Target = FileFaults::Target;
-    const std::pair<FileFaults::Mode, Target> faults_of_flushes[] = {
-        {FileFaults::Mode::Once, Target::FailedFlushes},
-        {FileFaults::Mode::ForGood, Target::FailedFlushes},
-        {FileFaults::Mode::ForGood, Target::UnsupportedFlushes}};
-    for (const auto& [mode, target] : faults_of_flushes) {
-        bool was_cut = true;
-        for (int flush = 1; was_cut; ++flush) {
-            SCOPED_TRACE(fmt::format("flush {} {} {}", flush,
-                                     target == Target::FailedFlushes ? "fails" : "unsupported",
-                                     mode == FileFaults::Mode::Once ? "once" : "for good"));
-            const test::ScratchRecordings scene;
+    std::optional<test::ScratchRecordings> scene;
+    PruneReport report;
+    test::sweep_flush_faults(
+        [&] {
+            scene.emplace();
             for (const int day : {3, 1, 2})
-                scene.settle(day);
-            PruneReport report;
-            {
-                const FileFaults faults(flush, mode, target);
-                report = must(prune_storage(scene.store, scene.videos, 200, test::always));
-                was_cut = faults.triggered();
-            }
+                scene->settle(day);
+        },
+        [&] { report = must(prune_storage(scene->store, scene->videos, 200, test::always)); },
+        [&] {
             EXPECT_EQ(report, (PruneReport{.used_bytes = 200, .pruned = 1}));
             // No journal is left, and so nothing that would hold the mode filter back.
-            EXPECT_THAT((std::vector{scene.traces(1), scene.traces(2), scene.traces(3)}),
+            EXPECT_THAT((std::vector{scene->traces(1), scene->traces(2), scene->traces(3)}),
                         ElementsAre(wholly_gone, wholly_there, wholly_there));
-        }
-    }
+        });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/ocr.hpp"
 #include "platform/windows/ocr/recognition.hpp"
 #include "support/testing.hpp"
+#include "support/windows/bitmap_canvas.hpp"
 #include "support/windows/recognizer_languages.hpp"
 #include "support/windows/system_features.hpp"
 
@@ -172,36 +173,22 @@ TEST(WindowsOcr, TheTestsOwnDeclarationsOfTheListOfLanguagesHoldTheirSlotsAndIid
 /// Black text on white, drawn by the system in a font that it has for the script.
 OcrImage render_text(const std::wstring& text, const wchar_t* font_name) {
     constexpr int width = 1200, height = 160;
-    const BITMAPINFO format{.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
-                                          .biWidth = width,
-                                          .biHeight = -height,
-                                          .biPlanes = 1,
-                                          .biBitCount = 32,
-                                          .biCompression = BI_RGB}};
-    void* bits = nullptr;
-    const HDC screen = ::GetDC(nullptr);
-    const HDC canvas = ::CreateCompatibleDC(screen);
-    const HBITMAP bitmap = ::CreateDIBSection(canvas, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const test::BitmapCanvas canvas(width, height);
+    const HDC context = canvas.context();
     const HFONT font =
         ::CreateFontW(72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, font_name);
-    const HGDIOBJ old_bitmap = ::SelectObject(canvas, bitmap);
-    const HGDIOBJ old_font = ::SelectObject(canvas, font);
+    const HGDIOBJ old_font = ::SelectObject(context, font);
     RECT area{0, 0, width, height};
-    ::FillRect(canvas, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    ::SetTextColor(canvas, RGB(0, 0, 0));
-    ::SetBkMode(canvas, TRANSPARENT);
-    ::DrawTextW(canvas, text.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    ::GdiFlush();
+    ::FillRect(context, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::SetTextColor(context, RGB(0, 0, 0));
+    ::SetBkMode(context, TRANSPARENT);
+    ::DrawTextW(context, text.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     OcrImage image{.width = width, .height = height, .channels = 4};
-    const auto* first = static_cast<const std::uint8_t*>(bits);
-    image.pixels.assign(first, first + std::size_t{width} * height * 4);
-    ::SelectObject(canvas, old_font);
-    ::SelectObject(canvas, old_bitmap);
+    const std::span<const std::uint8_t> pixels = canvas.pixels();
+    image.pixels.assign(pixels.begin(), pixels.end());
+    ::SelectObject(context, old_font);
     ::DeleteObject(font);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(canvas);
-    ::ReleaseDC(nullptr, screen);
     return image;
 }
 

@@ -1,10 +1,8 @@
 #include "platform/files.hpp"
-#include "platform/folders.hpp"
+#include "platform/windows/branch_reporter/reports.hpp"
 #include "support/testing.hpp"
-#include "support/windows/system_features.hpp"
 
 #include <set>
-#include <thread>
 
 namespace quorvine::platform {
 namespace {
@@ -12,7 +10,8 @@ namespace {
 using test::must;
 using testing::ElementsAre;
 
-constexpr int writers = 8, lines_each = 20;
+using test::branch_reporter::lines_each;
+using test::branch_reporter::writers;
 
 std::vector<std::string> split(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -25,38 +24,25 @@ std::vector<std::string> split(std::string_view text, char separator) {
     }
 }
 
-// Run only by the test below, in a copy of this program whose folder's parent is a scratch folder, so
-// that its lines never reach the table of the real run.
-TEST(BranchLine, DISABLED_ReportsFromManyThreadsAtOnce) {
-    test::report_branch("webview2", false, "no runtime\there");
-    std::vector<std::jthread> threads;
-    for (int writer = 0; writer < writers; ++writer)
-        threads.emplace_back([writer] {
-            for (int line = 0; line < lines_each; ++line)
-                test::report_branch("recycle-bin", true, fmt::format("writer {} line {}", writer, line));
-        });
-}
-
 // The line on standard output names the feature, the branch and the reason; the file beside the
 // program's folder gets one whole line a report, tabs in the reason made blanks, however many threads
-// (or programs) append at the same time.
+// (or programs) append at the same time. The reporter runs from a scratch folder's bin/, so that the record
+// that it appends to is the scratch folder's.
 TEST(BranchLine, SaysTheBranchAndAppendsOneWholeLineToTheTable) {
     const test::ScratchFolder folder;
     const Path copy = folder / "bin" / "reporter.exe";
     must(create_folders(copy.parent_path()));
-    must(write_file(copy, must(read_file(must(executable_path())))));
-    const std::string output =
-        test::output_of(copy, {"--gtest_also_run_disabled_tests",
-                               "--gtest_filter=BranchLine.DISABLED_ReportsFromManyThreadsAtOnce"});
+    must(write_file(copy, must(read_file(test::built_program("branch_reporter")))));
+    const std::string output = test::output_of(copy, {});
     EXPECT_THAT(output, testing::HasSubstr("branch: webview2: absent (no runtime\there)\r\n"));
     EXPECT_THAT(output, testing::HasSubstr("branch: recycle-bin: present (writer 7 line 19)\r\n"));
 
     const std::vector<std::string> lines = split(must(read_file(folder / "branches.tsv")), '\n');
     ASSERT_EQ(lines.size(), 1U + writers * lines_each + 1);
     EXPECT_EQ(lines.back(), "");
-    EXPECT_THAT(split(lines[0], '\t'),
-                ElementsAre("webview2", "absent", "BranchLine.DISABLED_ReportsFromManyThreadsAtOnce",
-                            "no runtime here"));
+    EXPECT_THAT(
+        split(lines[0], '\t'),
+        ElementsAre("webview2", "absent", "BranchReporter.ReportsFromManyThreadsAtOnce", "no runtime here"));
     std::set<std::string> reasons;
     for (std::size_t index = 1; index + 1 < lines.size(); ++index) {
         const std::vector<std::string> fields = split(lines[index], '\t');

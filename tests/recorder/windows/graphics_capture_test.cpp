@@ -7,6 +7,7 @@
 #include "recorder/recording.hpp"
 #include "support/test_card.hpp"
 #include "support/testing.hpp"
+#include "support/windows/bitmap_canvas.hpp"
 #include "support/windows/capture_start.hpp"
 #include "support/windows/system_features.hpp"
 
@@ -44,12 +45,7 @@ double card_seconds() {
 /// Draws the card as it is now, through the same calls as the window's painting.
 void paint_card(HDC canvas, int width, int height) {
     const std::vector<std::uint8_t> card = test::draw_test_card(width, height, card_seconds());
-    const BITMAPINFO format{.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
-                                          .biWidth = width,
-                                          .biHeight = -height,
-                                          .biPlanes = 1,
-                                          .biBitCount = 32,
-                                          .biCompression = BI_RGB}};
+    const BITMAPINFO format = test::top_down_bgra(width, height);
     ::SetDIBitsToDevice(canvas, 0, 0, width, height, 0, 0, 0, height, card.data(), &format, DIB_RGB_COLORS);
 }
 
@@ -79,25 +75,11 @@ Window show_card(int width, int height) {
 
 /// What the painting draws, read back from a bitmap of the system's, as the recorder's pictures are read.
 Result<void> check_painted_card(int width, int height) {
-    const BITMAPINFO format{.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
-                                          .biWidth = width,
-                                          .biHeight = -height,
-                                          .biPlanes = 1,
-                                          .biBitCount = 32,
-                                          .biCompression = BI_RGB}};
-    void* bits = nullptr;
-    const HDC canvas = ::CreateCompatibleDC(nullptr);
-    const HBITMAP bitmap = ::CreateDIBSection(canvas, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = ::SelectObject(canvas, bitmap);
+    const test::BitmapCanvas canvas(width, height);
     const double painted = card_seconds();
-    paint_card(canvas, width, height);
-    ::GdiFlush();
-    const auto* first = static_cast<const std::uint8_t*>(bits);
-    const std::vector<std::uint8_t> nv12 = test::nv12_of_bgra(
-        std::span(first, std::size_t(width) * height * 4), std::size_t(width), std::size_t(height));
-    ::SelectObject(canvas, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(canvas);
+    paint_card(canvas.context(), width, height);
+    const std::vector<std::uint8_t> nv12 =
+        test::nv12_of_bgra(canvas.pixels(), std::size_t(width), std::size_t(height));
     return test::check_test_card({.bytes = nv12,
                                   .stride = width,
                                   .width = std::size_t(width),
