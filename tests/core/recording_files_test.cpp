@@ -1,5 +1,6 @@
 #include "core/recording_files.hpp"
 #include "platform/file_faults.hpp"
+#include "platform/files.hpp"
 #include "support/fault_sweep.hpp"
 #include "support/testing.hpp"
 #include "json/json.hpp"
@@ -170,11 +171,13 @@ TEST(RecordingFiles, FinalisingCutAnywhereIsFinishedByRecovery) {
                 finalize_recording_files(recording_paths_for_stem(folder.path(), stem), record).ignore();
                 was_cut = faults.triggered();
             }
-            const bool recovered = !recover_interrupted_recordings(folder.path()).empty();
+            // Whether the finalising got as far as the record that closes it, seen before the recovery.
+            const bool finished = platform::path_exists(folder / (stem + ".json"));
+            EXPECT_EQ(recover_interrupted_recordings(folder.path()).empty(), finished) << operation;
 
             EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4")) << operation;
             const RecordingMeta stored = load_recent_recordings(folder.path()).at(0);
-            EXPECT_EQ(stored.status, recovered ? "中断" : "完了") << operation;
+            EXPECT_EQ(stored.status, finished ? "完了" : "中断") << operation;
             EXPECT_EQ(folder.read(stored.file), "video");
             EXPECT_EQ(stored.media_stamp.value().bytes, 5u);
         }
