@@ -1,3 +1,4 @@
+#include "base/text.hpp"
 #include "crash/linux/crash_mount.hpp"
 #include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
@@ -71,6 +72,25 @@ std::set<std::string> kept_ids(std::string_view name, const json::Value& file) {
     return ids;
 }
 
+/// The files that a verification of `id` stands on, for a failure that names them: the start releases an
+/// owner whose attribution does not say verified, and a verification that lost its match data. A refused
+/// flush of either may cost the entry.
+std::string grounds_of(const CheckedCut& checked, std::string_view name, const std::string& id) {
+    std::set<std::string> grounds;
+    if (name == "owners.json")
+        grounds.insert("attributions.json");
+    for (const CutState::Entry& entry : checked.seen.entries())
+        if (file_name_of(to_path(entry.path)) == "attributions.json")
+            if (const std::optional<std::string> bytes = checked.seen.contents(entry.path))
+                if (const std::optional<json::Value> file = json::parse(*bytes).ok())
+                    if (const std::optional<std::string> match =
+                            (*file)["entries"][id]["match_link"]["confirmed_match_id"].as_string())
+                        grounds.insert(*match + ".json");
+    return grounds.empty() ? ""
+                           : ", which stands on " +
+                                 join(std::vector<std::string>(grounds.begin(), grounds.end()), " and ");
+}
+
 /// No entry of owners.json or attributions.json that a returned save had written is lost, and the start
 /// leaves no first half of a two-step save behind.
 std::vector<std::string> lost_entries(const CheckedCut& checked) {
@@ -96,7 +116,8 @@ std::vector<std::string> lost_entries(const CheckedCut& checked) {
         const std::set<std::string> kept = after ? kept_ids(name, *after) : std::set<std::string>{};
         for (const std::string& id : kept_ids(name, *before))
             if (!kept.contains(id))
-                failures.push_back(fmt::format("{} lost the entry of {}", entry.path, id));
+                failures.push_back(
+                    fmt::format("{} lost the entry of {}{}", entry.path, id, grounds_of(checked, name, id)));
     }
     std::error_code error;
     for (const auto& file : std::filesystem::recursive_directory_iterator(checked.state, error))
