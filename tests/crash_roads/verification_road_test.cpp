@@ -119,11 +119,30 @@ std::vector<std::string> lost_entries(const CheckedCut& checked) {
                 failures.push_back(
                     fmt::format("{} lost the entry of {}{}", entry.path, id, grounds_of(checked, name, id)));
     }
+    // A first half that the start could not settle names the JSON files it could not read, such as the
+    // attributions that say how to settle it: one that a refused flush left empty may be excused.
+    std::string unreadable;
+    for (const std::string& failure : unreadable_json(checked))
+        unreadable += "; " + failure;
     std::error_code error;
     for (const auto& file : std::filesystem::recursive_directory_iterator(checked.state, error))
         if (file.path().native().ends_with(".json.tentative"))
-            failures.push_back(fmt::format("the start left the first half of a two-step save: {}",
-                                           to_utf8(file.path().lexically_relative(checked.state))));
+            failures.push_back(fmt::format("the start left the first half of a two-step save: {}{}",
+                                           to_utf8(file.path().lexically_relative(checked.state)),
+                                           unreadable));
+    return failures;
+}
+
+/// Every JSON file parses after the start. One that the start committed from a first half names that too,
+/// since its content is that first half's, whose flush a refusal may have cost.
+std::vector<std::string> unreadable_after_commit(const CheckedCut& checked) {
+    std::vector<std::string> failures = unreadable_json(checked);
+    for (std::string& failure : failures) {
+        const std::string path =
+            checked.seen_path(strip_prefix(failure, "unreadable after the start: ").value_or(""));
+        if (checked.seen.contents(path + ".tentative"))
+            failure += fmt::format(", committed from {}.tentative", file_name_of(to_path(path)));
+    }
     return failures;
 }
 
@@ -136,7 +155,7 @@ TEST(CrashRoads, Verification) {
     expect_road_holds_under_faults("verification", [&](const FlushFaults& faults) {
         const VerifiedRecordings played = verify_recordings(faults);
         expect_road_holds("verification", played.road, is_dangerous,
-                          {lost_entries, unpaired_files, unreadable_json});
+                          {lost_entries, unpaired_files, unreadable_after_commit});
         return played.road;
     });
 }
