@@ -34,9 +34,12 @@ TEST(FaultSweep, CleanUpLeavesNothingHalfRemovedAndLosesNothingProtected) {
     scene.set_archive(test::alice, {"match-" + id_of_day(3)});
 
     const auto check = [&] {
+        // Whether the cut removal got past its point of no return, the video's deletion, seen before the
+        // next pass: that pass undoes a journal beside its video and finishes one without it.
+        const bool is_gone = !platform::path_exists(scene.paths(3).final_mp4);
         must(mode_filter_pass(scene.store, scene.videos));
-        const bool is_gone =
-            must(prune_storage(scene.store, scene.videos, 1000, test::always)).used_bytes == 200;
+        EXPECT_EQ(must(prune_storage(scene.store, scene.videos, 1000, test::always)).used_bytes,
+                  is_gone ? 200 : 300);
         EXPECT_EQ(scene.traces(1), wholly_there);
         EXPECT_EQ(scene.traces(2), wholly_there);
         EXPECT_EQ(scene.traces(3), is_gone ? wholly_gone : wholly_there);
