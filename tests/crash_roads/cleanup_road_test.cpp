@@ -214,21 +214,17 @@ RoadLog prune_and_check(const FlushFaults& faults) {
     };
     // The start on a cut state works to the raised limit, which keeps three: of what the cut left it removes
     // what that needs, and no more. A cut may have taken a removal back, which the start then keeps, but
-    // never made one.
+    // never made one. What the start found is counted before it, so that it does not choose its own answer.
     const auto exact_removals = [&](const CheckedCut& checked) -> std::vector<std::string> {
-        const std::size_t seen = static_cast<std::size_t>(
-            std::ranges::count_if(checked.seen.entries(), [&](const CutState::Entry& entry) {
+        const std::size_t found = static_cast<std::size_t>(
+            std::ranges::count_if(checked.started_on.entries(), [&](const CutState::Entry& entry) {
                 return entry.kind == CutState::Kind::File &&
-                       entry.path.starts_with(checked.seen_path("home/Videos/quorvine/")) &&
+                       entry.path.starts_with(checked.started_on_path("home/Videos/quorvine/")) &&
                        entry.path.ends_with(".mp4") && !entry.path.ends_with(".recording.mp4");
             }));
         constexpr std::size_t start_keeps = start_limit_gb * 1'000'000'000 / video_bytes;
-        const std::size_t fewest = std::min(seen, start_keeps);
-        const Path save = checked.in_profile("home/Videos/quorvine");
-        for (std::size_t left = fewest; left <= start_keeps; ++left)
-            if (wrong_removals(save, needs_removed + keeps - left, left).empty())
-                return {};
-        return wrong_removals(save, needs_removed + keeps - fewest, fewest);
+        const std::size_t left = std::min(found, start_keeps);
+        return wrong_removals(checked.in_profile("home/Videos/quorvine"), needs_removed + keeps - left, left);
     };
     expect_road_holds("cleanup", played.road, is_dangerous,
                       {broken_removals, exact_removals, unpaired_files, unreadable_json,

@@ -135,7 +135,7 @@ std::vector<std::string> check_cut(const RoadLog& road, std::size_t cut, CutMode
         return {"the cut state could not be written: " + written.error().message};
     if (const std::optional<std::string> failed = start_once(road, folder))
         return {*failed};
-    return invariants({.road = road, .cut = cut, .seen = seen, .state = folder});
+    return invariants({.road = road, .cut = cut, .seen = seen, .started_on = state, .state = folder});
 }
 
 /// The modes in which the state at `cut` is checked: strict and reordered, and the last change ahead of the
@@ -188,13 +188,19 @@ std::vector<std::string> check_cut_again(const RoadLog& road, std::size_t cut, c
             const standin::ScratchFolder scratch;
             const Path folder = scratch / "state";
             std::vector<std::string> broken;
-            if (const Result<void> written = CutState::build(log, again, mode).write_to(folder); !written)
+            const CutState second = CutState::build(log, again, mode);
+            if (const Result<void> written = second.write_to(folder); !written)
                 broken = {"the second cut state could not be written: " + written.error().message};
             else if (const std::optional<std::string> failed = start_once(road, folder / "state"))
                 broken = {*failed};
             else
-                broken = invariants(
-                    {.road = road, .cut = cut, .seen = seen, .state = folder / "state", .cut_again = true});
+                broken = invariants({.road = road,
+                                     .cut = cut,
+                                     .seen = seen,
+                                     .started_on = second,
+                                     .state = folder / "state",
+                                     .cut_again = true,
+                                     .started_on_root = "state/"});
             for (const std::string& what : broken)
                 failures.push_back(fmt::format("cut again {} at {} of the start ({}): {}", mode_name(mode),
                                                again, describe_cut(log, again), what));

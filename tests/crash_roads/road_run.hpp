@@ -57,15 +57,22 @@ struct CheckedCut {
     std::size_t cut = 0;
     /// What the programs saw at the cut: nothing lost.
     const CutState& seen;
+    /// What the disk held when the application started on it: the cut state, or what the second cut left.
+    const CutState& started_on;
     /// The cut state, after the application's one start on it.
     Path state;
     /// Whether the state is what a second cut left, during the start's repairs of the first one.
     bool cut_again = false;
+    /// Where `started_on` holds the paths of `seen`.
+    std::string started_on_root = {};
 
     /// The path below the state of one below the profile, such as "home/Videos/quorvine".
     Path in_profile(std::string_view relative) const { return state / road.profile / to_path(relative); }
     std::string seen_path(std::string_view relative) const {
         return road.profile + "/" + std::string(relative);
+    }
+    std::string started_on_path(std::string_view relative) const {
+        return started_on_root + seen_path(relative);
     }
 };
 

@@ -34,9 +34,12 @@ TEST(FaultSweep, CleanUpLeavesNothingHalfRemovedAndLosesNothingProtected) {
     scene.set_archive(test::alice, {"match-" + id_of_day(3)});
 
     const auto check = [&] {
+        // Whether the cut removal got past its point of no return, the video's deletion, seen before the
+        // next pass: that pass undoes a journal beside its video and finishes one without it.
+        const bool is_gone = !platform::path_exists(scene.paths(3).final_mp4);
         must(mode_filter_pass(scene.store, scene.videos));
-        const bool is_gone =
-            must(prune_storage(scene.store, scene.videos, 1000, test::always)).used_bytes == 200;
+        EXPECT_EQ(must(prune_storage(scene.store, scene.videos, 1000, test::always)).used_bytes,
+                  is_gone ? 200 : 300);
         EXPECT_EQ(scene.traces(1), wholly_there);
         EXPECT_EQ(scene.traces(2), wholly_there);
         EXPECT_EQ(scene.traces(3), is_gone ? wholly_gone : wholly_there);
@@ -50,9 +53,17 @@ TEST(FaultSweep, CleanUpLeavesNothingHalfRemovedAndLosesNothingProtected) {
 TEST(FaultSweep, RecyclingEndsWithBothFilesInTheBinOrNeither) {
     const test::UnwantedRecording scene;
     const auto check = [&] {
+        // The video moves first. Still in its folder under a record that says its move had begun, it may be
+        // one that the user brought back, and the recording is kept; any other cut leaves a move that the
+        // next call takes up. Seen before that call, so that it does not choose what is expected of it.
+        const std::optional<records::MatchRecord> record = read_match_record(scene.store, scene.id);
+        const bool brought_back =
+            platform::path_exists(scene.paths(scene.day).final_mp4) && record &&
+            json::member(record->extra, "mode_filter_move_stage").as_u64().value_or(0) > 0;
         must(mode_filter_pass(scene.store, scene.videos));
         must(scene.discard(600));
-        EXPECT_EQ(scene.traces(scene.day), scene.files_in_bin() == 2 ? wholly_gone : wholly_there);
+        EXPECT_EQ(scene.traces(scene.day), brought_back ? wholly_there : wholly_gone);
+        EXPECT_EQ(scene.files_in_bin(), brought_back ? 0 : 2);
     };
     sweep_faults(
         scene, [&] { scene.discard().ignore(); }, check);
