@@ -47,7 +47,9 @@ export class Workspace {
    */
   async openRound(round: number, sceneKind?: string): Promise<void> {
     const asking = document.activeElement;
-    this.element.scrollIntoView({ block: "start", behavior: "smooth" });
+    // At once: a smooth scroll is an animation that the page's own work can break off under load, which left
+    // the focus handed on below out of sight.
+    this.element.scrollIntoView({ block: "start" });
     if (!this.review) await this.load();
     if (this.lifetime.signal.aborted) return;
     this.review?.openRound(round, sceneKind);
