@@ -4,6 +4,7 @@
 #include "platform/decoder.hpp"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A picture that tells what it is and when it was drawn, for a test to record and find again in the file:
@@ -28,5 +29,47 @@ double card_time_distance(double a, double b);
 
 /// The picture is the card as drawn at `seconds`, give or take `tolerance`.
 Result<void> check_test_card(const platform::Nv12Picture& picture, double seconds, double tolerance);
+
+/// How much older than the moment its frame was handed to the encoder the card in a picture may be, in the
+/// middle of a recording: what composition adds. The test's window paints the card anew at least every
+/// 10 ms; the screen's composition shows a painting at its next refresh, and Graphics Capture hands over
+/// the composed screen by the refresh after that, which at a refresh rate as low as 30 Hz is 67 ms; the
+/// recorder converts the newest frame that it was handed. A reading that is a column or two off adds up
+/// to 27 ms, so 0.1 s. A converter that is a few frames behind, or draws from an old copy, is later.
+inline constexpr double card_composition_lead = 0.1;
+
+/// The same for a single picture, which may wait a few refreshes longer while the system is busy.
+inline constexpr double card_longest_lead = 0.2;
+
+/// How far a reading of the card's time may be off: a column of the bar's way is 13 ms of its sweep at 640
+/// pixels, and scaling and the encoder blur the bar's edges by a column or two.
+inline constexpr double card_reading_tolerance = 0.05;
+
+/// Checks a recording of the card, picture by picture, against the moments at which its frames were handed
+/// to the encoder. Each picture must be the card, where the window drew it, as it was drawn a little
+/// before its frame was handed over, by no more than `card_longest_lead` and in the middle of the recording
+/// by no more than `card_composition_lead`, and never after: a surface drawn over before the encoder read
+/// it shows a later card.
+class CardRecordingCheck {
+public:
+    /// `handed_at[n]` is the card's time when frame `n` was handed to the encoder, at `fps` frames a second.
+    CardRecordingCheck(std::vector<double> handed_at, std::uint32_t fps);
+
+    /// Reads a decoded picture, `t` seconds into the file.
+    void look(double t, const platform::Nv12Picture& picture);
+
+    /// What is wrong with the pictures seen, a line each; empty where they are right.
+    std::vector<std::string> faults() const;
+
+private:
+    struct Seen {
+        double t;
+        Result<double> shown;
+    };
+
+    std::vector<double> handed_at_;
+    std::uint32_t fps_;
+    std::vector<Seen> seen_;
+};
 
 } // namespace quorvine::test
