@@ -31,11 +31,13 @@ double card_time_distance(double a, double b);
 Result<void> check_test_card(const platform::Nv12Picture& picture, double seconds, double tolerance);
 
 /// How much older than the moment its frame was handed to the encoder the card in a picture may be, in the
-/// middle of a recording: what composition adds. The test's window paints the card anew at least every
-/// 10 ms; the screen's composition shows a painting at its next refresh, and Graphics Capture hands over
-/// the composed screen by the refresh after that, which at a refresh rate as low as 30 Hz is 67 ms; the
-/// recorder converts the newest frame that it was handed. A reading that is a column or two off adds up
-/// to 27 ms, so 0.1 s. A converter that is a few frames behind, or draws from an old copy, is later.
+/// middle of a recording: what composition adds. The test's window paints the card anew each time round
+/// its loop, at least every 10 ms; the screen's composition shows a painting at its next refresh, and
+/// Graphics Capture hands the composed screen over by the refresh after that, 33 ms in all at 60 Hz. Its
+/// pool of two frames may have filled just after the recorder last looked, which leaves the newest frame
+/// up to one frame of the recording older (33 ms at 30 frames a second), and a reading of the bar that is
+/// two columns off adds 27 ms: about 0.1 s. A converter that runs a few frames behind, or draws from an old
+/// copy, is later than that.
 inline constexpr double card_composition_lead = 0.1;
 
 /// The same for a single picture, which may wait a few refreshes longer while the system is busy.
