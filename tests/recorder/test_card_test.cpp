@@ -172,6 +172,13 @@ TEST(TestCard, ARecordingPassesOnlyWhereEachPictureIsTheCardWhereAndWhenTheWindo
         EXPECT_EQ(faults.empty(), row.passes) << row.name << (faults.empty() ? "" : ": " + faults.front())
                                               << " (" << faults.size() << " faults)";
     }
+    // Nor does a picture at a time for which no frame was handed over, after the last or between two.
+    for (const double t : {2.0 / fps, 0.5 / fps}) {
+        CardRecordingCheck check({5.3, 5.3 + 1.0 / fps}, fps);
+        check.look(t, picture_of(card_at(5.3 - 0.03)));
+        EXPECT_THAT(check.faults(), testing::ElementsAre(testing::HasSubstr("no frame was handed over")))
+            << t;
+    }
 }
 
 } // namespace

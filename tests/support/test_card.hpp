@@ -21,7 +21,8 @@ std::vector<std::uint8_t> draw_test_card(std::size_t width, std::size_t height, 
 std::vector<std::uint8_t> nv12_of_bgra(std::span<const std::uint8_t> bgra, std::size_t width,
                                        std::size_t height);
 
-/// The card's time within its sweep, from where the bar is; a failure says what else the picture shows.
+/// The card's time within its sweep, from where the bar is, in a picture that shows the card where it was
+/// drawn, give or take a few pixels; a failure says what else the picture shows.
 Result<double> read_test_card(const platform::Nv12Picture& picture);
 
 /// How far apart two times of the card are, the sweep being a circle.
