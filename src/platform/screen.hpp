@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quorvine::platform {
@@ -29,6 +30,15 @@ struct VideoSurface {
     /// the picture later than it was handed over keeps one until then.
     std::shared_ptr<void> hold;
 };
+
+/// Hands a picture's hold to `keep`, which keeps it for as long as the picture may still be read. A
+/// picture without one, whose surface nothing draws on again while it is read, needs nothing kept.
+template <class Keep>
+Result<void> hand_over_hold(std::shared_ptr<void> hold, Keep&& keep) {
+    if (!hold)
+        return {};
+    return std::forward<Keep>(keep)(std::move(hold));
+}
 
 struct WindowEntry {
     std::uintptr_t handle = 0;

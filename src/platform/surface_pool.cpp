@@ -11,6 +11,20 @@ struct SurfacePool::State {
     std::size_t limit = 0;
     /// One flag a surface. A hold that outlives the pool still finds its flag.
     Guarded<std::vector<bool>> held;
+
+    /// What a lease's hold points at: its surface comes back when the last copy of the hold lets it go.
+    /// It keeps the state, not the pool, so that it may be let go after the pool is gone.
+    class Hold {
+    public:
+        Hold(std::shared_ptr<State> state, std::size_t index) : state_(std::move(state)), index_(index) {}
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { (*state_->held.lock())[index_] = false; }
+
+    private:
+        std::shared_ptr<State> state_;
+        std::size_t index_;
+    };
 };
 
 SurfacePool::SurfacePool(std::size_t limit) : state_(std::make_shared<State>()) {
@@ -29,10 +43,9 @@ Result<SurfacePool::Lease> SurfacePool::take() {
         }
         (*held)[index] = true;
     }
-    // The hold keeps the state, not the pool, so that it may be let go after the pool is gone.
-    std::shared_ptr<void> hold(nullptr,
-                               [state = state_, index](void*) { (*state->held.lock())[index] = false; });
-    return Lease{index, std::move(hold)};
+    // The hold points at an object of its own, so that it tests as held: whoever is handed a picture
+    // keeps only a hold that is set.
+    return Lease{index, std::make_shared<State::Hold>(state_, index)};
 }
 
 std::size_t SurfacePool::size() const {

@@ -1,3 +1,4 @@
+#include "platform/screen.hpp"
 #include "platform/surface_pool.hpp"
 #include "support/testing.hpp"
 
@@ -16,8 +17,15 @@ public:
     LaggingEncoder(std::vector<std::int64_t>& surfaces, std::size_t depth)
         : surfaces_(surfaces), depth_(depth) {}
 
+    /// Keeps the picture's hold as the product's encoder does, only through the hand-over: the lease
+    /// itself goes at the end of the call, as the copy that the recorder's worker made goes.
     void write(std::int64_t frame, SurfacePool::Lease lease) {
-        queue_.push_back({frame, std::move(lease)});
+        Picture picture{frame, lease.index, nullptr};
+        must(hand_over_hold(std::move(lease.hold), [&](std::shared_ptr<void> hold) -> Result<void> {
+            picture.hold = std::move(hold);
+            return {};
+        }));
+        queue_.push_back(std::move(picture));
         while (queue_.size() > depth_)
             read_oldest();
     }
@@ -31,16 +39,22 @@ public:
     std::vector<std::int64_t> overdrawn;
 
 private:
+    struct Picture {
+        std::int64_t frame;
+        std::size_t surface;
+        std::shared_ptr<void> hold;
+    };
+
     void read_oldest() {
-        const auto& [frame, lease] = queue_.front();
-        if (surfaces_[lease.index] != frame)
-            overdrawn.push_back(frame);
+        const Picture& oldest = queue_.front();
+        if (surfaces_[oldest.surface] != oldest.frame)
+            overdrawn.push_back(oldest.frame);
         queue_.pop_front();
     }
 
     std::vector<std::int64_t>& surfaces_;
     std::size_t depth_;
-    std::deque<std::pair<std::int64_t, SurfacePool::Lease>> queue_;
+    std::deque<Picture> queue_;
 };
 
 // However far behind the encoder runs, no picture is drawn over before it has been read, and the pool

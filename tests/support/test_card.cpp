@@ -90,6 +90,49 @@ bool near(const Rgb& seen, const Rgb& wanted) {
            std::abs(seen.blue - wanted.blue) <= field_tolerance;
 }
 
+/// Which part of the card is drawn at a pixel: a field, then the bar, then the black of the band.
+std::size_t part_at(std::size_t x, std::size_t y, std::size_t width, std::size_t height,
+                    std::size_t bar_left) {
+    if (y < band_top(height))
+        return x * fields.size() / width;
+    return x >= bar_left && x < bar_left + bar_width(width) ? fields.size() : fields.size() + 1;
+}
+
+/// How far the card may lie from where the window drew it: scaling and the encoder blur its edges by a
+/// pixel or two, while a converter that writes the picture at an offset moves every edge by as much.
+constexpr std::size_t placement = 4;
+
+/// Every pixel farther than `placement` from an edge of the card as drawn with its bar at `bar_left`, and
+/// from the picture's border, has the colour drawn there. The parts are all wider than twice that, so a
+/// pixel is that far from every edge where the corners of the square around it lie in its own part.
+Result<void> check_placement(const Nv12Reader& reader, std::size_t width, std::size_t height,
+                             std::size_t bar_left) {
+    std::array<Rgb, fields.size() + 2> colours{};
+    std::ranges::copy(fields, colours.begin());
+    colours[fields.size()] = {255, 255, 255};
+    const auto part = [&](std::size_t x, std::size_t y) { return part_at(x, y, width, height, bar_left); };
+    std::size_t wrong = 0;
+    std::string first;
+    for (std::size_t y = placement; y + placement < height; ++y)
+        for (std::size_t x = placement; x + placement < width; ++x) {
+            const std::size_t drawn = part(x, y);
+            if (part(x - placement, y - placement) != drawn || part(x + placement, y - placement) != drawn ||
+                part(x - placement, y + placement) != drawn || part(x + placement, y + placement) != drawn)
+                continue;
+            const Rgb seen = reader.at(x, y);
+            if (near(seen, colours[drawn]))
+                continue;
+            if (wrong++ == 0)
+                first = fmt::format("({}, {}) is ({:.0f}, {:.0f}, {:.0f}), not ({:.0f}, {:.0f}, {:.0f})", x,
+                                    y, seen.red, seen.green, seen.blue, colours[drawn].red,
+                                    colours[drawn].green, colours[drawn].blue);
+        }
+    if (wrong > 0)
+        return fail(fmt::format("the card is not where the window drew it: {} pixels differ, the first at {}",
+                                wrong, first));
+    return {};
+}
+
 } // namespace
 
 std::vector<std::uint8_t> draw_test_card(std::size_t width, std::size_t height, double seconds) {
@@ -180,6 +223,7 @@ Result<double> read_test_card(const platform::Nv12Picture& picture) {
     const double centre = (static_cast<double>(white.front()) + static_cast<double>(white.back()) + 1) / 2;
     const double left =
         std::clamp(centre - static_cast<double>(bar) / 2, 0.0, static_cast<double>(width - bar));
+    TRY(check_placement(reader, width, height, static_cast<std::size_t>(std::lround(left))));
     return left / static_cast<double>(width - bar) * card_sweep_seconds;
 }
 
@@ -194,6 +238,62 @@ Result<void> check_test_card(const platform::Nv12Picture& picture, double second
         return fail(fmt::format("the card shows {:.3f} s of its sweep, not {:.3f} s", shown,
                                 std::fmod(seconds, card_sweep_seconds)));
     return {};
+}
+
+CardRecordingCheck::CardRecordingCheck(std::vector<double> handed_at, std::uint32_t fps)
+    : handed_at_(std::move(handed_at)), fps_(fps) {}
+
+void CardRecordingCheck::look(double t, const platform::Nv12Picture& picture) {
+    seen_.push_back({t, read_test_card(picture)});
+}
+
+namespace {
+
+/// How much older the card that a picture shows is than the moment its frame was handed over, the sweep
+/// being a circle: negative where the picture shows a later card.
+double lead_of(double handed, double shown) {
+    const double lead = std::fmod(handed - shown, card_sweep_seconds) + card_sweep_seconds;
+    return std::fmod(lead + card_sweep_seconds / 2, card_sweep_seconds) - card_sweep_seconds / 2;
+}
+
+} // namespace
+
+std::vector<std::string> CardRecordingCheck::faults() const {
+    std::vector<std::string> wrong;
+    std::vector<double> leads;
+    for (const Seen& seen : seen_) {
+        if (!seen.shown) {
+            wrong.push_back(fmt::format("{:.3f} s: {}", seen.t, seen.shown.error().message));
+            continue;
+        }
+        const double frame = seen.t * fps_;
+        const auto number = static_cast<std::ptrdiff_t>(std::lround(frame));
+        if (std::abs(frame - static_cast<double>(number)) > 0.05 || number < 0 ||
+            number >= std::ssize(handed_at_)) {
+            wrong.push_back(fmt::format("{:.3f} s: no frame was handed over for this time", seen.t));
+            continue;
+        }
+        const double handed = handed_at_[static_cast<std::size_t>(number)];
+        const double lead = lead_of(handed, *seen.shown);
+        leads.push_back(lead);
+        if (lead < -card_reading_tolerance)
+            wrong.push_back(
+                fmt::format("{:.3f} s: the card shows {:.3f} s of its sweep, {:.3f} s after its "
+                            "frame was handed over: the surface was drawn over before it was read",
+                            seen.t, *seen.shown, -lead));
+        else if (lead > card_longest_lead)
+            wrong.push_back(fmt::format("{:.3f} s: the card shows {:.3f} s of its sweep, {:.3f} s before its "
+                                        "frame was handed over, longer than {} s",
+                                        seen.t, *seen.shown, lead, card_longest_lead));
+    }
+    if (!leads.empty()) {
+        std::ranges::nth_element(leads, leads.begin() + leads.size() / 2);
+        if (const double median = leads[leads.size() / 2]; median > card_composition_lead)
+            wrong.push_back(fmt::format("the pictures show the card {:.3f} s before their frames were handed "
+                                        "over, more than the {} s that composition adds",
+                                        median, card_composition_lead));
+    }
+    return wrong;
 }
 
 } // namespace quorvine::test

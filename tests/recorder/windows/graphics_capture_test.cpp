@@ -4,6 +4,7 @@
 #include "platform/folders.hpp"
 #include "platform/process.hpp"
 #include "platform/windows/media_foundation.hpp"
+#include "recorder/capture_system.hpp"
 #include "recorder/recording.hpp"
 #include "support/test_card.hpp"
 #include "support/testing.hpp"
@@ -122,10 +123,45 @@ private:
     std::vector<std::uint8_t> wave_;
 };
 
+/// The system's encoder, which notes on the card's clock when each frame is handed to it.
+class HandOverClock final : public platform::Encoder {
+public:
+    HandOverClock(std::unique_ptr<platform::Encoder> encoder, std::vector<double>& handed_at)
+        : encoder_(std::move(encoder)), handed_at_(handed_at) {}
+
+    std::optional<std::string> encoder_name() const override { return encoder_->encoder_name(); }
+
+    Result<void> write_video_frame(platform::VideoSurface surface, std::int64_t frame_number) override {
+        handed_at_.resize(std::max(handed_at_.size(), static_cast<std::size_t>(frame_number) + 1));
+        handed_at_[static_cast<std::size_t>(frame_number)] = card_seconds();
+        return encoder_->write_video_frame(std::move(surface), frame_number);
+    }
+
+    Result<void> write_audio_samples(std::size_t track, std::int64_t first_frame,
+                                     std::span<const std::int16_t> samples) override {
+        return encoder_->write_audio_samples(track, first_frame, samples);
+    }
+
+    Result<void> finalize() override { return encoder_->finalize(); }
+
+private:
+    std::unique_ptr<platform::Encoder> encoder_;
+    std::vector<double>& handed_at_;
+};
+
 /// Serves the window while the recording runs, since a window that answers nothing is drawn as hung, and
-/// has it paint the card anew each time round.
-CaptureOutcome record_while_serving(HWND window, CaptureConfig config) {
-    Recording recording = start_capture(std::move(config));
+/// has it paint the card anew each time round. `handed_at` gets the card's time at which each frame was
+/// handed to the encoder.
+CaptureOutcome record_while_serving(HWND window, CaptureConfig config, std::vector<double>& handed_at) {
+    CaptureSystem system;
+    system.open_encoder =
+        [&handed_at](
+            const platform::CaptureDevice& device,
+            const platform::EncoderSettings& settings) -> Result<std::unique_ptr<platform::Encoder>> {
+        return std::unique_ptr<platform::Encoder>(
+            std::make_unique<HandOverClock>(TRY(platform::open_encoder(device, settings)), handed_at));
+    };
+    Recording recording = start_capture(std::move(config), std::move(system));
     while (!recording.is_finished()) {
         ::InvalidateRect(window, nullptr, FALSE);
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -161,19 +197,6 @@ DecodedVideo decode_video(const Path& path,
         if (step.end_of_stream)
             return video;
     }
-}
-
-/// How much later the card's clock runs than the file's: its start came before the recording's.
-double card_lead(const Path& path) {
-    std::vector<double> leads;
-    decode_video(path, [&](double t, const platform::Nv12Picture& picture) {
-        if (const Result<double> shown = test::read_test_card(picture))
-            leads.push_back(std::fmod(*shown - t + 10 * test::card_sweep_seconds, test::card_sweep_seconds));
-    });
-    if (leads.empty())
-        return 0;
-    std::ranges::nth_element(leads, leads.begin() + leads.size() / 2);
-    return leads[leads.size() / 2];
 }
 
 /// The 16-bit samples of the first channel of the file's audio stream `ordinal` (0 is the mix), decoded by
@@ -263,7 +286,9 @@ TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot
                          .width = 640,
                          .height = 360,
                          .fps = 30};
-    const CaptureOutcome outcome = record_while_serving(window.get(), config);
+    // Written by the recording's thread, and read once it has ended.
+    std::vector<double> handed_at;
+    const CaptureOutcome outcome = record_while_serving(window.get(), config, handed_at);
 
     const auto missing_capture = test::missing_capture_failure();
     const bool encodes = test::branch_on("h264-encoder", test::h264_encoder());
@@ -285,20 +310,17 @@ TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot
     ASSERT_EQ(outcome.error, std::nullopt);
     EXPECT_TRUE(outcome.finalized) << outcome.finalize_error.value_or("");
     EXPECT_EQ(outcome.frames, 90);
-    // Every picture, from the first to the last, is the card as the window showed it at that time in
-    // the recording, give or take what the screen's composition and the recorder's pacing leave; a
-    // surface drawn over before the encoder read it would show the card of a later time.
-    const double lead = card_lead(config.output_path);
-    std::vector<std::string> wrong;
-    const DecodedVideo video =
-        decode_video(config.output_path, [&](double t, const platform::Nv12Picture& picture) {
-            if (const Result<void> checked = test::check_test_card(picture, t + lead, 0.2); !checked)
-                wrong.push_back(fmt::format("{:.3f} s: {}", t, checked.error().message));
-        });
+    // Every picture, from the first to the last, is the card where the window drew it, as the window
+    // showed it shortly before the picture's frame was handed to the encoder: no longer before than the
+    // screen's composition takes, and never after, which is what a surface drawn over before the encoder
+    // read it would show.
+    test::CardRecordingCheck card(handed_at, config.fps);
+    const DecodedVideo video = decode_video(
+        config.output_path, [&](double t, const platform::Nv12Picture& picture) { card.look(t, picture); });
     EXPECT_EQ(video.width, 640U);
     EXPECT_EQ(video.height, 360U);
     EXPECT_EQ(video.pictures, outcome.frames);
-    EXPECT_THAT(wrong, IsEmpty());
+    EXPECT_THAT(card.faults(), IsEmpty());
 
     ASSERT_EQ(outcome.tracks.size(), 1U);
     if (!loopback && outcome.tracks[0].error) {

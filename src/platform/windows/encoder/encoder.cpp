@@ -1,5 +1,6 @@
 #include "platform/audio_format.hpp"
 #include "platform/windows/encoder/media_types.hpp"
+#include "platform/windows/encoder/surface_hold.hpp"
 
 #include <codecapi.h>
 #include <d3d11.h>
@@ -62,29 +63,6 @@ Result<ComPtr<IMFMediaBuffer>> wrap_texture(ID3D11Texture2D* texture) {
     TRY(check_hresult_in_words(picture->GetContiguousLength(&length)));
     TRY(check_hresult_in_words(buffer->SetCurrentLength(length)));
     return buffer;
-}
-
-/// Keeps a converted picture's surface from being drawn on again for as long as it lives.
-class SurfaceHold final : public ComObject<IUnknown> {
-public:
-    explicit SurfaceHold(std::shared_ptr<void> hold) : hold_(std::move(hold)) {}
-
-private:
-    std::shared_ptr<void> hold_;
-};
-
-// A key of our own, under which the buffer keeps the hold.
-constexpr GUID surface_hold_key = {
-    0x6b1f3c2e, 0x95a4, 0x4d7e, {0x8c, 0x31, 0x2f, 0xa9, 0x0e, 0x57, 0xd4, 0x6b}};
-
-/// The buffer lives as long as anyone reads the texture through it: the sample in the sink writer's queue,
-/// then the encoder, which may keep the buffer after the sample. Only then is the hold let go.
-Result<void> hold_surface(const ComPtr<IMFMediaBuffer>& buffer, std::shared_ptr<void> hold) {
-    if (!hold)
-        return {};
-    const auto surface = TRY(buffer.as<IMFDXGIBuffer>(check_hresult_in_words));
-    const auto keeper = ComPtr<SurfaceHold>::adopt(new SurfaceHold(std::move(hold)));
-    return check_hresult_in_words(surface->SetUnknown(surface_hold_key, keeper.get()));
 }
 
 Result<ComPtr<IMFMediaBuffer>> copy_to_buffer(std::span<const std::int16_t> samples) {

@@ -1,0 +1,129 @@
+#include "platform/surface_pool.hpp"
+#include "platform/windows/encoder/surface_hold.hpp"
+#include "support/testing.hpp"
+
+#include "platform/windows/media_foundation.hpp"
+
+#include <d3d11.h>
+#include <mferror.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace quorvine::platform {
+namespace {
+
+using test::must;
+
+/// A wrapped texture of the test's own, which keeps what it is given under a key, as the system's does,
+/// until it is released itself.
+class KeepingBuffer final : public IMFMediaBuffer, public IMFDXGIBuffer {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (id == __uuidof(IUnknown) || id == __uuidof(IMFMediaBuffer))
+            *object = static_cast<IMFMediaBuffer*>(this);
+        else if (id == __uuidof(IMFDXGIBuffer))
+            *object = static_cast<IMFDXGIBuffer*>(this);
+        else
+            return *object = nullptr, E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE Lock(BYTE**, DWORD*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unlock() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetCurrentLength(DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetCurrentLength(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMaxLength(DWORD*) override { return E_NOTIMPL; }
+
+    HRESULT STDMETHODCALLTYPE GetResource(REFIID, void** object) override {
+        return *object = nullptr, E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetSubresourceIndex(UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetUnknown(REFIID key, REFIID id, void** object) override {
+        for (const auto& [kept_key, value] : kept_)
+            if (kept_key == key)
+                return value->QueryInterface(id, object);
+        return *object = nullptr, MF_E_ATTRIBUTENOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE SetUnknown(REFIID key, IUnknown* value) override {
+        std::erase_if(kept_, [&](const auto& entry) { return entry.first == key; });
+        if (value)
+            kept_.emplace_back(key, ComPtr<IUnknown>::share(value));
+        return S_OK;
+    }
+
+private:
+    ~KeepingBuffer() = default;
+
+    std::atomic<ULONG> references_ = 1;
+    std::vector<std::pair<GUID, ComPtr<IUnknown>>> kept_;
+};
+
+/// The system's wrapping of a texture, as the encoder makes it, on the software device that every system
+/// has. A colour texture, which every device makes, holds as an NV12 one does.
+ComPtr<IMFMediaBuffer> systems_buffer() {
+    ComPtr<ID3D11Device> device;
+    EXPECT_EQ(::D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_WARP, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                  device.put(), nullptr, nullptr),
+              S_OK);
+    if (!device)
+        return {};
+    const D3D11_TEXTURE2D_DESC description{.Width = 64,
+                                           .Height = 64,
+                                           .MipLevels = 1,
+                                           .ArraySize = 1,
+                                           .Format = DXGI_FORMAT_B8G8R8A8_UNORM,
+                                           .SampleDesc = {.Count = 1},
+                                           .Usage = D3D11_USAGE_DEFAULT,
+                                           .BindFlags = D3D11_BIND_RENDER_TARGET};
+    ComPtr<ID3D11Texture2D> texture;
+    EXPECT_EQ(device->CreateTexture2D(&description, nullptr, texture.put()), S_OK);
+    if (!texture)
+        return {};
+    ComPtr<IMFMediaBuffer> buffer;
+    EXPECT_EQ(::MFCreateDXGISurfaceBuffer(__uuidof(ID3D11Texture2D), texture.get(), 0, FALSE, buffer.put()),
+              S_OK);
+    return buffer;
+}
+
+// The recorder lets go of its own copy of a picture's hold as soon as it has handed the picture over; the
+// surface stays out of the pool for as long as the buffer that the sink writer was given lives, and comes
+// back once the buffer is released, however late that is. The same with a buffer that keeps what it is
+// given, and with the system's own.
+TEST(WindowsEncoder, APicturesSurfaceIsKeptUntilItsBufferIsReleased) {
+    const MediaFoundation media;
+    ASSERT_EQ(media.result(), S_OK);
+    const std::pair<std::string_view, std::function<ComPtr<IMFMediaBuffer>()>> buffers[] = {
+        {"a buffer that keeps what it is given",
+         [] { return ComPtr<IMFMediaBuffer>::adopt(new KeepingBuffer); }},
+        {"the system's buffer of a texture", systems_buffer},
+    };
+    for (const auto& [name, make] : buffers) {
+        SCOPED_TRACE(name);
+        SurfacePool pool(4);
+        ComPtr<IMFMediaBuffer> buffer = make();
+        ASSERT_TRUE(buffer);
+        {
+            SurfacePool::Lease lease = must(pool.take());
+            ASSERT_EQ(lease.index, 0U);
+            must(hold_surface(buffer, std::move(lease.hold)));
+        }
+        EXPECT_EQ(must(pool.take()).index, 1U);
+        EXPECT_EQ(must(pool.take()).index, 1U);
+        buffer = {};
+        EXPECT_EQ(must(pool.take()).index, 0U);
+        EXPECT_EQ(pool.size(), 2U);
+    }
+}
+
+} // namespace
+} // namespace quorvine::platform
