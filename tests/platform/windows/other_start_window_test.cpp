@@ -103,6 +103,17 @@ TEST(OtherStartWindow, TakesAStartsArgumentsFromItsOwnLevelAndOnlyTheRequestToSh
     }
 }
 
+/// A message that the window of a later start's holder was sent.
+struct Seen {
+    UINT id;
+    std::string copied;
+
+    bool operator==(const Seen&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Seen& seen) {
+        return out << "message " << seen.id << " with " << seen.copied.size() << " bytes copied";
+    }
+};
+
 // What a later start sends, seen by a holder of the test's own: a start without arguments only the
 // request to show, which is the one message that a lower level may send; one with arguments copies them.
 TEST(OtherStartWindow, ALaterStartAsksOnlyToShowTheWindowUnlessItHasArguments) {
@@ -110,12 +121,6 @@ TEST(OtherStartWindow, ALaterStartAsksOnlyToShowTheWindowUnlessItHasArguments) {
     const Names names(folder);
     const Handle claim(::CreateMutexW(nullptr, FALSE, widen(names.instance.identifier + "-sim").c_str()));
     ASSERT_TRUE(claim);
-    struct Seen {
-        UINT id;
-        std::string copied;
-
-        bool operator==(const Seen&) const = default;
-    };
     Channel<Seen> seen;
     const auto holder = must(WindowThread::start(
         "holder", {.class_name = names.window_class, .title = names.window_title},
