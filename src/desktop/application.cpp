@@ -147,8 +147,12 @@ private:
 void run_application(const Options& options, const Arguments& arguments) {
     // The claim comes first, so that a second instance touches none of the first one's files.
     const auto instance = platform::SingleInstance::claim({options.identifier, data_folder()}, arguments);
-    if (!instance)
-        fail_to_start(instance.error());
+    if (!instance) {
+        // A later start that fails, as one whose arguments the running instance may not take, has no
+        // window to say so in and may have no console: the shell's dialog says it.
+        const Result<std::unique_ptr<platform::Shell>> shell = open_shell(options);
+        fail_to_start(instance.error(), shell ? shell->get() : nullptr);
+    }
     if (!*instance || asks_to_quit(arguments))
         platform::exit_process(0);
 

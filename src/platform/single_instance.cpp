@@ -28,7 +28,8 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::claim(const InstanceName
         const Result<void> sent = send_message(name, message);
         if (sent)
             return nullptr;
-        if (std::chrono::steady_clock::now() > deadline)
+        // A holder that may not be sent the arguments will not take them later either.
+        if (sent.error().kind == ErrorKind::PermissionDenied || std::chrono::steady_clock::now() > deadline)
             return fail(sent.error());
         std::this_thread::sleep_for(50ms);
     }
