@@ -1,4 +1,5 @@
 import { expect, test } from "./harness/fixtures";
+import sharp from "sharp";
 import { openSignedIn } from "./harness/account";
 
 const focusedLabel = (page: import("@playwright/test").Page) =>
@@ -124,6 +125,15 @@ test.describe("on a day with more highlights than its row shows", () => {
         await expect(plays.nth(4)).toBeFocused();
         expect(await shownShare()).toBeGreaterThan(0.99);
         await row.screenshot({ path: test.info().outputPath("last-play-focused.png") });
+        // The focus ring shows on the button's edge, over its picture.
+        const focus = await page.evaluate(() =>
+          getComputedStyle(document.documentElement).getPropertyValue("--focus").trim(),
+        );
+        const shot = sharp(await plays.nth(4).screenshot());
+        const { data, info } = await shot.raw().toBuffer({ resolveWithObject: true });
+        const at = (info.height >> 1) * info.width * info.channels;
+        const edge = [...data.subarray(at, at + 3)].map((value) => value.toString(16).padStart(2, "0"));
+        expect(`#${edge.join("")}`).toBe(focus);
       }
     }
   });
