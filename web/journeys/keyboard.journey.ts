@@ -174,6 +174,10 @@ test.describe("with a recording to make a killreel of", () => {
     await dashboard.link(/まるごと録画/, dashboard.main.locator("section", { hasText: "試合録画" })).click();
     const dialog = page.getByRole("dialog");
     await watchFocusDuringJob(page);
+    const jobs: string[] = [];
+    page.on("request", (request) => {
+      if (request.method() === "POST" && request.url().endsWith("/api/killreel")) jobs.push(request.url());
+    });
 
     // Left where the job put it, the focus goes on to the reel that the job made.
     const make = dashboard.button("キル集を作る", dialog);
@@ -191,6 +195,8 @@ test.describe("with a recording to make a killreel of", () => {
     await remake.press("Enter");
     await expect(remake).toHaveAttribute("aria-disabled", "true");
     await expect(remake).toBeFocused();
+    // Busy, it refuses a second press.
+    await remake.press("Enter");
     const play = dashboard.button(/キル集を再生/, dialog);
     await play.focus();
     await jobOver(page);
@@ -205,7 +211,10 @@ test.describe("with a recording to make a killreel of", () => {
     const panel = dashboard.main.locator("section", { hasText: "試合録画" });
     const rebuild = dashboard.button("キル集を作り直す", panel);
     await rebuild.press("Enter");
+    await expect(rebuild).toHaveAttribute("aria-disabled", "true");
+    await rebuild.press("Enter");
     await jobOver(page);
+    expect(jobs, "one job for each button's first press").toHaveLength(3);
     const seenOnPage = await focusDuringJob(page);
     expect(seenOnPage.length).toBeGreaterThan(0);
     expect(new Set(seenOnPage)).toEqual(new Set(["キル集を作り直す"]));
