@@ -37,3 +37,22 @@ test("first start, signed out", async ({ dashboard, stage, page }) => {
   await expect(dashboard.button("Google でログイン", account)).toBeEnabled();
   await page.screenshot({ path: test.info().outputPath("settings.png"), fullPage: true });
 });
+
+test("a page left open over a restart says that the application does not answer, and keeps what it shows", async ({
+  dashboard,
+  stage,
+  page,
+  allowErrors,
+}) => {
+  // Chromium logs each refused request itself; the page's own code has nothing to add.
+  allowErrors(/^Failed to load resource: net::ERR_CONNECTION_REFUSED /);
+  await dashboard.open("#overview");
+  const shown = await dashboard.main.innerText();
+  await stage.restartApp({ keepWindow: true });
+  const refused = page.waitForEvent("requestfailed", (request) => request.url().endsWith("/api/auth/status"));
+  // As a window that is shown again does, with the application away.
+  await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+  await refused;
+  await expect(page.getByText("アプリが応答していません")).toBeVisible();
+  expect(await dashboard.main.innerText()).toBe(shown);
+});

@@ -1,4 +1,5 @@
 import { expect, test } from "./harness/fixtures";
+import sharp from "sharp";
 import { openSignedIn } from "./harness/account";
 
 const focusedLabel = (page: import("@playwright/test").Page) =>
@@ -70,4 +71,153 @@ test("a chart is one stop of the tab order, whose arrow keys, Home and End step 
       await chart.screenshot({ path: test.info().outputPath(`trend-${theme}-${size.width}.png`) });
     }
   }
+});
+
+test.describe("on a day with more highlights than its row shows", () => {
+  // The whole match of the third recording has many, beside one each of the other two.
+  test.use({ stageFlags: "--signed-in --recordings 3" });
+
+  test("every control that Tab reaches in 前回のプレイ is scrolled fully into its row", async ({
+    dashboard,
+    page,
+  }) => {
+    const row = dashboard.main.locator(".last-play .clip-grid");
+    /** How much of the focused control the row shows, or null when the focus is outside the row. */
+    const shownShare = () =>
+      row.evaluate((grid) => {
+        const focused = document.activeElement;
+        if (!focused || !grid.contains(focused)) return null;
+        const control = focused.getBoundingClientRect();
+        const frame = grid.getBoundingClientRect();
+        const width = Math.min(control.right, frame.right) - Math.max(control.left, frame.left);
+        const height = Math.min(control.bottom, frame.bottom) - Math.max(control.top, frame.top);
+        return (Math.max(0, width) * Math.max(0, height)) / (control.width * control.height);
+      });
+    for (const size of [
+      { width: 1360, height: 860 },
+      { width: 1920, height: 1080 },
+    ]) {
+      await page.setViewportSize(size);
+      await dashboard.open("#overview");
+      const plays = row.getByRole("button", { name: /を再生$/ });
+      const cards = await plays.count();
+      // More cards than fit, so that the last ones lie beyond the row's edge.
+      expect(await row.evaluate((grid) => grid.scrollWidth > grid.clientWidth)).toBe(true);
+      await dashboard.button("この日の見どころを続けて再生").focus();
+      // Through the row and out of it, then back from its end to its start.
+      for (const key of ["Tab", "Shift+Tab"]) {
+        const reached: number[] = [];
+        for (let step = 0; step < 100; step++) {
+          await page.keyboard.press(key);
+          const share = await shownShare();
+          if (share === null && reached.length > 0) break;
+          if (share !== null) reached.push(share);
+        }
+        const what = `${key} at ${size.width}`;
+        expect(reached.length, what).toBeGreaterThanOrEqual(cards);
+        expect(Math.min(...reached), `${what}: the least shown of the row's controls`).toBeGreaterThan(0.99);
+      }
+      if (size.width === 1360) {
+        // The play button of the card that only peeks in at the row's edge.
+        await dashboard.open("#overview");
+        await dashboard.button("お気に入り", row.locator(".clip-card").nth(3)).focus();
+        await page.keyboard.press("Tab");
+        await expect(plays.nth(4)).toBeFocused();
+        expect(await shownShare()).toBeGreaterThan(0.99);
+        await row.screenshot({ path: test.info().outputPath("last-play-focused.png") });
+        // The focus ring shows on the button's edge, over its picture.
+        const focus = await page.evaluate(() =>
+          getComputedStyle(document.documentElement).getPropertyValue("--focus").trim(),
+        );
+        const shot = sharp(await plays.nth(4).screenshot());
+        const { data, info } = await shot.raw().toBuffer({ resolveWithObject: true });
+        const at = (info.height >> 1) * info.width * info.channels;
+        const edge = [...data.subarray(at, at + 3)].map((value) => value.toString(16).padStart(2, "0"));
+        expect(`#${edge.join("")}`).toBe(focus);
+      }
+    }
+  });
+});
+
+test.describe("with a recording to make a killreel of", () => {
+  test.use({ stageFlags: "--signed-in --recordings 1" });
+
+  type Watched = Window & { focusDuringJob?: string[] };
+  /** From now on, what has the focus at every step of the page's killreel job, once the page has drawn it. */
+  const watchFocusDuringJob = (page: import("@playwright/test").Page) =>
+    page.evaluate(() => {
+      const watched = window as Watched;
+      if (!watched.focusDuringJob)
+        addEventListener("quorvine:reel-status", () => {
+          if (!window.quorvinePlayer.reelJob()?.making) return;
+          const focused = document.activeElement as HTMLElement | null;
+          watched.focusDuringJob!.push(
+            !focused || focused === document.body ? "body" : focused.innerText.trim(),
+          );
+        });
+      watched.focusDuringJob = [];
+    });
+  const focusDuringJob = (page: import("@playwright/test").Page) =>
+    page.evaluate(() => (window as Watched).focusDuringJob!);
+  const jobOver = (page: import("@playwright/test").Page) =>
+    expect
+      .poll(() => page.evaluate(() => window.quorvinePlayer.reelJob()?.making), { timeout: 120_000 })
+      .toBe(false);
+
+  test("a killreel job keeps the focus on its button, and its end moves the focus only from there", async ({
+    dashboard,
+    stage,
+    page,
+  }) => {
+    const [newest] = stage.setting.history;
+    await dashboard.open(`#stats/${newest!.matchId}`);
+    await dashboard.link(/まるごと録画/, dashboard.main.locator("section", { hasText: "試合録画" })).click();
+    const dialog = page.getByRole("dialog");
+    await watchFocusDuringJob(page);
+    const jobs: string[] = [];
+    page.on("request", (request) => {
+      if (request.method() === "POST" && request.url().endsWith("/api/killreel")) jobs.push(request.url());
+    });
+
+    // Left where the job put it, the focus goes on to the reel that the job made.
+    const make = dashboard.button("キル集を作る", dialog);
+    await make.press("Enter");
+    await jobOver(page);
+    const seen = await focusDuringJob(page);
+    expect(seen.length).toBeGreaterThan(0);
+    expect(new Set(seen)).toEqual(new Set(["キル集を作る"]));
+    const back = dashboard.button(/試合全体に戻る/, dialog);
+    await expect(back).toBeFocused();
+
+    // Moved by the user meanwhile, it stays where they put it, and so does the match.
+    await back.press("Enter");
+    const remake = dashboard.button("作り直す", dialog);
+    await remake.press("Enter");
+    await expect(remake).toHaveAttribute("aria-disabled", "true");
+    await expect(remake).toBeFocused();
+    // Busy, it refuses a second press.
+    await remake.press("Enter");
+    const play = dashboard.button(/キル集を再生/, dialog);
+    await play.focus();
+    await jobOver(page);
+    await expect(dialog.locator(".mp-reel-status")).toBeEmpty();
+    await expect(play).toBeFocused();
+    await expect(back).toBeHidden();
+
+    // The match's own button keeps the focus through the job too.
+    await page.keyboard.press("Escape");
+    await expect(dialog).toBeHidden();
+    await watchFocusDuringJob(page);
+    const panel = dashboard.main.locator("section", { hasText: "試合録画" });
+    const rebuild = dashboard.button("キル集を作り直す", panel);
+    await rebuild.press("Enter");
+    await expect(rebuild).toHaveAttribute("aria-disabled", "true");
+    await rebuild.press("Enter");
+    await jobOver(page);
+    expect(jobs, "one job for each button's first press").toHaveLength(3);
+    const seenOnPage = await focusDuringJob(page);
+    expect(seenOnPage.length).toBeGreaterThan(0);
+    expect(new Set(seenOnPage)).toEqual(new Set(["キル集を作り直す"]));
+    await expect(rebuild).toBeFocused();
+  });
 });

@@ -40,6 +40,7 @@ export const test = base.extend<Fixtures>({
   },
 
   async dashboard({ page, stage, allowErrors: _watchesThePage }, use) {
+    stage.closeWindow = () => page.goto("about:blank");
     await use(new Dashboard(page, () => stage.setting.dashboard));
   },
 });

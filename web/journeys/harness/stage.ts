@@ -66,7 +66,16 @@ export class Stage {
     await this.command(`fault ${JSON.stringify(fault)}`);
   }
 
-  async restartApp(): Promise<void> {
+  /** Set by the page's fixture. */
+  closeWindow: () => Promise<unknown> = async () => {};
+
+  /**
+   * Quits the application as the user would and starts it again. Its window closes first, as the
+   * application's own does when it quits, so that no page goes on polling the address that closes with it;
+   * `keepWindow` leaves the page open, at that address.
+   */
+  async restartApp({ keepWindow = false } = {}): Promise<void> {
+    if (!keepWindow) await this.closeWindow();
     Object.assign(this.setting, await this.command<Pick<Setting, "dashboard">>("restart-app"));
   }
 

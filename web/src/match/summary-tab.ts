@@ -14,6 +14,8 @@ import { scoreboard } from "./scoreboard";
 window.addEventListener(REEL_STATUS_EVENT, redraw);
 
 function makeReel(recordingId: string): void {
+  // The busy button keeps the focus, so it refuses a press of its own meanwhile.
+  if (window.quorvinePlayer.reelJob()?.making) return;
   // A failure shows in the job's status line.
   window.quorvinePlayer.createKillreel(recordingId).catch(() => {});
 }
@@ -25,7 +27,7 @@ function reelControls({ recordingId }: Match, clips: Clip[]) {
   return html`<button
       type="button"
       class="button"
-      ?disabled=${job?.making}
+      aria-disabled=${job?.making ? "true" : nothing}
       @click=${() => makeReel(recordingId)}
     >
       ${clips.some((clip) => clip.kind === "reel") ? "キル集を作り直す" : "キル集を作る"}

@@ -1,5 +1,5 @@
 import { html, nothing, type TemplateResult } from "lit-html";
-import { clipGrid } from "../clips/clip-card";
+import { clipCards } from "../clips/clip-card";
 import { playContinuously } from "../clips/playback-dialog";
 import { UNKNOWN_DAY_KEY } from "../format/dates";
 import { factLine } from "../format/match";
@@ -18,6 +18,7 @@ import { modeLabel } from "../stats/modes";
 import { resultsText, TOTALS, totalText } from "../stats/totals";
 import { artImage } from "../ui/art";
 import { icon } from "../ui/icons";
+import { revealFocused } from "../ui/scroll-row";
 import { emptyState, pageHeading, panel, sectionHeading } from "../ui/panels";
 import { hero } from "./hero";
 import { lastPlayDay, shelf } from "./last-play";
@@ -79,6 +80,11 @@ function dayLine(matches: Match[]): TemplateResult {
   return html`${colouredResults(matches)} · ${figures}`;
 }
 
+/** One row that scrolls sideways. */
+function highlightRow(highlights: Clip[]): TemplateResult {
+  return html`<div class="clip-grid" @focusin=${revealFocused}>${clipCards(highlights, shelf)}</div>`;
+}
+
 function lastPlay(highlights: Clip[]): TemplateResult {
   const day = lastPlayDay();
   const playAll = html`<button
@@ -95,7 +101,7 @@ function lastPlay(highlights: Clip[]): TemplateResult {
       note: day ? dayLine(day.matches) : "録画した試合がまだありません",
       actions: html`${highlights.length > 0 ? playAll : nothing}${moreLink("#clips", "クリップ一覧")}`,
     })}
-    ${highlights.length > 0 ? clipGrid(highlights, shelf) : html`<div class="panel">${emptyState("この日の見どころはありません。")}</div>`}
+    ${highlights.length > 0 ? highlightRow(highlights) : html`<div class="panel">${emptyState("この日の見どころはありません。")}</div>`}
   </section>`;
 }
 

@@ -55,7 +55,7 @@ function reelControls({ entry, reelStatus, makingReel, showReel, makeReel }: Mat
     type="button"
     class="button"
     data-recording="make"
-    ?disabled=${makingReel}
+    aria-disabled=${makingReel ? "true" : nothing}
     @click=${makeReel}
   >
     ${entry.has_killreel ? "作り直す" : "キル集を作る"}

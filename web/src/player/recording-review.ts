@@ -157,11 +157,9 @@ class RecordingReview {
   }
 
   private showReel(): void {
-    // Disabling the make button has taken the focus from it, and left it nowhere.
-    const hadFocus = this.root.contains(document.activeElement) || document.activeElement === document.body;
     this.reel = { returnTime: this.media.video.currentTime };
     this.switchTo(this.reelVideo());
-    if (hadFocus) this.focus("back");
+    this.focus("back");
   }
 
   private showMatch(time: number): void {
@@ -180,6 +178,9 @@ class RecordingReview {
       this.refusedToMake = running.matchId !== this.entry.id;
       return this.draw();
     }
+    // The busy button keeps the focus. Should the user have moved it by the end, the reel waits for its
+    // play button, since showing it would take away the control that they went to, or the video.
+    const left = document.activeElement;
     try {
       await createKillreel(this.entry.id);
     } catch {
@@ -187,7 +188,8 @@ class RecordingReview {
     }
     if (this.closed.aborted || this.reel) return;
     this.entry.has_killreel = true;
-    this.showReel();
+    if (document.activeElement === left) this.showReel();
+    else this.draw();
   }
 
   private onReelStatus(): void {

@@ -26,17 +26,24 @@ test("indexes a snapshot, giving every clip an id of its own", async () => {
   expect(data.rankHistory.points).toEqual([]);
 });
 
-test("an unchanged or failed refresh draws nothing", async () => {
+test.each([
+  ["a failed answer, logged as an error", SNAPSHOT, refusal(500), "error"],
+  // As while the application restarts: the desktop poll's silence tells the user.
+  ["an application out of reach, only noted", "GET /api/auth/status", new Error("refused"), "warn"],
+] as const)("an unchanged refresh draws nothing, nor does %s", async (_, path, answer, level) => {
   const { server, loadData, refreshData, redrawRequested, data } = await freshPage();
   server.answers[SNAPSHOT] = snapshotOf("a");
   await loadData();
   const redraws = vi.fn();
   redrawRequested.on(redraws);
   await refreshData();
-  server.answers[SNAPSHOT] = refusal(500);
-  const logged = vi.spyOn(console, "error").mockImplementationOnce(() => {});
+  server.answers[path] = answer;
+  const logged = { error: vi.spyOn(console, "error"), warn: vi.spyOn(console, "warn") };
+  for (const spy of Object.values(logged)) spy.mockImplementation(() => {});
   await refreshData();
-  expect(logged).toHaveBeenCalled();
+  expect(logged[level]).toHaveBeenCalledTimes(1);
+  expect(logged[level === "error" ? "warn" : "error"]).not.toHaveBeenCalled();
+  for (const spy of Object.values(logged)) spy.mockRestore();
   expect(redraws).not.toHaveBeenCalled();
   expect(data.matches).toHaveLength(1);
 });

@@ -18,15 +18,24 @@ const RESET_DELAY_MS = 500;
 let acceptedText: string | null = null;
 let runningRefresh: { epoch: number; again: boolean } | null = null;
 
+/** The application did not answer at all, as while it restarts. */
+class OutOfReach extends Error {}
+
+function reach(path: string): Promise<Response> {
+  return get(path).catch((cause: unknown) => {
+    throw new OutOfReach(`${path} に接続できませんでした`, { cause });
+  });
+}
+
 async function readStatus(): Promise<AuthStatus> {
-  const response = await get("/api/auth/status");
+  const response = await reach("/api/auth/status");
   if (!response.ok) throw new Error(`ログインの状態を取得できませんでした（${response.status}）`);
   return response.json();
 }
 
 /** Kept as text, so that an unchanged snapshot is recognised without parsing it. */
 async function readSnapshot(): Promise<string> {
-  const response = await get("/api/dashboard");
+  const response = await reach("/api/dashboard");
   if (response.status === 409) throw new AccountChanged();
   if (!response.ok) throw new Error(`試合データの取得に失敗しました（${response.status}）`);
   return response.text();
@@ -85,6 +94,8 @@ async function refreshOnce(sameAccount: () => boolean): Promise<void> {
   } catch (error) {
     if (!sameAccount()) return;
     if (error instanceof AccountChanged) resetAccount();
+    // The desktop poll's silence tells the user of an application out of reach; the page goes on as it was.
+    else if (error instanceof OutOfReach) console.warn("試合データの更新に失敗しました。", error);
     else console.error("試合データの更新に失敗しました。", error);
   }
 }
