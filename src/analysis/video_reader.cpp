@@ -5,10 +5,27 @@
 #include <cmath>
 
 namespace quorvine::analysis {
+namespace {
+
+/// An MP4 file that lost its movie box, such as one whose writing stopped before the box that ends it,
+/// has nothing that a decoder could read its pictures by.
+bool is_mp4_without_movie(const Path& path) {
+    Result<mp4::Reader> reader = mp4::Reader::open(path);
+    if (!reader)
+        return false;
+    const mp4::BoxList boxes = reader->top_level();
+    return !boxes.boxes.empty() && boxes.boxes.front().is("ftyp") && !boxes.first("moov");
+}
+
+} // namespace
 
 Result<VideoReader> VideoReader::open(const Path& path) {
     if (to_utf8(path).find('\0') != std::string::npos)
         return fail("動画のパスに NUL が含まれています");
+    // Refused here rather than left to the decoder, which says the same in its own words, or under Wine
+    // has been seen to wait for the missing box for good.
+    if (is_mp4_without_movie(path))
+        return fail("動画の情報（moov ボックス）がないため読めません");
     mp4::SampleTimes sample_times = mp4::read_mp4_sample_times(path);
     platform::DecoderOptions options{frame_width, frame_height, sample_times.time_offset};
     // Frames before zero are cut by the edit list, and a decoder may or may not deliver them.

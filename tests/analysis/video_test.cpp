@@ -88,6 +88,9 @@ TEST_F(Video, FailsOnWhatIsNoVideo) {
     }
     EXPECT_EQ(error_of(VideoReader::open(with_suffix(clip("plain.mp4"), std::string_view("\0x", 2)))),
               "動画のパスに NUL が含まれています");
+    // A plain recording cut before its movie box is refused before any decoder sees it.
+    EXPECT_EQ(error_of(VideoReader::open(folder.write("cut.mp4", whole.substr(0, whole.size() / 2)))),
+              "動画の情報（moov ボックス）がないため読めません");
 }
 
 TEST_F(Video, ReadsARecordingThatACrashCutShort) {
