@@ -33,17 +33,20 @@ TEST(FlushLog, EachRefusalIsNotedWithTheFileSystemOfItsFolder) {
     const std::size_t before = unflushed_folder_count();
     testing::internal::CaptureStderr();
     must(sync_folder("/proc"));
-    {
-        const FileFaults faults(1, FileFaults::Mode::ForGood, FileFaults::Target::FailedFlushes);
-        EXPECT_FALSE(sync_folder(scratch / "inner"));
-    }
+    // A folder that failed to write is told of as such even when it answered that it has no flush before.
+    for (const auto target : {FileFaults::Target::UnsupportedFlushes, FileFaults::Target::FailedFlushes})
+        for (int call = 0; call < 2; ++call) {
+            const FileFaults faults(1, FileFaults::Mode::ForGood, target);
+            sync_folder(scratch / "inner").ignore();
+        }
     testing::internal::GetCapturedStderr();
     const std::vector<UnflushedFolder> noted = unflushed_folders_from(before);
-    ASSERT_EQ(noted.size(), 2u);
+    ASSERT_EQ(noted.size(), 3u);
     EXPECT_EQ(noted[0].folder, "/proc");
     EXPECT_EQ(noted[0].disk, proc);
     EXPECT_TRUE(noted[0].unsupported);
-    EXPECT_EQ(noted[1], (UnflushedFolder{scratch / "inner", here, false, "injected flush fault"}));
+    EXPECT_EQ(noted[1], (UnflushedFolder{scratch / "inner", here, true, "injected flush refusal"}));
+    EXPECT_EQ(noted[2], (UnflushedFolder{scratch / "inner", here, false, "injected flush fault"}));
 }
 
 } // namespace
