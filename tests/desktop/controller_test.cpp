@@ -219,6 +219,22 @@ TEST_F(ControllerTest, TheFoldersOfOneDiskAreToldOfInOneWarningThatLeavesRoomFor
         << warnings[1];
 }
 
+TEST_F(ControllerTest, TheRefusedFlushOfAnOpenFileIsToldOfUnderItsFolder) {
+    start();
+    for (const Path& place : {folder / "one", folder / "two"}) {
+        must(platform::create_folder(place));
+        platform::File file = must(platform::File::open(place / "record.json", platform::OpenMode::Replace));
+        const platform::FileFaults faults(1, platform::FileFaults::Mode::Once,
+                                          platform::FileFaults::Target::FailedFlushes);
+        EXPECT_FALSE(file.sync());
+    }
+    play("");
+    const std::vector<std::string> warnings = status().warnings;
+    ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+    EXPECT_TRUE(names_folder(warnings[0], folder / "one") && names_folder(warnings[0], folder / "two"))
+        << warnings[0];
+}
+
 TEST_F(ControllerTest, ARestartedGameIsNotJudgedByItsOldLog) {
     start();
     play(match_begins);
