@@ -3,6 +3,7 @@
 #include "base/numbers.hpp"
 #include "base/overloaded.hpp"
 #include "desktop/assets.hpp"
+#include "desktop/flush_warnings.hpp"
 
 namespace quorvine::desktop {
 namespace {
@@ -22,17 +23,9 @@ void count_recording(StorageUi& storage, const core::RecordingMeta& record) {
         storage.used_bytes = saturating_add(*storage.used_bytes, record.media_stamp->bytes);
 }
 
-/// A folder that the disk does not flush is told of once: what is saved there is kept, but a power cut soon
-/// after a change may undo it.
-std::string unflushed_folder_warning(const Path& folder) {
-    return fmt::format(
-        "{} はディスクへの書き出しに応じないため、停電の直後には最後の変更が失われることがあります",
-        to_utf8(folder));
-}
-
 void update_status(Guarded<DesktopStatus>& guarded, const core::RecordingEngine& engine,
                    TrayStatus::Activity activity, const core::EngineNotices& notices,
-                   const std::vector<Path>& unflushed) {
+                   const std::vector<TrayStatus::Retold>& retold) {
     const std::uint64_t active_bytes = engine.unfinished_bytes();
     const auto status = guarded.lock();
     status->game_running = activity.game_running;
@@ -48,8 +41,12 @@ void update_status(Guarded<DesktopStatus>& guarded, const core::RecordingEngine&
             [&](const core::RecordingFinished& finished) {
                 count_recording(status->storage, finished.record);
             });
-    for (const Path& folder : unflushed)
-        add_warning(status->warnings, unflushed_folder_warning(folder));
+    // A disk's warning that names one more folder takes the place of the one before, which says less.
+    for (const TrayStatus::Retold& warning : retold) {
+        if (!warning.before.empty())
+            std::erase(status->warnings, warning.before);
+        add_warning(status->warnings, warning.now);
+    }
 }
 
 } // namespace
@@ -64,12 +61,25 @@ platform::TrayLook tray_look(TrayState state) {
 
 void TrayStatus::update_tray_status(const core::RecordingEngine& engine, Activity activity,
                                     const core::EngineNotices& notices) {
-    const std::vector<Path> unflushed = platform::unflushed_folders_from(told_unflushed_);
-    told_unflushed_ += unflushed.size();
-    update_status(shared_.status, engine, activity, notices, unflushed);
+    update_status(shared_.status, engine, activity, notices, retell_unflushed());
     show(engine.active()         ? TrayState::Recording
          : activity.game_running ? TrayState::GameRunning
                                  : TrayState::Idle);
+}
+
+std::vector<TrayStatus::Retold> TrayStatus::retell_unflushed() {
+    if (platform::unflushed_folder_count() == seen_unflushed_)
+        return {};
+    const std::vector<platform::UnflushedFolder> folders =
+        platform::unflushed_folders_from(shared_.unflushed_folders_before);
+    seen_unflushed_ = shared_.unflushed_folders_before + folders.size();
+    std::vector<Retold> retold;
+    for (DiskWarning& warning : flush_warnings(folders))
+        if (std::string& told = told_disks_[warning.disk]; told != warning.text) {
+            retold.push_back({told, warning.text});
+            told = std::move(warning.text);
+        }
+    return retold;
 }
 
 void TrayStatus::show(TrayState state) {

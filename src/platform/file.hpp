@@ -50,9 +50,11 @@ class File {
 public:
     static Result<File> open(const Path& path, OpenMode mode = OpenMode::Read);
 
-    File(File&& other) noexcept : handle_(std::exchange(other.handle_, closed)) {}
+    File(File&& other) noexcept
+        : handle_(std::exchange(other.handle_, closed)), path_(std::move(other.path_)) {}
     File& operator=(File&& other) noexcept {
         std::swap(handle_, other.handle_);
+        std::swap(path_, other.path_);
         return *this;
     }
     ~File();
@@ -61,7 +63,8 @@ public:
     Result<std::size_t> read_at(std::uint64_t offset, std::span<char> buffer) const;
     Result<std::string> read_all() const;
     Result<void> write(std::string_view bytes);
-    /// Returns once what was written is on the disk; answers as `sync_file` does.
+    /// Returns once what was written is on the disk; answers as `sync_file` does, and a flush that does not
+    /// happen is logged under the folder of `path`.
     Result<void> sync();
     Result<FileInfo> info() const;
 
@@ -70,13 +73,17 @@ public:
 
     /// The descriptor or HANDLE.
     std::intptr_t native() const { return handle_; }
+    /// The path by which it was opened. The file may have been renamed or removed since, but its folder is
+    /// still the one where its flushes are told of: a file is hardly ever moved out of its folder while open.
+    const Path& path() const { return path_; }
 
 private:
     static constexpr std::intptr_t closed = -1;
 
-    explicit File(std::intptr_t handle) : handle_(handle) {}
+    File(std::intptr_t handle, Path path) : handle_(handle), path_(std::move(path)) {}
 
     std::intptr_t handle_;
+    Path path_;
 };
 
 } // namespace quorvine::platform

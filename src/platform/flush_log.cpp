@@ -14,15 +14,26 @@ bool is_first_of_its_kind(const Path& folder, const Error& error) {
     return logged.lock()->emplace(folder, error.message).second;
 }
 
-Guarded<std::vector<Path>>& unflushed_folders() {
-    static Guarded<std::vector<Path>> folders;
+Guarded<std::vector<UnflushedFolder>>& unflushed_folders() {
+    static Guarded<std::vector<UnflushedFolder>> folders;
     return folders;
 }
 
-void note_unflushed(const Path& folder) {
+bool is_noted(const std::vector<UnflushedFolder>& folders, const Path& folder, bool unsupported) {
+    return std::ranges::any_of(folders, [&](const UnflushedFolder& noted) {
+        return noted.folder == folder && noted.unsupported == unsupported;
+    });
+}
+
+void note_unflushed(const Path& folder, const Error& error) {
+    const bool unsupported = error.kind == ErrorKind::Unsupported;
+    if (is_noted(*unflushed_folders().lock(), folder, unsupported))
+        return;
+    // Looked up once for each folder, and outside the lock: a network share may be slow to answer.
+    const Result<std::uint64_t> disk = disk_of(folder);
     const auto folders = unflushed_folders().lock();
-    if (std::ranges::find(*folders, folder) == folders->end())
-        folders->push_back(folder);
+    if (!is_noted(*folders, folder, unsupported))
+        folders->push_back({folder, disk ? std::optional(*disk) : std::nullopt, unsupported, error.message});
 }
 
 } // namespace
@@ -32,16 +43,18 @@ Result<void> settle_flush(const Path& folder, Result<void> flushed) {
         return {};
     const bool unsupported = flushed.error().kind == ErrorKind::Unsupported;
     // A folder or file that is not there has nothing to flush; the caller hears of it.
-    if (!flushed.error().is_not_found() && !folder.empty())
-        note_unflushed(folder);
-    if (!flushed.error().is_not_found() && is_first_of_its_kind(folder, flushed.error())) {
-        const std::string where = folder.empty() ? std::string("開いたファイル") : to_utf8(folder);
-        if (unsupported)
-            log_line("{} のファイルシステムはディスクへの書き出しに対応していません。その順序に任せます: {}",
-                     where, flushed.error());
-        else
-            log_line("{} をディスクへ書き出せません。停電の直後には変更が戻ることがあります: {}", where,
-                     flushed.error());
+    if (!flushed.error().is_not_found()) {
+        const Path where = folder.empty() ? Path(".") : folder;
+        note_unflushed(where, flushed.error());
+        if (is_first_of_its_kind(where, flushed.error())) {
+            if (unsupported)
+                log_line(
+                    "{} のファイルシステムはディスクへの書き出しに対応していません。その順序に任せます: {}",
+                    to_utf8(where), flushed.error());
+            else
+                log_line("{} をディスクへ書き出せません。停電の直後には変更が戻ることがあります: {}",
+                         to_utf8(where), flushed.error());
+        }
     }
     if (unsupported)
         return {};
@@ -52,7 +65,7 @@ std::size_t unflushed_folder_count() {
     return unflushed_folders().lock()->size();
 }
 
-std::vector<Path> unflushed_folders_from(std::size_t first) {
+std::vector<UnflushedFolder> unflushed_folders_from(std::size_t first) {
     const auto folders = unflushed_folders().lock();
     return {folders->begin() + static_cast<std::ptrdiff_t>(std::min(first, folders->size())), folders->end()};
 }

@@ -206,13 +206,22 @@ std::vector<std::string> repeated_warnings(const RoadLog& clean, const RoadLog& 
     for (const CutState::Entry& entry : made.entries())
         if (entry.kind == CutState::Kind::Folder)
             folders.push_back(to_utf8(faulted.mount_point / to_path(entry.path)));
+    // A warning about a disk names each of its folders on a line of its own, and is about each of them.
     std::map<std::string, std::vector<std::string>> by_folder;
     for (const std::string& text : added) {
-        std::string named;
-        for (const std::string& folder : folders)
-            if (folder.size() > named.size() && contains(text, folder))
-                named = folder;
-        by_folder[named].push_back(text);
+        std::set<std::string> named_folders;
+        for (const std::string_view line : split_lines(text)) {
+            std::string named;
+            for (const std::string& folder : folders)
+                if (folder.size() > named.size() && contains(line, folder))
+                    named = folder;
+            if (!named.empty())
+                named_folders.insert(named);
+        }
+        if (named_folders.empty())
+            named_folders.insert("");
+        for (const std::string& named : named_folders)
+            by_folder[named].push_back(text);
     }
     std::vector<std::string> failures;
     for (const auto& [folder, texts] : by_folder)

@@ -55,7 +55,7 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<std::s
 void keep_warnings(RoadLog& road, const json::Value& desktop);
 
 /// The warnings that a run under faults gave beyond those of the clean run, when a folder has more than
-/// one: a folder is the deepest one of the run that a warning names, or none.
+/// one: a warning is about the deepest folder of the run that each of its lines names, or about none.
 std::vector<std::string> repeated_warnings(const RoadLog& clean, const RoadLog& faulted);
 
 /// Plays the road and checks it on a working disk, then once under each fault mode: `play_and_check` plays

@@ -123,6 +123,10 @@ TEST(RefusedFlushes, AFolderIsWarnedOfOnceAtMost) {
              Case{{"/m/save/a.json を書き出せません", "/m/save/b.json を書き出せません"}, 1},
              Case{{"/m/save/deep/a を書き出せません", "/m/save/deep/a を書き出せません"}, 1},
              Case{{"書き出せません", "書き出せません", "/m/save/deep/a を書き出せません"}, 1},
+             // A disk's warning is about each folder on its lines, and another about any of them repeats it.
+             Case{{"書き出しに対応していません。\n/m/save\n/m/save/deep", "容量: 5 GB"}, 0},
+             Case{{"書き出しに対応していません。\n/m/save\n/m/save/deep", "/m/save を書き出せません"}, 1},
+             Case{{"対応していません。\n/m/save", "対応していません。\n/m/save\n/m/save/deep"}, 1},
          }) {
         SCOPED_TRACE(testing::PrintToString(warnings));
         RoadLog faulted = clean;

@@ -1,3 +1,4 @@
+#include "base/text.hpp"
 #include "desktop/controller.hpp"
 #include "desktop/fake_shell.hpp"
 #include "detector/log_lines.hpp"
@@ -36,6 +37,12 @@ private:
     const std::atomic<bool>& broken_;
     std::atomic<bool> stopped_ = false;
 };
+
+/// Whether a warning names the folder on a line of its own.
+bool names_folder(const std::string& warning, const Path& folder) {
+    return std::ranges::any_of(split(warning, "\n"),
+                               [&](std::string_view line) { return line == to_utf8(folder); });
+}
 
 class ControllerTest : public testing::Test {
 protected:
@@ -184,13 +191,48 @@ TEST_F(ControllerTest, AFolderThatCannotBeFlushedKeepsItsRecordingsAndIsToldOfOn
     }
     EXPECT_TRUE(faults.triggered());
     const std::vector<std::string> warnings = status().warnings;
-    EXPECT_EQ(std::ranges::count_if(warnings,
-                                    [&](const std::string& warning) {
-                                        return warning.starts_with(to_utf8(config.save_dir) + " ");
-                                    }),
-              1)
+    EXPECT_EQ(
+        std::ranges::count_if(
+            warnings, [&](const std::string& warning) { return names_folder(warning, config.save_dir); }),
+        1)
         << testing::PrintToString(warnings);
     EXPECT_EQ(std::set(warnings.begin(), warnings.end()).size(), warnings.size());
+}
+
+TEST_F(ControllerTest, TheFoldersOfOneDiskAreToldOfInOneWarningThatLeavesRoomForOthers) {
+    const platform::FileFaults faults(1, platform::FileFaults::Mode::ForGood,
+                                      platform::FileFaults::Target::FailedFlushes);
+    start();
+    play(match_begins);
+    broken = true;
+    play("");
+    EXPECT_EQ(newest().status, "失敗");
+
+    // The save folder, and the folder in which it was made, share one warning.
+    const std::vector<std::string> warnings = status().warnings;
+    ASSERT_EQ(warnings.size(), 2u) << testing::PrintToString(warnings);
+    EXPECT_EQ(warnings[0], "録画が途中で止まった: 映像の書き込み: 書けない");
+    EXPECT_THAT(warnings[1],
+                testing::StartsWith("次のフォルダーのあるディスクは、ディスクへの書き出しでエラーを"
+                                    "返しました（injected flush fault）"));
+    EXPECT_TRUE(names_folder(warnings[1], folder.path()) && names_folder(warnings[1], config.save_dir))
+        << warnings[1];
+}
+
+TEST_F(ControllerTest, TheRefusedFlushOfAnOpenFileIsToldOfUnderItsFolder) {
+    start();
+    for (const Path& place : {folder / "one", folder / "two"}) {
+        must(platform::create_folder(place));
+        platform::File file = must(platform::File::open(place / "record.json", platform::OpenMode::Replace));
+        const platform::FileFaults faults(1, platform::FileFaults::Mode::Once,
+                                          platform::FileFaults::Target::FailedFlushes);
+        EXPECT_FALSE(file.sync());
+    }
+    play("");
+    const std::vector<std::string> warnings = status().warnings;
+    ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+    EXPECT_TRUE(names_folder(warnings[0], folder / "one") && names_folder(warnings[0], folder / "two"))
+        << warnings[0];
 }
 
 TEST_F(ControllerTest, ARestartedGameIsNotJudgedByItsOldLog) {

@@ -231,18 +231,25 @@ TEST_F(Recording, AFolderThatCannotBeFlushedStillEndsTheMatchFinished) {
     EXPECT_GT(record.duration_sec, 0);
     EXPECT_EQ(record.status, "完了");
 
-    // The player hears of the save folder once, however often it was flushed.
-    const std::string told = to_utf8(profile.save_dir()) + " はディスクへの書き出しに応じない";
+    // The player hears of the save folder once, however often it was flushed, and in the same warning as
+    // every other folder of the disk, as one that has no flush.
     const auto warnings_of_the_folder = [&] {
         const json::Value status = dashboard.get("/api/desktop")["recording"];
-        std::size_t count = 0;
+        std::vector<std::string> told;
         if (const json::Array* warnings = status["warnings"].as_array())
             for (const json::Value& warning : *warnings)
-                count += warning.as_string().value_or("").starts_with(told);
-        return count;
+                if (const std::vector<std::string_view> lines = split_lines(warning.as_string().value_or(""));
+                    std::ranges::find(lines, to_utf8(profile.save_dir())) != lines.end())
+                    told.emplace_back(*warning.as_string());
+        return told;
     };
-    ASSERT_TRUE(eventually([&] { return warnings_of_the_folder() > 0; }));
-    EXPECT_EQ(warnings_of_the_folder(), 1u);
+    ASSERT_TRUE(eventually([&] { return !warnings_of_the_folder().empty(); }));
+    const std::vector<std::string> told = warnings_of_the_folder();
+    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+    EXPECT_TRUE(
+        told[0].starts_with("次のフォルダーのあるディスクは、ディスクへの書き出しに対応していません。"))
+        << told[0];
+    EXPECT_TRUE(contains(told[0], "\n" + to_utf8(profile.data_folder()))) << told[0];
     EXPECT_EQ(app.quit(), 0);
 
     // No live record is left for the next start to close as interrupted.

@@ -1,6 +1,7 @@
 #include "base/text.hpp"
 #include "platform/file_faults.hpp"
 #include "platform/files.hpp"
+#include "platform/flush_log.hpp"
 #include "support/testing.hpp"
 
 #include <algorithm>
@@ -187,6 +188,40 @@ TEST(Files, AFlushThatDoesNotHappenIsLoggedOncePerFolderAndAnswer) {
                 lines, [&](const std::string& line) { return line.starts_with(to_utf8(folder) + " "); }),
             2)
             << log;
+}
+
+TEST(Files, AnOpenFileIsFlushedUnderTheFolderOfItsPath) {
+    const ScratchFolder scratch;
+    must(create_folder(scratch / "other"));
+    const std::vector<Path> folders{scratch.path(), scratch / "other"};
+    const std::size_t before = unflushed_folder_count();
+    testing::internal::CaptureStderr();
+    {
+        const FileFaults faults(1, FileFaults::Mode::ForGood, FileFaults::Target::FailedFlushes);
+        for (int call = 0; call < 3; ++call)
+            for (const Path& folder : folders) {
+                File file = must(File::open(folder / "record.json", OpenMode::Replace));
+                EXPECT_EQ(file.path(), folder / "record.json");
+                // Moved, it still flushes what was written through it.
+                File moved = std::move(file);
+                must(moved.write("{}"));
+                EXPECT_FALSE(moved.sync());
+            }
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> lines;
+    for (const std::string_view line : split(log, "\n"))
+        if (!line.empty())
+            lines.emplace_back(line);
+    ASSERT_EQ(lines.size(), 2u) << log;
+    const std::uint64_t disk = must(file_info(scratch.path())).id.volume;
+    std::vector<UnflushedFolder> noted;
+    for (std::size_t index = 0; index < folders.size(); ++index) {
+        EXPECT_TRUE(lines[index].starts_with(to_utf8(folders[index]) + " ")) << log;
+        noted.push_back({folders[index], disk, false, "injected flush fault"});
+    }
+    EXPECT_EQ(unflushed_folders_from(before), noted);
 }
 
 } // namespace

@@ -113,3 +113,51 @@ test("long names wrap or are cut on every card, and a cut one tells itself whole
   expect(await shownMatch.evaluate((label) => label.scrollWidth > label.clientWidth)).toBe(true);
   await expect(shownMatch).toHaveAttribute("title", new RegExp(`^${LONG.map} · .+ · ${LONG.agent}$`));
 });
+
+test("a warning that names a disk's many folders stays in its panel, a folder to a line", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  const user = "ながいなまえのユーザー".repeat(3);
+  const folders = ["", "\\library", "\\library\\accounts", "\\playback", "\\tools"]
+    .map((below) => `C:\\Users\\${user}\\AppData\\Local\\Kivra${below}`)
+    .concat(`C:\\Users\\${user}\\Videos\\${"録画".repeat(30)}`);
+  const warning = [
+    "次のフォルダーのあるディスクは、ディスクへの書き出しでエラーを返しました（The request could not be performed because of an I/O device error. (os error 1117)）。停電がなくても最後の変更が失われていることがあります。ディスクの空き容量と状態を確かめてください。",
+    ...folders,
+  ].join("\n");
+  await page.route("**/api/desktop", async (route) => {
+    if (route.request().method() !== "GET") return route.fallback();
+    const state = await (await route.fetch()).json();
+    state.recording.warnings = [warning, "録画が途中で止まった: 映像の書き込み: 書けない"];
+    await route.fulfill({ json: state });
+  });
+  await openSignedIn(dashboard, stage);
+  for (const size of [
+    { width: 1360, height: 860 },
+    { width: 800, height: 560 },
+  ]) {
+    await page.setViewportSize(size);
+    await dashboard.goTo("#settings");
+    const note = page.getByRole("status").filter({ hasText: folders[0]! }).locator("p");
+    await expect(note).toBeVisible();
+    expect(await dashboard.main.evaluate(misplacedTexts), `at ${size.width} px`).toEqual([]);
+    // Each folder begins a line at the note's left edge, however long the one before.
+    const lefts = await note.evaluate((paragraph, folders) => {
+      const text = [...paragraph.childNodes].find(
+        (node) => node.nodeType === Node.TEXT_NODE && node.textContent?.includes(folders[0]!),
+      )!;
+      const left = paragraph.getBoundingClientRect().left;
+      return folders.map((folder) => {
+        const range = document.createRange();
+        const start = text.textContent!.indexOf(`\n${folder}`) + 1;
+        range.setStart(text, start);
+        range.setEnd(text, start + 1);
+        return Math.round(range.getBoundingClientRect().left - left);
+      });
+    }, folders);
+    expect(lefts, `at ${size.width} px`).toEqual(folders.map(() => 0));
+    await page.screenshot({ path: test.info().outputPath(`long-warning-${size.width}.png`), fullPage: true });
+  }
+});

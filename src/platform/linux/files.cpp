@@ -98,7 +98,7 @@ Result<File> File::open(const Path& path, OpenMode mode) {
     const int descriptor =
         retry_interrupted([&] { return ::open(path.c_str(), flags_of(mode) | O_CLOEXEC, 0666); });
     TRY(check_errno(descriptor));
-    return File(descriptor);
+    return File(descriptor, path);
 }
 
 File::~File() {
@@ -135,7 +135,8 @@ Result<void> File::write(std::string_view bytes) {
 
 Result<void> File::sync() {
     const Result<void> admitted = admit_flush();
-    return settle_flush({}, admitted ? check_flush(::fsync(static_cast<int>(handle_))) : admitted);
+    return settle_flush(path_.parent_path(),
+                        admitted ? check_flush(::fsync(static_cast<int>(handle_))) : admitted);
 }
 
 Result<void> sync_file(const Path& path) {
@@ -144,6 +145,12 @@ Result<void> sync_file(const Path& path) {
 
 Result<void> sync_folder(const Path& folder) {
     return settle_flush(folder, flush_folder(folder));
+}
+
+Result<std::uint64_t> disk_of(const Path& folder) {
+    if (folder.native().find('\0') != std::string::npos)
+        return fail_with_errno(EINVAL);
+    return TRY(info_at(AT_FDCWD, folder.c_str(), 0)).id.volume;
 }
 
 Result<FileInfo> File::info() const {

@@ -12,6 +12,11 @@ namespace {
 
 constexpr std::size_t largest_transfer = 1 << 30;
 
+/// What the flush log looks at for itself is no operation that a fault sweep counts.
+Result<void> uncounted() {
+    return {};
+}
+
 /// A NUL would cut the path short, and the call would touch another file than the one named.
 Result<void> admit(const Path& path, Result<void> (*count)() = admit_file_operation) {
     if (path.native().find(L'\0') != std::wstring::npos)
@@ -131,7 +136,7 @@ bool rename_over_open_file(const Path& from, const std::wstring& target) {
 const bool paths_ignore_case = true;
 
 Result<File> File::open(const Path& path, OpenMode mode) {
-    return File(reinterpret_cast<std::intptr_t>(TRY(open_in_mode(path, mode)).release()));
+    return File(reinterpret_cast<std::intptr_t>(TRY(open_in_mode(path, mode)).release()), path);
 }
 
 File::~File() {
@@ -168,7 +173,8 @@ Result<void> File::write(std::string_view bytes) {
 
 Result<void> File::sync() {
     const Result<void> admitted = admit_flush();
-    return settle_flush({}, admitted ? check_flush(::FlushFileBuffers(as_handle(handle_))) : admitted);
+    return settle_flush(path_.parent_path(),
+                        admitted ? check_flush(::FlushFileBuffers(as_handle(handle_))) : admitted);
 }
 
 Result<void> sync_file(const Path& path) {
@@ -177,6 +183,12 @@ Result<void> sync_file(const Path& path) {
 
 Result<void> sync_folder(const Path& folder) {
     return settle_flush(folder, flush_folder(folder));
+}
+
+// The volume's serial number, which `FileId` holds too; a mounted folder's handle gives the volume mounted.
+Result<std::uint64_t> disk_of(const Path& folder) {
+    const Handle handle = TRY(open_existing(folder, 0, 0, uncounted));
+    return TRY(info_of(handle.get(), 0)).id.volume;
 }
 
 Result<FileInfo> File::info() const {
