@@ -213,7 +213,11 @@ TEST_F(Recording, ASignalFinishesTheRecordingAndAKillLeavesItToTheNextStart) {
     ASSERT_TRUE(eventually([&] { return core::load_recent_recordings(profile.save_dir()).size() == 2; }));
     const RecordingMeta recovered = core::load_recent_recordings(profile.save_dir())[0];
     EXPECT_EQ(recovered.status, "中断");
-    EXPECT_FALSE(decode_colours(video_of(recovered)).empty());
+    // As long as what plays of it.
+    const std::int64_t frames = std::ssize(decode_colours(video_of(recovered)));
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(recovered.frames, frames);
+    EXPECT_DOUBLE_EQ(recovered.duration_sec, static_cast<double>(frames) / 15);
 }
 
 // On a file system that cannot flush a folder the match is finished all the same, and told once.
