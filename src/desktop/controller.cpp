@@ -14,15 +14,6 @@ using std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds quit_step(50);
 
-core::EngineNotices prepare_save_folder(const Path& folder) {
-    core::EngineNotices notices;
-    if (const Result<void> created = platform::create_folders(folder); !created)
-        notices.emplace_back(core::EngineWarning{"保存先を作れない: " + created.error().message});
-    for (core::RecordingMeta& record : core::recover_interrupted_recordings(folder))
-        notices.emplace_back(core::RecordingFinished{std::move(record)});
-    return notices;
-}
-
 /// A separator at the end makes no difference.
 bool is_same_folder(const Path& a, const Path& b) {
     return a / "" == b / "";
@@ -38,7 +29,11 @@ Controller::Controller(Shared& shared, ConfigFile config_file, Path log_path, Co
               shared.options.free_space_floor),
       follower_(engine_, std::move(log_path), shared.options.waits.post_match_tail),
       tray_status_(shared) {
-    publish(prepare_save_folder(config().save_dir));
+    core::EngineNotices notices;
+    engine_.open_save_dir(notices);
+    for (core::RecordingMeta& record : core::recover_interrupted_recordings(config().save_dir))
+        notices.emplace_back(core::RecordingFinished{std::move(record)});
+    publish(notices);
 }
 
 void Controller::run() {
