@@ -1,6 +1,7 @@
 #include "desktop/controller.hpp"
 
 #include "base/overloaded.hpp"
+#include "core/save_folder.hpp"
 #include "desktop/capture_settings.hpp"
 #include "library/filter/import.hpp"
 #include "platform/files.hpp"
@@ -85,7 +86,9 @@ Result<void> Controller::set_save_dir(const Path& path) {
         return fail("録画の保存が終わってから保存先を変更してください。");
     if (is_same_folder(path, config().save_dir))
         return {};
-    TRY(platform::create_folders(path).context("新しい保存先を開けません: "));
+    if (const Result<void> created = platform::create_folders(path); !created)
+        return fail("新しい保存先を開けません: " + core::describe_save_folder_error(path, created.error()),
+                    created.error().kind);
 
     // The worker looks at the current folder only, so this is the old one's last chance.
     TRY(library::mode_filter_pass(shared_.account.library, config().save_dir)

@@ -249,8 +249,9 @@ TEST_F(ControllerTest, ChangedSettingsAreSavedShownAndUsed) {
         const platform::Thread thread =
             must(platform::Thread::start("controller", [&] { controller->run(); }));
         EXPECT_TRUE(request(SetSaveDir{config.save_dir / ""}).get());
-        EXPECT_THAT(error_of(request(SetSaveDir{folder / "game.log/below"}).get()),
-                    StartsWith("新しい保存先を開けません: "));
+        EXPECT_EQ(error_of(request(SetSaveDir{folder / "game.log/below"}).get()),
+                  "新しい保存先を開けません: " + to_utf8(folder / "game.log") +
+                      " がフォルダーではなくファイルになっている");
         EXPECT_FALSE(platform::path_exists(folder / "config.json"));
 
         for (const SettingChange& change : std::vector<SettingChange>{
