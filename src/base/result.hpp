@@ -16,6 +16,8 @@ enum class ErrorKind {
     NotFound,
     AlreadyExists,
     PermissionDenied,
+    /// The file system or the medium takes no writes.
+    ReadOnly,
     InvalidData,
     WouldBlock,
     /// The system cannot do this at all, as some file systems cannot flush.

@@ -2,6 +2,7 @@
 
 #include "base/numbers.hpp"
 #include "base/text.hpp"
+#include "core/save_folder.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 
@@ -26,9 +27,10 @@ void apply_outcome(RecordingMeta& record, const recorder::CaptureOutcome& outcom
 RecordingMeta finalize(ActiveRecording& recording, EngineNotices& notices) {
     RecordingMeta& record = recording.meta;
     apply_outcome(record, recording.handle->wait());
+    // Named by its final name, which the record no longer holds when there is no video.
     if (const Result<void> finalized = finalize_recording_files(recording.paths, record); !finalized)
-        notices.emplace_back(
-            EngineWarning{fmt::format("録画を確定できない（{}）: {}", record.file, finalized.error())});
+        notices.emplace_back(EngineWarning{fmt::format(
+            "録画を確定できない（{}）: {}", file_name_of(recording.paths.final_mp4), finalized.error())});
     return std::move(record);
 }
 
@@ -55,10 +57,8 @@ RecordingEngine::RecordingEngine(Path save_dir, recorder::CaptureConfig capture_
 void RecordingEngine::start_recording(const MatchMeta& match, bool mid_match, EngineNotices& notices) {
     if (!hooks_.mode_gate(match.mode))
         return;
-    if (const Result<void> created = platform::create_folders(save_dir_); !created) {
-        notices.emplace_back(EngineWarning{"保存先を作れないので録画しない: " + created.error().message});
+    if (!create_save_dir("保存先を作れないので録画しない: ", notices))
         return;
-    }
     if (const std::optional<std::string> shortage = measure_free_space()) {
         storage_warning_ = *shortage + "ため録画を開始できませんでした。";
         return;
@@ -76,9 +76,17 @@ void RecordingEngine::start_recording(const MatchMeta& match, bool mid_match, En
         .game_window_capture = capture_config_.window_process.has_value(),
         .match = match,
     };
-    // The match matters more than its record, so the recording starts either way.
-    if (const Result<void> written = write_recording_meta(paths.recording_json, record); !written)
+    // The match matters more than its record, so the recording starts either way, unless the folder takes
+    // no file at all: then there is no video either, and nothing to say of a recording that never began.
+    if (const Result<void> written = write_recording_meta(paths.recording_json, record); !written) {
+        if (refuses_new_files(written.error())) {
+            tell_folder_problem("保存先に書き込めないので録画しない: ", written.error(), notices);
+            return;
+        }
         notices.emplace_back(EngineWarning{"録画の情報を書けない: " + written.error().message});
+    } else {
+        told_folder_problem_.reset();
+    }
 
     recorder::CaptureConfig config = capture_config_;
     config.output_path = paths.recording_mp4;
@@ -126,9 +134,14 @@ void RecordingEngine::watch_free_space() {
     storage_warning_ = *shortage + "ため録画を停止しました。";
 }
 
+void RecordingEngine::open_save_dir(EngineNotices& notices) {
+    create_save_dir("保存先を作れない: ", notices);
+}
+
 void RecordingEngine::set_save_dir(Path save_dir) {
     save_dir_ = std::move(save_dir);
     storage_warning_.reset();
+    told_folder_problem_.reset();
     measure_free_space();
 }
 
@@ -137,6 +150,23 @@ std::uint64_t RecordingEngine::unfinished_bytes() const {
     for (const ActiveRecording& recording : finishing_)
         bytes = saturating_add(bytes, video_size_of(recording));
     return bytes;
+}
+
+bool RecordingEngine::create_save_dir(std::string_view told_as, EngineNotices& notices) {
+    const Result<void> created = platform::create_folders(save_dir_);
+    if (!created)
+        tell_folder_problem(told_as, created.error(), notices);
+    return created.has_value();
+}
+
+// A folder that cannot be used stays so from one match to the next: the player hears of it once, until its
+// cause changes or a recording gets going in it.
+void RecordingEngine::tell_folder_problem(std::string_view told_as, const Error& error,
+                                          EngineNotices& notices) {
+    std::string problem = describe_save_folder_error(save_dir_, error);
+    if (told_folder_problem_ != problem)
+        notices.emplace_back(EngineWarning{std::string(told_as) + problem});
+    told_folder_problem_ = std::move(problem);
 }
 
 std::optional<std::string> RecordingEngine::measure_free_space() {

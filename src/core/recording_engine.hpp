@@ -75,6 +75,8 @@ public:
     /// Measures the free space, and stops the recording when there is too little.
     void watch_free_space();
 
+    /// Makes the save folder, as at the start, and tells when it cannot be made.
+    void open_save_dir(EngineNotices& notices);
     void set_save_dir(Path save_dir);
     void set_capture_config(recorder::CaptureConfig config) { capture_config_ = std::move(config); }
 
@@ -91,6 +93,8 @@ public:
 private:
     /// Gives the reason why there can be no recording, if there is one.
     std::optional<std::string> measure_free_space();
+    bool create_save_dir(std::string_view told_as, EngineNotices& notices);
+    void tell_folder_problem(std::string_view told_as, const Error& error, EngineNotices& notices);
 
     Path save_dir_;
     recorder::CaptureConfig capture_config_;
@@ -98,6 +102,8 @@ private:
     std::uint64_t free_space_floor_;
     std::optional<std::uint64_t> free_space_;
     std::optional<std::string> storage_warning_;
+    /// What was last told of a save folder that cannot be used, until a recording starts in it again.
+    std::optional<std::string> told_folder_problem_;
     std::optional<ActiveRecording> active_;
     std::vector<ActiveRecording> finishing_;
 };

@@ -2,6 +2,7 @@
 
 #include "base/numbers.hpp"
 #include "base/text.hpp"
+#include "mp4/video_length.hpp"
 #include "platform/files.hpp"
 
 #include <algorithm>
@@ -59,6 +60,12 @@ std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_v
 
     record->status = recording_status::interrupted;
     record->stop_reason = record->stop_reason.value_or("アプリが録画中に終了した");
+    // The live record holds no length until the recording ends: the video alone knows how far it got.
+    const Path& video = is_plain_file(paths.recording_mp4) ? paths.recording_mp4 : paths.final_mp4;
+    if (const std::optional<mp4::VideoLength> length = mp4::read_video_length(video)) {
+        record->duration_sec = length->seconds;
+        record->frames = length->frames;
+    }
     return finalize_recording_files(paths, *record) ? record : std::nullopt;
 }
 

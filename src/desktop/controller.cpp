@@ -1,6 +1,7 @@
 #include "desktop/controller.hpp"
 
 #include "base/overloaded.hpp"
+#include "core/save_folder.hpp"
 #include "desktop/capture_settings.hpp"
 #include "library/filter/import.hpp"
 #include "platform/files.hpp"
@@ -13,15 +14,6 @@ namespace {
 using std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds quit_step(50);
-
-core::EngineNotices prepare_save_folder(const Path& folder) {
-    core::EngineNotices notices;
-    if (const Result<void> created = platform::create_folders(folder); !created)
-        notices.emplace_back(core::EngineWarning{"保存先を作れない: " + created.error().message});
-    for (core::RecordingMeta& record : core::recover_interrupted_recordings(folder))
-        notices.emplace_back(core::RecordingFinished{std::move(record)});
-    return notices;
-}
 
 /// A separator at the end makes no difference.
 bool is_same_folder(const Path& a, const Path& b) {
@@ -38,7 +30,11 @@ Controller::Controller(Shared& shared, ConfigFile config_file, Path log_path, Co
               shared.options.free_space_floor),
       follower_(engine_, std::move(log_path), shared.options.waits.post_match_tail),
       tray_status_(shared) {
-    publish(prepare_save_folder(config().save_dir));
+    core::EngineNotices notices;
+    engine_.open_save_dir(notices);
+    for (core::RecordingMeta& record : core::recover_interrupted_recordings(config().save_dir))
+        notices.emplace_back(core::RecordingFinished{std::move(record)});
+    publish(notices);
 }
 
 void Controller::run() {
@@ -90,7 +86,9 @@ Result<void> Controller::set_save_dir(const Path& path) {
         return fail("録画の保存が終わってから保存先を変更してください。");
     if (is_same_folder(path, config().save_dir))
         return {};
-    TRY(platform::create_folders(path).context("新しい保存先を開けません: "));
+    if (const Result<void> created = platform::create_folders(path); !created)
+        return fail("新しい保存先を開けません: " + core::describe_save_folder_error(path, created.error()),
+                    created.error().kind);
 
     // The worker looks at the current folder only, so this is the old one's last chance.
     TRY(library::mode_filter_pass(shared_.account.library, config().save_dir)

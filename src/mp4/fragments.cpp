@@ -10,8 +10,11 @@ namespace quorvine::mp4 {
 namespace {
 
 namespace header_has {
-constexpr std::uint32_t base_data_offset = 0x1, description_index = 0x2, default_duration = 0x8;
+constexpr std::uint32_t base_data_offset = 0x1, description_index = 0x2, default_duration = 0x8,
+                        default_size = 0x10, base_is_moof = 0x20000;
 }
+
+constexpr std::uint64_t media_data = 0x6D646174; // "mdat"
 
 namespace run_has {
 constexpr std::uint32_t data_offset = 0x1, first_sample_flags = 0x4, durations = 0x100, sizes = 0x200,
@@ -72,6 +75,82 @@ struct TrackWalk {
     }
 };
 
+/// Follows where each sample's data lies, in every track: a track fragment without a base of its own
+/// begins where the one before it ended.
+struct PresenceWalk {
+    Reader& reader;
+    std::uint32_t track_id;
+    const TrackDefaults& defaults;
+    FragmentSpan span;
+    std::uint64_t samples_seen = 0;
+    bool cut = false;
+
+    /// False from the first fragment that is damaged, lacks its media data or holds a sample beyond the file.
+    bool read_movie_fragment(const Box& movie_fragment, std::uint64_t start) {
+        const BoxList inside = reader.children(movie_fragment);
+        if (!inside.is_complete() || reader.number_at(movie_fragment.end + 4, 4) != media_data)
+            return false;
+        std::uint64_t implicit_base = start;
+        for (const Box& fragment : inside.all("traf"))
+            if (!read_track_fragment(fragment, start, implicit_base))
+                return false;
+        return !cut;
+    }
+
+    bool read_track_fragment(const Box& fragment, std::uint64_t fragment_start,
+                             std::uint64_t& implicit_base) {
+        const BoxList inside = reader.children(fragment);
+        const auto header_box = inside.first("tfhd");
+        if (!inside.is_complete() || !header_box)
+            return false;
+        Fields header(reader, *header_box);
+        const std::uint32_t id = header.u32();
+        const auto found = defaults.find(id);
+        SampleDefaults sample = found == defaults.end() ? SampleDefaults{} : found->second;
+        std::uint64_t base = header.has_flag(header_has::base_is_moof) ? fragment_start : implicit_base;
+        if (header.has_flag(header_has::base_data_offset))
+            base = header.u64();
+        skip_if(header, header_has::description_index, 4);
+        if (header.has_flag(header_has::default_duration))
+            sample.duration = header.u32();
+        if (header.has_flag(header_has::default_size))
+            sample.size = header.u32();
+        if (!header.ok())
+            return false;
+        std::uint64_t position = base;
+        for (const Box& run : inside.all("trun"))
+            if (!read_run(run, id, sample, base, position))
+                return false;
+        implicit_base = position;
+        return true;
+    }
+
+    bool read_run(const Box& run, std::uint32_t id, const SampleDefaults& sample, std::uint64_t base,
+                  std::uint64_t& position) {
+        Fields fields(reader, run);
+        const std::uint32_t count = fields.u32();
+        if (count > max_samples - samples_seen)
+            return false;
+        samples_seen += count;
+        if (fields.has_flag(run_has::data_offset))
+            position = base + static_cast<std::uint64_t>(std::int64_t{fields.i32()});
+        skip_if(fields, run_has::first_sample_flags, 4);
+        for (std::uint32_t index = 0; index < count && fields.ok(); ++index) {
+            const auto duration = fields.has_flag(run_has::durations) ? fields.u32() : sample.duration;
+            const auto size = fields.has_flag(run_has::sizes) ? fields.u32() : sample.size;
+            skip_if(fields, run_has::sample_flags, 4);
+            skip_if(fields, run_has::composition_offsets, 4);
+            position = saturating_add(position, size);
+            if (id != track_id || cut)
+                continue;
+            cut = position > reader.size();
+            if (!cut)
+                span = {span.samples + 1, saturating_add(span.ticks, duration)};
+        }
+        return fields.ok();
+    }
+};
+
 } // namespace
 
 std::optional<std::vector<std::int64_t>> fragment_ticks(Reader& reader, const BoxList& top_level,
@@ -87,6 +166,19 @@ std::optional<std::vector<std::int64_t>> fragment_ticks(Reader& reader, const Bo
                 return std::nullopt;
     }
     return std::move(walk.ticks);
+}
+
+FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint32_t track_id,
+                             const TrackDefaults& defaults) {
+    PresenceWalk walk{reader, track_id, defaults};
+    std::uint64_t start = 0;
+    for (const Box& box : top_level.boxes) {
+        // The top-level boxes follow each other without a gap.
+        const std::uint64_t box_start = std::exchange(start, box.end);
+        if (box.is("moof") && !walk.read_movie_fragment(box, box_start))
+            break;
+    }
+    return walk.span;
 }
 
 } // namespace quorvine::mp4

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mp4/reader.hpp"
+#include "mp4/tables.hpp"
 
 namespace quorvine::mp4 {
 
@@ -9,5 +9,17 @@ namespace quorvine::mp4 {
 std::optional<std::vector<std::int64_t>> fragment_ticks(Reader& reader, const BoxList& top_level,
                                                         std::uint32_t track_id,
                                                         std::uint32_t default_duration);
+
+struct FragmentSpan {
+    std::uint64_t samples = 0;
+    /// Their durations, added up.
+    std::int64_t ticks = 0;
+};
+
+/// The samples of one track whose data is in the file, up to the first fragment that is damaged, has no
+/// media data after it or holds a sample beyond the end: what a player finds in a file whose writing was
+/// cut short.
+FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint32_t track_id,
+                             const TrackDefaults& defaults);
 
 } // namespace quorvine::mp4

@@ -36,6 +36,7 @@ public:
     /// Over a whole file that is in memory.
     explicit Reader(std::string bytes) : size_(bytes.size()), window_(std::move(bytes)) {}
 
+    std::uint64_t size() const { return size_; }
     BoxList top_level() { return list(0, size_); }
     BoxList children(const Box& box) { return list(box.payload_start, box.end); }
 
@@ -70,6 +71,7 @@ public:
 
     std::uint32_t u32() { return static_cast<std::uint32_t>(next(4)); }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    std::uint64_t u64() { return next(8); }
     /// A time or duration: 64 bits in version 1 of a box, else 32.
     std::uint64_t time() { return next(is_wide() ? 8 : 4); }
     std::int64_t signed_time() { return is_wide() ? static_cast<std::int64_t>(next(8)) : i32(); }

@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace quorvine::mp4 {
 
 namespace {
 
 using Ticks = std::vector<std::int64_t>;
-using DefaultDurations = std::map<std::uint32_t, std::uint32_t>;
 
 constexpr double snap_distance_sec = 0.004;
 
@@ -20,37 +18,6 @@ std::optional<Timing> timing_at(Reader& reader, const Box& box,
                                 std::initializer_list<std::string_view> path) {
     const auto header = reader.find(box, path);
     return header ? read_timing(reader, *header) : std::nullopt;
-}
-
-std::optional<DefaultDurations> read_default_durations(Reader& reader, const Box& movie) {
-    DefaultDurations durations;
-    const auto extends = reader.find(movie, {"mvex"});
-    const BoxList inside = extends ? reader.children(*extends) : BoxList{};
-    if (!inside.is_complete())
-        return durations;
-    for (const Box& defaults : inside.all("trex")) {
-        Fields fields(reader, defaults);
-        const std::uint32_t track_id = fields.u32();
-        fields.skip(4);
-        durations[track_id] = fields.u32();
-        if (!fields.ok())
-            return std::nullopt;
-    }
-    return durations;
-}
-
-std::optional<Box> find_video_track(Reader& reader, const Box& movie) {
-    for (const Box& track : reader.children(movie).all("trak")) {
-        if (!reader.children(track).is_complete())
-            return std::nullopt;
-        const auto handler = reader.find(track, {"mdia", "hdlr"});
-        const auto kind = handler ? read_track_kind(reader, *handler) : TrackKind::Other;
-        if (!kind)
-            return std::nullopt;
-        if (kind == TrackKind::Video)
-            return track;
-    }
-    return std::nullopt;
 }
 
 std::optional<EditStart> read_edit_offset(Reader& reader, const Box& track) {
@@ -77,16 +44,6 @@ Ticks sample_table_ticks(Reader& reader, const Box& track) {
     if (!ticks || (offsets && !add_composition_offsets(reader, *offsets, *ticks)))
         return {};
     return std::move(*ticks);
-}
-
-std::optional<std::uint32_t> read_track_id(Reader& reader, const Box& track) {
-    const auto header = reader.find(track, {"tkhd"});
-    if (!header)
-        return std::nullopt;
-    Fields fields(reader, *header);
-    fields.skip(fields.is_wide() ? 16 : 8);
-    const std::uint32_t id = fields.u32();
-    return fields.ok() ? std::optional(id) : std::nullopt;
 }
 
 // One division of two exact integers, so that the same instant always gives the same double.
@@ -133,10 +90,10 @@ SampleTimes read_mp4_sample_times(Reader& reader) {
     if (!top_level.is_complete() || !movie || !top_level.boxes.front().is("ftyp"))
         return {};
     const auto movie_timing = timing_at(reader, *movie, {"mvhd"});
-    auto default_durations = read_default_durations(reader, *movie);
+    auto track_defaults = read_track_defaults(reader, *movie);
     const auto track = find_video_track(reader, *movie);
     const auto edit = track ? read_edit_offset(reader, *track) : std::nullopt;
-    if (!movie_timing || !default_durations || !edit)
+    if (!movie_timing || !track_defaults || !edit)
         return {};
 
     SampleTimes times{.time_offset = static_cast<double>(edit->empty_duration) / movie_timing->timescale};
@@ -145,7 +102,7 @@ SampleTimes read_mp4_sample_times(Reader& reader) {
         return times;
     Ticks ticks = sample_table_ticks(reader, *track);
     if (const auto id = read_track_id(reader, *track); id && ticks.empty())
-        ticks = fragment_ticks(reader, top_level, *id, (*default_durations)[*id]).value_or(Ticks{});
+        ticks = fragment_ticks(reader, top_level, *id, (*track_defaults)[*id].duration).value_or(Ticks{});
     times.seconds = ticks_to_seconds(ticks, *edit, movie_timing->timescale, media_timing->timescale);
     return times;
 }

@@ -23,6 +23,49 @@ std::optional<TrackKind> read_track_kind(Reader& reader, const Box& handler) {
     return type == sound_handler ? TrackKind::Sound : TrackKind::Other;
 }
 
+std::optional<Box> find_video_track(Reader& reader, const Box& movie) {
+    for (const Box& track : reader.children(movie).all("trak")) {
+        if (!reader.children(track).is_complete())
+            return std::nullopt;
+        const auto handler = reader.find(track, {"mdia", "hdlr"});
+        const auto kind = handler ? read_track_kind(reader, *handler) : TrackKind::Other;
+        if (!kind)
+            return std::nullopt;
+        if (kind == TrackKind::Video)
+            return track;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> read_track_id(Reader& reader, const Box& track) {
+    const auto header = reader.find(track, {"tkhd"});
+    if (!header)
+        return std::nullopt;
+    Fields fields(reader, *header);
+    fields.skip(fields.is_wide() ? 16 : 8);
+    const std::uint32_t id = fields.u32();
+    return fields.ok() ? std::optional(id) : std::nullopt;
+}
+
+std::optional<TrackDefaults> read_track_defaults(Reader& reader, const Box& movie) {
+    TrackDefaults tracks;
+    const auto extends = reader.find(movie, {"mvex"});
+    const BoxList inside = extends ? reader.children(*extends) : BoxList{};
+    if (!inside.is_complete())
+        return tracks;
+    for (const Box& defaults : inside.all("trex")) {
+        Fields fields(reader, defaults);
+        const std::uint32_t track_id = fields.u32();
+        fields.skip(4);
+        SampleDefaults& track = tracks[track_id];
+        track.duration = fields.u32();
+        track.size = fields.u32();
+        if (!fields.ok())
+            return std::nullopt;
+    }
+    return tracks;
+}
+
 std::optional<Timing> read_timing(Reader& reader, const Box& header) {
     Fields fields(reader, header);
     fields.skip(fields.is_wide() ? 16 : 8);

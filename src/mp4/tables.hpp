@@ -2,6 +2,8 @@
 
 #include "mp4/reader.hpp"
 
+#include <map>
+
 // The contents of the boxes that more than one reader needs. Each gives nothing for a box that is too short.
 namespace quorvine::mp4 {
 
@@ -13,6 +15,22 @@ enum class TrackKind { Video, Sound, Other };
 
 /// From an "hdlr".
 std::optional<TrackKind> read_track_kind(Reader& reader, const Box& handler);
+
+/// The first "trak" of a "moov" whose handler is video. Nothing when a track before it is damaged.
+std::optional<Box> find_video_track(Reader& reader, const Box& movie);
+
+/// From the "tkhd" of a "trak".
+std::optional<std::uint32_t> read_track_id(Reader& reader, const Box& track);
+
+struct SampleDefaults {
+    std::uint32_t duration = 0;
+    std::uint32_t size = 0;
+};
+
+/// The sample defaults of each track id, from the "trex" boxes of a "moov"; empty for a file without
+/// fragments.
+using TrackDefaults = std::map<std::uint32_t, SampleDefaults>;
+std::optional<TrackDefaults> read_track_defaults(Reader& reader, const Box& movie);
 
 struct Timing {
     /// Ticks per second, never 0.

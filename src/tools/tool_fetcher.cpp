@@ -55,6 +55,11 @@ Path marker_path(const Tool& tool) {
     return tool.executable.parent_path() / ".installed";
 }
 
+Result<void> write_marker(const Tool& tool) {
+    return platform::write_file_atomically(marker_path(tool), with_suffix(marker_path(tool), ".tmp"),
+                                           tool.digests.executable);
+}
+
 /// Each file first, then the folder that names it.
 Result<void> flush_tree(const Path& folder) {
     for (const platform::DirectoryEntry& entry : TRY(platform::list_directory(folder))) {
@@ -95,9 +100,20 @@ Result<bool> fetch_and_install(const Tool& tool, const Path& archive, const Path
     const Path folder = tool.executable.parent_path();
     platform::remove_tree(folder).ignore();
     TRY(platform::rename_durably(unpacked, folder).context(tool.display_name + " を置けません: "));
-    TRY(platform::write_file_atomically(marker_path(tool), with_suffix(marker_path(tool), ".tmp"),
-                                        tool.digests.executable)
-            .context(tool.display_name + " を置けません: "));
+    TRY(write_marker(tool).context(tool.display_name + " を置けません: "));
+    return true;
+}
+
+/// An earlier version installed its tools without the marker. One whose executable is the build's own is
+/// as whole as a fetch could make it, and is taken without one: the host may be out of reach for good.
+/// The marker then saves the next use the digest; a disk that refuses it costs only that. What it vouches
+/// for goes to the disk first, as after a fetch.
+bool mark_if_verified(const Tool& tool) {
+    if (tool.digests.executable.empty() || !platform::is_file(tool.executable) ||
+        sha256_file_hex(tool.executable).ok() != tool.digests.executable)
+        return false;
+    flush_tree(tool.executable.parent_path()).ignore();
+    write_marker(tool).ignore();
     return true;
 }
 
@@ -137,7 +153,7 @@ bool is_installed(const Tool& tool) {
 }
 
 Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop) {
-    if (is_installed(tool))
+    if (is_installed(tool) || mark_if_verified(tool))
         return true;
     const Path tools_folder = tool.executable.parent_path().parent_path();
     if (tools_folder.empty() || !tool.executable.has_filename())

@@ -1,4 +1,5 @@
 #include "core/recording_engine.hpp"
+#include "core/save_folder.hpp"
 #include "platform/files.hpp"
 #include "support/testing.hpp"
 
@@ -117,15 +118,64 @@ TEST_F(EngineTest, TooLittleSpaceStopsAndRefusesRecordings) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(EngineTest, AnUnwantedModeIsSilentButAnUnusableFolderWarns) {
+TEST_F(EngineTest, AnUnwantedModeIsSilentButAnUnusableFolderWarnsOnceByName) {
+    const std::string in_the_way = to_utf8(folder / "videos") + " がフォルダーではなくファイルになっている";
     folder.write("videos", "a file in the folder's place");
     engine.start_recording({.mode = "Unwanted"}, false, notices);
     EXPECT_TRUE(notices.empty());
 
+    // However often it is found, until a recording gets going there.
+    for (int round = 0; round < 2; ++round) {
+        engine.open_save_dir(notices);
+        engine.start_recording({}, false, notices);
+        engine.start_recording({}, false, notices);
+        EXPECT_FALSE(engine.active());
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(std::get<EngineWarning>(notices[0]).text, "保存先を作れない: " + in_the_way);
+
+        notices.clear();
+        must(platform::remove_file(folder / "videos"));
+        engine.start_recording({}, false, notices);
+        EXPECT_TRUE(engine.active());
+        engine.stop_recording("");
+        must(platform::remove_tree(folder / "videos"));
+        folder.write("videos", "");
+    }
     engine.start_recording({}, false, notices);
-    EXPECT_THAT(std::get<EngineWarning>(notices.at(0)).text,
-                testing::StartsWith("保存先を作れないので録画しない: "));
-    EXPECT_FALSE(engine.active());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(std::get<EngineWarning>(notices[0]).text, "保存先を作れないので録画しない: " + in_the_way);
+}
+
+TEST_F(EngineTest, ARecordingThatCannotBeFinalisedIsNamedEvenWithoutItsVideo) {
+    engine.start_recording({}, false, notices);
+    const RecordingPaths paths = engine.active()->paths;
+    engine.stop_recording("");
+    must(platform::remove_file(paths.recording_mp4));
+    must(platform::create_folders(paths.final_json));
+    outcomes[0] = CaptureOutcome{.error = "出力ファイルを開く: 開けない"};
+    engine.finalize_finished_recordings(notices);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_THAT(std::get<EngineWarning>(notices[0]).text,
+                testing::StartsWith("録画を確定できない（" + file_name_of(paths.final_mp4) + "）: "));
+}
+
+TEST(SaveFolder, IsDescribedByNameAndCause) {
+    const test::ScratchFolder folder;
+    folder.write("file", "");
+    const std::string path = to_utf8(folder.path());
+    const std::tuple<Path, Error, std::string> cases[] = {
+        {folder / "file", Error{"File exists (os error 17)", ErrorKind::AlreadyExists},
+         path + "/file がフォルダーではなくファイルになっている"},
+        {folder / "file/a/b", Error{"Not a directory (os error 20)", ErrorKind::NotFound},
+         path + "/file がフォルダーではなくファイルになっている"},
+        {folder.path(), Error{"Read-only file system (os error 30)", ErrorKind::ReadOnly},
+         path + " は読み取り専用"},
+        {folder / "new", Error{"Permission denied (os error 13)", ErrorKind::PermissionDenied},
+         path + "/new に書き込む権限がない"},
+        {folder.path(), Error{"Input/output error (os error 5)"}, path + ": Input/output error (os error 5)"},
+    };
+    for (const auto& [save_dir, error, told] : cases)
+        EXPECT_EQ(describe_save_folder_error(save_dir, error), told) << error.message;
 }
 
 } // namespace

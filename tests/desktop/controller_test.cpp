@@ -256,17 +256,30 @@ TEST_F(ControllerTest, AFullDiskStopsTheRecordingAndSaysSo) {
     EXPECT_EQ(status().storage.free_bytes, 9'999'999'999u);
 }
 
-TEST_F(ControllerTest, AnUnwritableSaveFolderGivesWarningsOfWhichFiveAreKept) {
-    config.save_dir = folder.write("file", "") / "videos";
+TEST_F(ControllerTest, AnUnusableSaveFolderIsToldOnceByNameAndFiveWarningsAreKept) {
+    const Path in_the_way = folder.write("file", "");
+    config.save_dir = in_the_way / "videos";
     start();
     play(match_begins + match_ends);
-    EXPECT_THAT(status().warnings, ElementsAre(StartsWith("保存先を作れないので録画しない: "),
-                                               StartsWith("保存先を作れない: ")));
+    play(direct_match_begins("BombGameMode") + match_ends);
+    const std::string problem = to_utf8(in_the_way) + " がフォルダーではなくファイルになっている";
+    EXPECT_THAT(status().warnings, ElementsAre("保存先を作れない: " + problem));
 
-    for (int match = 0; match < 4; ++match)
+    // Told again once a recording has got going there in between.
+    for (int match = 0; match < 5; ++match) {
+        must(platform::remove_file(in_the_way));
+        play(direct_match_begins("BombGameMode"));
+        ASSERT_TRUE(status().recording);
+        play(match_ends);
+        play("", 15s);
+        ASSERT_FALSE(status().recording || status().finishing);
+        must(platform::remove_tree(in_the_way));
+        folder.write("file", "");
         play(direct_match_begins("BombGameMode") + match_ends);
-    EXPECT_THAT(status().warnings,
-                testing::AllOf(testing::SizeIs(5), testing::Each(StartsWith("保存先を作れないので"))));
+    }
+    EXPECT_THAT(
+        status().warnings,
+        testing::AllOf(testing::SizeIs(5), testing::Each("保存先を作れないので録画しない: " + problem)));
 }
 
 TEST_F(ControllerTest, ChangedSettingsAreSavedShownAndUsed) {
@@ -278,8 +291,9 @@ TEST_F(ControllerTest, ChangedSettingsAreSavedShownAndUsed) {
         const platform::Thread thread =
             must(platform::Thread::start("controller", [&] { controller->run(); }));
         EXPECT_TRUE(request(SetSaveDir{config.save_dir / ""}).get());
-        EXPECT_THAT(error_of(request(SetSaveDir{folder / "game.log/below"}).get()),
-                    StartsWith("新しい保存先を開けません: "));
+        EXPECT_EQ(error_of(request(SetSaveDir{folder / "game.log/below"}).get()),
+                  "新しい保存先を開けません: " + to_utf8(folder / "game.log") +
+                      " がフォルダーではなくファイルになっている");
         EXPECT_FALSE(platform::path_exists(folder / "config.json"));
 
         for (const SettingChange& change : std::vector<SettingChange>{

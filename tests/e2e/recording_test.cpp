@@ -10,6 +10,7 @@
 #include "support/dashboard_client.hpp"
 #include "support/linux/file_call_trace.hpp"
 #include "support/linux/media_probe.hpp"
+#include "support/linux/read_only_folder.hpp"
 #include "support/running_app.hpp"
 #include "json/json.hpp"
 
@@ -213,7 +214,57 @@ TEST_F(Recording, ASignalFinishesTheRecordingAndAKillLeavesItToTheNextStart) {
     ASSERT_TRUE(eventually([&] { return core::load_recent_recordings(profile.save_dir()).size() == 2; }));
     const RecordingMeta recovered = core::load_recent_recordings(profile.save_dir())[0];
     EXPECT_EQ(recovered.status, "中断");
-    EXPECT_FALSE(decode_colours(video_of(recovered)).empty());
+    // As long as what plays of it.
+    const std::int64_t frames = std::ssize(decode_colours(video_of(recovered)));
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(recovered.frames, frames);
+    EXPECT_DOUBLE_EQ(recovered.duration_sec, static_cast<double>(frames) / 15);
+}
+
+// A save folder that cannot be used is told of once, by its name and what is wrong with it, and never as a
+// recording that stopped or could not be finished: none began.
+TEST_F(Recording, ASaveFolderThatCannotBeUsedIsToldOfOnceByNameAndCause) {
+    const std::string folder = to_utf8(profile.save_dir());
+    const std::pair<std::string, std::string> causes[] = {
+        {"file", "保存先を作れない: " + folder + " がフォルダーではなくファイルになっている"},
+        {"read-only", "保存先に書き込めないので録画しない: " + folder + " は読み取り専用"},
+    };
+    for (const auto& [cause, told] : causes) {
+        std::optional<ReadOnlyFolder> read_only;
+        must(platform::remove_tree(profile.save_dir()));
+        if (cause == "file") {
+            profile.folder.write("home/Videos/quorvine", "");
+        } else {
+            must(platform::create_folders(profile.save_dir()));
+            read_only.emplace(profile.save_dir());
+        }
+        profile.append_to_game_log(match_begins);
+        start_game({"--log", "none"});
+        RunningApp app(profile);
+        const DashboardClient dashboard(app);
+        const auto shown = [&] { return dashboard.get("/api/desktop")["recording"]; };
+        const auto warnings = [&] {
+            const json::Value status = shown();
+            std::vector<std::string> texts;
+            for (const json::Value& warning : status["warnings"].items())
+                texts.push_back(warning.as_string().value_or(""));
+            return texts;
+        };
+        // Once the match has begun and the application has done with it, whatever it had to say is said.
+        ASSERT_TRUE(eventually([&] {
+            const json::Value status = shown();
+            return status["game_running"] == true && status["recording"] == false &&
+                   status["finishing"] == 0 && std::ranges::count(warnings(), told) > 0;
+        })) << cause
+            << ": " << json::to_compact(shown());
+        profile.append_to_game_log(match_ends);
+        game.reset();
+        ASSERT_TRUE(eventually([&] { return shown()["game_running"] == false; }));
+        EXPECT_THAT(warnings(), ElementsAre(told)) << cause;
+        EXPECT_EQ(app.quit(), 0);
+        EXPECT_TRUE(core::load_recent_recordings(profile.save_dir()).empty()) << cause;
+        must(platform::remove_file(profile.game_log()));
+    }
 }
 
 // On a file system that cannot flush a folder the match is finished all the same, and told once.

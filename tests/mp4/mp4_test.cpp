@@ -1,4 +1,5 @@
 #include "mp4/sample_times.hpp"
+#include "mp4/video_length.hpp"
 #include "support/mp4_boxes.hpp"
 #include "support/testing.hpp"
 
@@ -19,7 +20,8 @@ std::string movie(const std::string& tables, const std::string& edits = {}, cons
 }
 
 std::string fragmented(const std::string& fragments) {
-    return movie(box("stts", words({0, 0})), {}, box("mvex", box("trex", words({0, 1, 1, 100})))) + fragments;
+    return movie(box("stts", words({0, 0})), {}, box("mvex", box("trex", words({0, 1, 1, 100, 6, 0})))) +
+           fragments;
 }
 
 std::string fragment(std::int64_t track_id, const std::string& boxes) {
@@ -94,6 +96,52 @@ TEST(SampleTimes, GivesNothingForDamagedFiles) {
     };
     for (const std::string& bytes : damaged)
         EXPECT_THAT(times_of(bytes).seconds, IsEmpty()) << testing::PrintToString(bytes);
+}
+
+std::optional<VideoLength> length_of(std::string bytes) {
+    Reader reader(std::move(bytes));
+    return read_video_length(reader);
+}
+
+/// A fragment and the "mdat" after it, of which `kept` bytes are in the file: first `other` samples of
+/// track 2, then `count` of track 1, whose track fragment begins where the one before it ended. Every sample
+/// has 6 bytes.
+std::string with_media(std::int64_t count, std::int64_t other = 0, std::optional<std::int64_t> kept = {}) {
+    const auto moof = [&](std::int64_t data_offset) {
+        return box("moof", box("traf", box("tfhd", words({0x20018, 2, 50, 6})) +
+                                           box("trun", words({1, other, data_offset}))) +
+                               box("traf", box("tfhd", words({0, 1})) + box("trun", words({0, count}))));
+    };
+    const std::string media = box("mdat", std::string(6 * (count + other), 'x'));
+    return moof(std::ssize(moof(0)) + 8) + media.substr(0, kept.value_or(media.size()));
+}
+
+TEST(VideoLength, CountsTheTableElseTheSamplesWhoseDataIsInTheFile) {
+    const std::string whole = with_media(2, 3) + with_media(3);
+    const std::pair<std::string, VideoLength> cases[] = {
+        {movie(three_samples), {3, 0.75}},
+        {fragmented(whole), {5, 1.25}},
+        {fragmented(whole + box("mfra")), {5, 1.25}},
+        // Cut short: a fragment without its media, or with part of it, or with the zeros that a power cut
+        // can leave in place of it.
+        {fragmented(whole + with_media(4, 0, 0)), {5, 1.25}},
+        {fragmented(whole + with_media(4, 0, 8)), {5, 1.25}},
+        {fragmented(whole + with_media(4, 0, 8 + 13)), {7, 1.75}},
+        {fragmented(whole + with_media(4, 0, 0) + std::string(64, '\0')), {5, 1.25}},
+        {fragmented(whole + with_media(1, 3, 8 + 23)), {5, 1.25}},
+        {fragmented(whole + with_media(1, 3, 8 + 24)), {6, 1.5}},
+        // A damaged fragment hides what follows it.
+        {fragmented(with_media(2) + box("moof", box("traf")) + box("mdat") + whole), {2, 0.5}},
+        {fragmented(""), {0, 0}},
+    };
+    for (const auto& [bytes, length] : cases)
+        EXPECT_EQ(length_of(bytes), length) << testing::PrintToString(bytes);
+
+    for (const std::string& unreadable :
+         {std::string(), box("ftyp"), movie(box("stts", words({0, 2, 3, 100}))),
+          box("ftyp") + box("moov", timing_box("mvhd", 1000))})
+        EXPECT_EQ(length_of(unreadable), std::nullopt) << testing::PrintToString(unreadable);
+    EXPECT_EQ(read_video_length(ScratchFolder() / "missing.mp4"), std::nullopt);
 }
 
 TEST(SampleTimes, SnapsOnlyToNearbySamples) {

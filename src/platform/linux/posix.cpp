@@ -15,6 +15,8 @@ ErrorKind kind_of(int code) {
     case EACCES:
     case EPERM:
         return ErrorKind::PermissionDenied;
+    case EROFS:
+        return ErrorKind::ReadOnly;
     default:
         return ErrorKind::Other;
     }

@@ -20,6 +20,8 @@ ErrorKind kind_of(DWORD code) {
         return ErrorKind::AlreadyExists;
     case ERROR_ACCESS_DENIED:
         return ErrorKind::PermissionDenied;
+    case ERROR_WRITE_PROTECT:
+        return ErrorKind::ReadOnly;
     default:
         return ErrorKind::Other;
     }

@@ -39,8 +39,12 @@ TEST(CrashDeathTest, AKilledRecordingPlaysUpToItsLastFragmentAndIsRecovered) {
     const Path video = folder / recovered[0].file;
     EXPECT_THAT(folder.files(),
                 testing::ElementsAre(file_name_of(with_extension(video, "json")), recovered[0].file));
-    EXPECT_GE(std::ssize(decode_colours(video)), 4 * frames_per_fragment);
+    const std::int64_t frames = std::ssize(decode_colours(video));
+    EXPECT_GE(frames, 4 * frames_per_fragment);
     EXPECT_GE(decode_track(video, 0).size(), 48000U);
+    // As long as what plays of it, not the nothing that the live record said.
+    EXPECT_EQ(recovered[0].frames, frames);
+    EXPECT_DOUBLE_EQ(recovered[0].duration_sec, static_cast<double>(frames) / 30);
 }
 
 } // namespace

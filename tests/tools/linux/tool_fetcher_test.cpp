@@ -93,6 +93,37 @@ TEST_F(FetcherTest, FetchesAgainAToolThatACutLeftWithoutItsMarker) {
     EXPECT_TRUE(must(fetch()));
 }
 
+// An earlier version installed its tools without the marker: offline, such a tool must still serve.
+TEST_F(FetcherTest, MarksAToolLeftWithoutAMarkerWhenItsExecutableIsTheOneExpected) {
+    const Path folder = base / "tools/ffmpeg-8.1.3-lgpl";
+    const auto leave = [&](const std::string& executable) {
+        platform::remove_tree(folder).ignore();
+        base.write("tools/ffmpeg-8.1.3-lgpl/ffmpeg", executable);
+        base.write("tools/ffmpeg-8.1.3-lgpl/LICENSE", "");
+    };
+    // The host refuses the archive, then it is gone.
+    host->serve("/tools/ffmpeg-8.1.3-lgpl.zip", {.status = 503});
+    for (const char* curl_fails_with : {"22", "7"}) {
+        leave("program");
+        test::FileCallTrace trace;
+        EXPECT_TRUE(must(fetch()));
+        const std::vector<test::FileCall> calls = trace.stop();
+        EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/.installed"), sha256_hex("program"));
+        EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", folder / "ffmpeg"},
+                                                {"fsync", folder},
+                                                {"rename", folder / ".installed"},
+                                                {"fsync", folder}}));
+
+        leave("another program");
+        EXPECT_THAT(
+            error_of(fetch()),
+            StartsWith(fmt::format("FFmpeg を用意できませんでした（curl exit code: {}: ", curl_fails_with)));
+        EXPECT_FALSE(platform::path_exists(folder / ".installed"));
+        EXPECT_FALSE(is_installed(ffmpeg_tool(base.path(), source)));
+        host.reset();
+    }
+}
+
 TEST_F(FetcherTest, MarksAToolOnlyOnceItIsOnTheDisk) {
     const Path folder = base / "tools/ffmpeg-8.1.3-lgpl";
     test::FileCallTrace trace;

@@ -1,0 +1,55 @@
+#include "mp4/video_length.hpp"
+
+#include "base/numbers.hpp"
+#include "mp4/fragments.hpp"
+#include "mp4/tables.hpp"
+
+namespace quorvine::mp4 {
+
+namespace {
+
+/// From an "stts": the number of samples and their durations added up.
+std::optional<FragmentSpan> read_table_span(Reader& reader, const Box& time_to_sample) {
+    Fields fields(reader, time_to_sample);
+    FragmentSpan span;
+    for (std::uint32_t left = fields.u32(); left > 0 && fields.ok(); --left) {
+        const std::uint32_t count = fields.u32();
+        const std::uint32_t delta = fields.u32();
+        span.samples = saturating_add(span.samples, count);
+        span.ticks = saturating_add(span.ticks, saturating_mul(std::int64_t{count}, delta));
+    }
+    return fields.ok() ? std::optional(span) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<VideoLength> read_video_length(const Path& path) {
+    Result<Reader> reader = Reader::open(path);
+    return reader ? read_video_length(*reader) : std::nullopt;
+}
+
+std::optional<VideoLength> read_video_length(Reader& reader) {
+    // A file cut short ends in a box that is not whole; what comes before it still plays.
+    const BoxList top_level = reader.top_level();
+    const auto movie = top_level.first("moov");
+    if (top_level.ending == BoxList::Ending::ReadError || !movie)
+        return std::nullopt;
+    const auto track = find_video_track(reader, *movie);
+    const auto header = track ? reader.find(*track, {"mdia", "mdhd"}) : std::nullopt;
+    const auto timing = header ? read_timing(reader, *header) : std::nullopt;
+    const auto table = track ? reader.find(*track, {"mdia", "minf", "stbl", "stts"}) : std::nullopt;
+    const auto id = track ? read_track_id(reader, *track) : std::nullopt;
+    const auto track_defaults = read_track_defaults(reader, *movie);
+    if (!timing || !id || !track_defaults)
+        return std::nullopt;
+
+    std::optional<FragmentSpan> span = table ? read_table_span(reader, *table) : FragmentSpan{};
+    if (!span)
+        return std::nullopt;
+    if (span->samples == 0)
+        span = present_samples(reader, top_level, *id, *track_defaults);
+    return VideoLength{saturating_cast<std::int64_t>(span->samples),
+                       static_cast<double>(span->ticks) / timing->timescale};
+}
+
+} // namespace quorvine::mp4

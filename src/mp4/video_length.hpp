@@ -1,0 +1,22 @@
+#pragma once
+
+#include "mp4/reader.hpp"
+
+namespace quorvine::mp4 {
+
+/// What a player finds of the first video track.
+struct VideoLength {
+    std::int64_t frames = 0;
+    /// The frames' durations, added up.
+    double seconds = 0;
+
+    bool operator==(const VideoLength&) const = default;
+};
+
+/// From the track's sample table, or when that is empty, from the fragments that are whole, as a
+/// recording whose writing was cut short leaves them. Nothing for a file that cannot be read, has no
+/// movie or video track, or whose table is damaged.
+std::optional<VideoLength> read_video_length(const Path& path);
+std::optional<VideoLength> read_video_length(Reader& reader);
+
+} // namespace quorvine::mp4
