@@ -78,7 +78,11 @@ void RecordingEngine::start_recording(const MatchMeta& match, bool mid_match, En
     };
     // The match matters more than its record, so the recording starts either way, unless the folder takes
     // no file at all: then there is no video either, and nothing to say of a recording that never began.
-    if (const Result<void> written = write_recording_meta(paths.recording_json, record); !written) {
+    // The live record's first write has nothing older to keep, and without it a crash could not close the
+    // recording.
+    if (const Result<void> written =
+            write_recording_meta(paths.recording_json, record, platform::RefusedContent::IsPublished);
+        !written) {
         if (refuses_new_files(written.error())) {
             tell_folder_problem("保存先に書き込めないので録画しない: ", written.error(), notices);
             return;

@@ -55,9 +55,12 @@ Path marker_path(const Tool& tool) {
     return tool.executable.parent_path() / ".installed";
 }
 
+// The marker replaces none: a refused one would fail a tool that is whole, and a lost one costs only the
+// fetch that its absence would.
 Result<void> write_marker(const Tool& tool) {
     return platform::write_file_atomically(marker_path(tool), with_suffix(marker_path(tool), ".tmp"),
-                                           tool.digests.executable);
+                                           tool.digests.executable, platform::OpenMode::Replace,
+                                           platform::RefusedContent::IsPublished);
 }
 
 /// Each file first, then the folder that names it.
