@@ -163,15 +163,16 @@ TEST(SaveFolder, IsDescribedByNameAndCause) {
     const test::ScratchFolder folder;
     folder.write("file", "");
     const std::string path = to_utf8(folder.path());
+    const std::string file = to_utf8(folder / "file");
     const std::tuple<Path, Error, std::string> cases[] = {
         {folder / "file", Error{"File exists (os error 17)", ErrorKind::AlreadyExists},
-         path + "/file がフォルダーではなくファイルになっている"},
-        {folder / "file/a/b", Error{"Not a directory (os error 20)", ErrorKind::NotFound},
-         path + "/file がフォルダーではなくファイルになっている"},
+         file + " がフォルダーではなくファイルになっている"},
+        {folder / "file" / "a" / "b", Error{"Not a directory (os error 20)", ErrorKind::NotFound},
+         file + " がフォルダーではなくファイルになっている"},
         {folder.path(), Error{"Read-only file system (os error 30)", ErrorKind::ReadOnly},
          path + " は読み取り専用"},
         {folder / "new", Error{"Permission denied (os error 13)", ErrorKind::PermissionDenied},
-         path + "/new に書き込む権限がない"},
+         to_utf8(folder / "new") + " に書き込む権限がない"},
         {folder.path(), Error{"Input/output error (os error 5)"}, path + ": Input/output error (os error 5)"},
     };
     for (const auto& [save_dir, error, told] : cases)
