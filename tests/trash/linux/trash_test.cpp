@@ -111,5 +111,46 @@ TEST(Trash, AFailedFlushIsTriedOnceMoreAndNeverKeepsTheFileOutOfTheTrash) {
     }
 }
 
+// Flushed alone, the save folder's loss of the name could outlast a cut that takes the trash's new one:
+// the file would be under neither.
+TEST(Trash, AFailedFlushOfTheTrashKeepsTheSaveFoldersRemovalUnflushed) {
+    const auto profile_with_video = [] {
+        auto profile = std::make_unique<ScratchProfile>();
+        profile->write("videos/a.mp4", "video");
+        test::must(create_folders(*profile / "Trash/info"));
+        return profile;
+    };
+    const auto is_flush = [](const test::FileCall& call) {
+        return call.name == "fsync" || call.name == "fdatasync";
+    };
+
+    // Which flush is the trash's, counted as the faults count them, on a working disk.
+    std::size_t trash_flush = 0;
+    {
+        const auto profile = profile_with_video();
+        test::FileCallTrace trace;
+        test::must(recycle_file(*profile / "videos/a.mp4"));
+        const std::vector<test::FileCall> calls = trace.stop();
+        const std::optional<std::size_t> at = test::find_call(calls, "fsync", *profile / "Trash/files");
+        ASSERT_TRUE(at);
+        trash_flush =
+            1 + std::count_if(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(*at), is_flush);
+    }
+
+    const auto profile = profile_with_video();
+    test::FileCallTrace trace;
+    {
+        const FileFaults faults(static_cast<std::int64_t>(trash_flush), FileFaults::Mode::Once,
+                                FileFaults::Target::FailedFlushes);
+        test::must(recycle_file(*profile / "videos/a.mp4"));
+    }
+    const std::vector<test::FileCall> calls = trace.stop();
+    EXPECT_EQ(profile->read("Trash/files/a.mp4"), "video");
+    const std::optional<std::size_t> moved = test::find_call(calls, "rename", *profile / "Trash/files/a.mp4");
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(test::find_call(calls, "fsync", *profile / "Trash/files", *moved));
+    EXPECT_FALSE(test::find_call(calls, "fsync", *profile / "videos", *moved));
+}
+
 } // namespace
 } // namespace quorvine::platform

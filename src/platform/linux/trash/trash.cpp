@@ -111,9 +111,11 @@ Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& n
     if (!TRY(rename_unless_taken(file, trash.folder / "files" / name)))
         return false;
     remove_note.dismiss();
-    // The move has happened, and its caller must hear so: a flush that fails now could not undo it.
-    sync_folder(trash.folder / "files").ignore();
-    sync_folder(file.parent_path()).ignore();
+    // The move has happened, and its caller must hear so: a flush that fails now could not undo it. The
+    // old name's removal is not flushed after the trash's flush failed: on the disk alone, it could outlast
+    // a cut that takes the new name, and the file would be under neither.
+    if (sync_folder(trash.folder / "files"))
+        sync_folder(file.parent_path()).ignore();
     return true;
 }
 
