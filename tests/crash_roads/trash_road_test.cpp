@@ -361,8 +361,22 @@ RoadLog sort_and_check(const FlushFaults& faults) {
     return played.road;
 }
 
-/// The file flush that the short sample refuses alone: the first flush of the last note, which the trash
-/// asks for again, so that the recording's last file never reaches the trash without its note.
+/// The flushes that the short sample refuses alone. The trash's flush of the last move's new name: the old
+/// folder's flush must then wait, or a cut keeps the removal alone and loses the file under both names.
+std::optional<std::size_t> last_move_flush(const std::vector<Operation>& log) {
+    for (std::size_t moved = log.size(); moved-- > 0;)
+        if (log[moved].kind == OperationKind::Rename && log[moved].folder != log[moved].to_folder) {
+            for (std::size_t index = moved + 1; index < log.size(); ++index)
+                if (log[index].kind == OperationKind::FlushFolder &&
+                    log[index].folder == log[moved].to_folder)
+                    return index;
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
+/// And the first flush of the last note, which the trash asks for again, so that the recording's last file
+/// never reaches the trash without its note.
 std::optional<std::size_t> last_note_flush(const std::vector<Operation>& log) {
     for (std::size_t created = log.size(); created-- > 0;)
         if (log[created].kind == OperationKind::CreateFile && log[created].name.ends_with(".trashinfo")) {
@@ -375,8 +389,9 @@ std::optional<std::size_t> last_note_flush(const std::vector<Operation>& log) {
 }
 
 TEST(CrashRoads, Trash) {
-    expect_road_holds_under_faults("trash", sort_and_check,
-                                   {{FlushFaults::Kind::FilesFail, last_note_flush}});
+    expect_road_holds_under_faults(
+        "trash", sort_and_check,
+        {{FlushFaults::Kind::FoldersFail, last_move_flush}, {FlushFaults::Kind::FilesFail, last_note_flush}});
 }
 
 } // namespace
