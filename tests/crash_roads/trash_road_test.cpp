@@ -297,15 +297,20 @@ std::vector<Broken> lost_halves(const CheckedCut& checked, const std::vector<std
         const std::optional<Path> found_record = saved_record ? std::optional(record) : trashed_record;
         if (is_in_transit(checked, file_name_of(video)) || is_in_transit(checked, file_name_of(record))) {
             if (!found_video || !found_record) {
-                // In the trash without its note, the note is what the cut lost. Under neither name, the move
-                // flushed its old folder ahead of its new one, which no refusal excuses.
+                // In the trash without its note, the note is what the cut lost; with the trash's folder, its
+                // name, which a refused flush of the folder above may have left off the disk. Under neither
+                // name beside a trash that is there, the move flushed its old folder ahead of its new one,
+                // which no refusal excuses.
                 const Path& lost = found_video ? record : video;
                 const bool unnoted = is_in_trash_files(trash, lost);
-                failures.push_back(
-                    {fmt::format("the discarded {} lost its {} during its move to the trash{}", id,
-                                 found_video ? "record" : "video",
-                                 unnoted ? ", which is in the trash without its note" : " under both names"),
-                     unnoted ? lost_places(checked, lost) : std::vector<LostFile>{}});
+                std::vector<LostFile> folder = lost_at(checked, trash / "files");
+                std::erase_if(folder, [](const LostFile& each) { return each.part != LostFile::Part::Name; });
+                failures.push_back({fmt::format("the discarded {} lost its {} during its move to the trash{}",
+                                                id, found_video ? "record" : "video",
+                                                unnoted          ? ", which is in the trash without its note"
+                                                : folder.empty() ? " under both names"
+                                                                 : " with the trash's folder"),
+                                    unnoted ? lost_places(checked, lost) : folder});
             } else if (std::optional<Broken> failure = whole(checked, id, {*found_video, *found_record}))
                 failures.push_back(std::move(*failure));
             continue;
