@@ -37,6 +37,7 @@ std::optional<RiotIdSnapshot> load_riot_id_snapshot(const Path& folder) {
 void save_riot_id_snapshot(const Path& folder, const RiotIdSnapshot& snapshot) {
     const Path path = snapshot_path(folder);
     platform::create_folders(folder).ignore();
+    // Refused content keeps the older snapshot, and the next save tries again.
     platform::write_file_atomically(path, with_suffix(path, ".tmp"), json::to_pretty(snapshot)).ignore();
 }
 

@@ -77,7 +77,11 @@ void RecordingEngine::start_recording(const MatchMeta& match, bool mid_match, En
         .match = match,
     };
     // The match matters more than its record, so the recording starts either way.
-    if (const Result<void> written = write_recording_meta(paths.recording_json, record); !written)
+    // The live record's first write has nothing older to keep, and without it a crash could not close
+    // the recording.
+    if (const Result<void> written =
+            write_recording_meta(paths.recording_json, record, platform::RefusedContent::IsPublished);
+        !written)
         notices.emplace_back(EngineWarning{"録画の情報を書けない: " + written.error().message});
 
     recorder::CaptureConfig config = capture_config_;

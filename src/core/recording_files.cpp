@@ -108,9 +108,10 @@ std::optional<MediaStamp> media_stamp_of(const platform::FileInfo& video) {
     return MediaStamp{created_ns, video.size};
 }
 
-Result<void> write_recording_meta(const Path& path, const RecordingMeta& record) {
+Result<void> write_recording_meta(const Path& path, const RecordingMeta& record,
+                                  platform::RefusedContent refused) {
     return platform::write_file_atomically(path, with_extension(path, "json.tmp"),
-                                           recording_meta_json(record));
+                                           recording_meta_json(record), platform::OpenMode::Replace, refused);
 }
 
 Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record) {
@@ -128,7 +129,9 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     else
         record.file.clear();
 
-    TRY(write_recording_meta(paths.final_json, record));
+    // The final record is the first under its name, and the live one goes once it is there: kept out
+    // after a refused flush, it would leave the recording to be closed as 中断 at the next start.
+    TRY(write_recording_meta(paths.final_json, record, platform::RefusedContent::IsPublished));
     platform::remove_durably(paths.recording_json).ignore();
     return {};
 }

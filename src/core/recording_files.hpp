@@ -2,6 +2,7 @@
 
 #include "core/recording_meta.hpp"
 #include "platform/file.hpp"
+#include "platform/files.hpp"
 
 #include <limits>
 
@@ -30,7 +31,11 @@ std::optional<DateTime> recording_start_from_name(const RecordingMeta& record, s
 
 std::optional<MediaStamp> media_stamp_of(const platform::FileInfo& video);
 
-Result<void> write_recording_meta(const Path& path, const RecordingMeta& record);
+/// `refused` says whether an older record is at stake: the live record that the first write made
+/// is, while a recording's first record under a name is not, and must never be missing.
+Result<void>
+write_recording_meta(const Path& path, const RecordingMeta& record,
+                     platform::RefusedContent refused = platform::RefusedContent::KeepsTheOldFile);
 
 /// Gives the files their final names and fills in the record's `file` and `media_stamp`.
 Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record);

@@ -62,6 +62,7 @@ Result<void> save_config(const AppConfig& config, const Path& path) {
         TRY(platform::create_folders(path.parent_path()));
     if (!survives_as_text(config.save_dir))
         return fail("path contains invalid UTF-8 characters", ErrorKind::InvalidData);
+    // Content that the disk refused keeps the old settings, in memory as on the disk, and the order fails.
     return platform::write_file_atomically(path, with_extension(path, "json.tmp"), json::to_pretty(config));
 }
 

@@ -8,10 +8,13 @@ namespace {
 /// How long before we notice the game it may have begun its log.
 constexpr std::chrono::seconds start_up_allowance(10);
 
-/// Keeps the facts on the disk in case of a crash. Finalising writes them again.
+/// Keeps the facts on the disk in case of a crash. Finalising writes them again. Content that the disk
+/// refused never replaces the live record that is there, which a crash needs to close the recording.
 void store_match(core::ActiveRecording& recording, const core::MatchMeta& match) {
     recording.meta.match = match;
-    core::write_recording_meta(recording.paths.recording_json, recording.meta).ignore();
+    core::write_recording_meta(recording.paths.recording_json, recording.meta,
+                               platform::RefusedContent::KeepsTheOldFile)
+        .ignore();
 }
 
 } // namespace

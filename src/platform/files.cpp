@@ -46,14 +46,18 @@ Result<void> write_file(const Path& path, std::string_view bytes, OpenMode mode)
 }
 
 Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
-                                   OpenMode mode) {
+                                   OpenMode mode, RefusedContent refused) {
+    Result<void> flushed;
     {
         File file = TRY(File::open(temporary, mode));
         TRY(file.write(bytes));
-        // The content is whole in the page cache, and what the caller saves is saved: a disk that
-        // cannot take the flush leaves only the chance that a cut soon after empties the file, as it
-        // would have without any flush.
-        file.sync().ignore();
+        flushed = file.sync();
+    }
+    // A disk that reported a write error may have dropped the content already: renamed into place, it
+    // would take the old content with it, with or without a cut.
+    if (!flushed && refused == RefusedContent::KeepsTheOldFile) {
+        remove_file(temporary).ignore();
+        return fail(std::string(content_refused), flushed.error().kind);
     }
     TRY(replace_durably(temporary, path));
     return {};

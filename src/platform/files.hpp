@@ -48,11 +48,30 @@ enum class Durability {
     AtRisk,
 };
 
+/// What an atomic write does when the disk refused the new content's flush with a write error (EIO,
+/// ENOSPC, ...): the content may be gone from the page cache already, without any power cut. A file system
+/// that cannot flush at all refuses nothing.
+enum class RefusedContent {
+    /// Leaves the file that it would replace, removes the temporary and fails: for a file whose older
+    /// content costs the player when it is lost.
+    KeepsTheOldFile,
+    /// Renames it into place all the same, where nothing older is at stake and the file must not be
+    /// missing, such as the first record of what was saved beside it.
+    IsPublished,
+};
+
 /// Writes `temporary`, flushes it to the disk, renames it over `path` and flushes the folder, so that a
 /// power cut leaves the old content or the new. A failure means that `path` still holds the old content;
-/// `temporary` may remain. A flush that fails does not stop the write.
+/// `temporary` may remain after any failure but the refused content's. A failed flush of the folder does
+/// not stop the write.
 Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
-                                   OpenMode mode = OpenMode::Replace);
+                                   OpenMode mode = OpenMode::Replace,
+                                   RefusedContent refused = RefusedContent::KeepsTheOldFile);
+
+/// The error of a save whose content the disk refused, in the dashboard's words; the log holds the
+/// system's.
+inline constexpr std::string_view content_refused =
+    "ディスクが書き込みを受け付けなかったため、前の内容のままです";
 
 /// Returns once the content of the file that another handle writes is on the disk. A file is flushed
 /// before the name that declares it finished is given to it.

@@ -95,8 +95,11 @@ Result<bool> fetch_and_install(const Tool& tool, const Path& archive, const Path
     const Path folder = tool.executable.parent_path();
     platform::remove_tree(folder).ignore();
     TRY(platform::rename_durably(unpacked, folder).context(tool.display_name + " を置けません: "));
+    // The marker replaces none: a refused one would fail a tool that is whole, and a lost one costs only
+    // the fetch that its absence would.
     TRY(platform::write_file_atomically(marker_path(tool), with_suffix(marker_path(tool), ".tmp"),
-                                        tool.digests.executable)
+                                        tool.digests.executable, platform::OpenMode::Replace,
+                                        platform::RefusedContent::IsPublished)
             .context(tool.display_name + " を置けません: "));
     return true;
 }

@@ -74,6 +74,30 @@ TEST_F(LibraryFiles, AFailedWriteKeepsTheOldContentAndRemovesItsTemporaryFileIfI
     }
 }
 
+// Content that the disk reported it could not write may be gone already: it must not take the old file
+// with it. A disk that cannot flush at all refuses nothing.
+TEST_F(LibraryFiles, ContentThatTheDiskRefusedNeverReplacesTheOldFile) {
+    using Target = platform::FileFaults::Target;
+    for (const auto replace :
+         {replace_through_sibling, replace_through_numbered_file, replace_through_random_file}) {
+        for (const Target target : {Target::FailedFlushes, Target::UnsupportedFlushes}) {
+            const bool refused = target == Target::FailedFlushes;
+            SCOPED_TRACE(refused ? "a write error" : "no flush");
+            restore({{"file.json", "old"}});
+            Result<void> written;
+            {
+                // The first flush is the content's; the folder's follows the rename.
+                const platform::FileFaults faults(1, platform::FileFaults::Mode::Once, target);
+                written = replace(scratch / "file.json", "new");
+                EXPECT_TRUE(faults.triggered());
+            }
+            EXPECT_EQ(error_of(written), refused ? platform::content_refused : "(no error)");
+            EXPECT_EQ(scratch.read("file.json"), refused ? "old" : "new");
+            EXPECT_THAT(scratch.files(), ElementsAre("file.json"));
+        }
+    }
+}
+
 TEST_F(LibraryFiles, AuthorityFoldersAreTheRootTheKnownNamesAndUserKeys) {
     EXPECT_THAT(must(ensure_authority_dirs(store.root)), ElementsAre(store.root));
     for (const char* name :

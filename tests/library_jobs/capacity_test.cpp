@@ -123,7 +123,12 @@ TEST(CapacityUnderFailingFlushes, RemovesExactlyWhatTheLimitNeedsAndFinishesEach
         },
         [&] { report = must(prune_storage(scene->store, scene->videos, 200, test::always)); },
         [&] {
-            EXPECT_EQ(report, (PruneReport{.used_bytes = 200, .pruned = 1}));
+            EXPECT_EQ(report.used_bytes, 200);
+            // A save of the references whose content the disk refused keeps them, and the journal with
+            // them: the next pass finishes the removal, and removes nothing more.
+            const PruneReport next = must(prune_storage(scene->store, scene->videos, 200, test::always));
+            EXPECT_EQ(report.pruned + next.pruned, 1);
+            EXPECT_EQ(next, (PruneReport{.used_bytes = 200, .pruned = next.pruned}));
             // No journal is left, and so nothing that would hold the mode filter back.
             EXPECT_THAT((std::vector{scene->traces(1), scene->traces(2), scene->traces(3)}),
                         ElementsAre(wholly_gone, wholly_there, wholly_there));

@@ -149,7 +149,8 @@ TEST(Files, AFlushThatFailsNeverUndoesOrDeniesAChangeThatWasMade) {
         EXPECT_EQ(must(publish_file(scratch / "published.part", scratch / "published")), durability);
         EXPECT_EQ(must(replace_durably(scratch / "replacing.tmp", scratch / "replaced")), durability);
         EXPECT_EQ(must(remove_durably(scratch / "removed")), durability);
-        must(write_file_atomically(scratch / "written", scratch / "written.tmp", "new"));
+        must(write_file_atomically(scratch / "written", scratch / "written.tmp", "new", OpenMode::Replace,
+                                   RefusedContent::IsPublished));
         // Only a file system that cannot flush at all is taken at its word.
         EXPECT_EQ(sync_folder(scratch.path()).has_value(), target == Target::UnsupportedFlushes);
         EXPECT_EQ(sync_file(scratch / "written").has_value(), target == Target::UnsupportedFlushes);
@@ -159,6 +160,44 @@ TEST(Files, AFlushThatFailsNeverUndoesOrDeniesAChangeThatWasMade) {
 
         EXPECT_THAT(scratch.files(), ElementsAre("other/moved", "published", "replaced", "written"));
         EXPECT_EQ(scratch.read("written"), "new");
+    }
+}
+
+// A disk that reported a write error may have dropped the new content already; one that cannot flush at
+// all has refused nothing, and a failed flush of the folder comes after the rename, which has happened.
+TEST(Files, ContentThatTheDiskRefusedNeverReplacesTheOldFile) {
+    using Target = FileFaults::Target;
+    struct Case {
+        const char* name;
+        Target target;
+        /// Counted from 1: the content's flush, then the folder's.
+        int failing_flush;
+        RefusedContent refused;
+        bool replaced;
+    };
+    for (const Case& c : {
+             Case{"the content's flush fails", Target::FailedFlushes, 1, RefusedContent::KeepsTheOldFile,
+                  false},
+             Case{"the folder's flush fails", Target::FailedFlushes, 2, RefusedContent::KeepsTheOldFile,
+                  true},
+             Case{"no flush is supported", Target::UnsupportedFlushes, 1, RefusedContent::KeepsTheOldFile,
+                  true},
+             Case{"the content is published", Target::FailedFlushes, 1, RefusedContent::IsPublished, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder scratch;
+        scratch.write("config.json", "old");
+        Result<void> written;
+        {
+            const FileFaults faults(c.failing_flush, FileFaults::Mode::Once, c.target);
+            written = write_file_atomically(scratch / "config.json", scratch / "config.json.tmp", "new",
+                                            OpenMode::Replace, c.refused);
+            EXPECT_TRUE(faults.triggered());
+        }
+        EXPECT_EQ(written.has_value(), c.replaced);
+        EXPECT_EQ(test::error_of(written), c.replaced ? "(no error)" : content_refused);
+        EXPECT_EQ(scratch.read("config.json"), c.replaced ? "new" : "old");
+        EXPECT_THAT(scratch.files(), ElementsAre("config.json"));
     }
 }
 

@@ -10,20 +10,20 @@
 namespace quorvine::library {
 namespace {
 
-Result<void> write_and_close(platform::File file, std::string_view text) {
-    TRY(file.write(text));
-    // As in `write_file_atomically`: the text is whole in the page cache and is saved; a flush that fails
-    // leaves only the chance that a cut soon after empties the file, as it would without any flush.
-    file.sync().ignore();
-    return {};
-}
-
+/// As in `write_file_atomically`, content that the disk refused never replaces the older file: the save
+/// fails, and whoever saves again (the next pass, the next order) finds the older file in place.
 Result<void> replace_through_new_file(const Path& path, const Path& temporary, std::string_view text,
                                       const std::optional<Error>& on_write_failure = std::nullopt) {
-    platform::File file = TRY(platform::File::open(temporary, platform::OpenMode::CreateNew));
-    ScopeExit discard([&] { platform::remove_file(temporary).ignore(); });
-    if (const Result<void> written = write_and_close(std::move(file), text); !written)
+    std::optional<platform::File> file(TRY(platform::File::open(temporary, platform::OpenMode::CreateNew)));
+    ScopeExit discard([&] {
+        file.reset();
+        platform::remove_file(temporary).ignore();
+    });
+    if (const Result<void> written = file->write(text); !written)
         return fail(on_write_failure.value_or(written.error()));
+    if (const Result<void> flushed = file->sync(); !flushed)
+        return fail(std::string(platform::content_refused), flushed.error().kind);
+    file.reset();
     TRY(platform::replace_durably(temporary, path));
     discard.dismiss();
     return {};

@@ -61,6 +61,8 @@ Result<bool> make_thumbnail(const Path& video, const Path& target, double t, con
 
     const std::string jpeg = encode_jpeg(reduce_to_thumbnail(*frame), thumbnail_width, jpeg_quality);
     TRY(platform::create_folders(target.parent_path()));
+    // A thumbnail is made only where none is: one whose content the disk refused stays out, so that the
+    // next pass makes it again rather than finding an empty picture.
     TRY(platform::write_file_atomically(target, with_extension(target, "tmp.jpg"), jpeg)
             .context("JPEG を書けない: "));
     return true;

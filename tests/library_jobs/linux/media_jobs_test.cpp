@@ -290,6 +290,9 @@ TEST_F(MediaJobs, AKillreelThatCannotBeMadeSaysWhy) {
     EXPECT_THAT(names_in(montages_dir(store)), testing::IsEmpty());
 }
 
+// A clip and a killreel have nothing older to lose and are saved whatever the flushes answer; the match
+// record that lists the clips is older, and content of it that the disk refused never replaces it: the
+// clip stays in place, and the next pass lists it.
 TEST_F(MediaJobs, AClipOrAKillreelInPlaceIsSavedWhateverTheFlushesAnswer) {
     using platform::FileFaults;
     add_short_clips("reel");
@@ -299,17 +302,25 @@ TEST_F(MediaJobs, AClipOrAKillreelInPlaceIsSavedWhateverTheFlushesAnswer) {
         {"unsupported", FileFaults::Target::UnsupportedFlushes}};
     for (const auto& [id, target] : cases) {
         SCOPED_TRACE(id);
+        const bool refused = target == FileFaults::Target::FailedFlushes;
         add_match(id, {{1, "kill"}});
-        const FileFaults faults(1, FileFaults::Mode::ForGood, target);
-        EXPECT_EQ(cut_clips(), 1);
-        EXPECT_EQ(read_match_record(store, id)->clips.value().size(), 1u);
+        {
+            const FileFaults faults(1, FileFaults::Mode::ForGood, target);
+            EXPECT_EQ(cut_clips(), 1);
+            EXPECT_EQ(read_match_record(store, id)->clips.value_or(std::vector<records::Clip>()).size(),
+                      refused ? 0u : 1u);
 
-        must(backend.start_killreel("reel"));
-        EXPECT_EQ(final_status()["error"], nullptr);
-        EXPECT_EQ(final_status()["done"], true);
-        EXPECT_NEAR(length_of(killreel_path(store, "reel")), 2, 0.2);
-        EXPECT_TRUE(faults.triggered());
+            must(backend.start_killreel("reel"));
+            EXPECT_EQ(final_status()["error"], nullptr);
+            EXPECT_EQ(final_status()["done"], true);
+            EXPECT_NEAR(length_of(killreel_path(store, "reel")), 2, 0.2);
+            EXPECT_TRUE(faults.triggered());
+        }
+        EXPECT_EQ(cut_clips(), refused ? 1 : 0);
+        EXPECT_EQ(read_match_record(store, id)->clips.value().size(), 1u);
     }
+    EXPECT_THAT(names_in(clips_dir(store)),
+                ElementsAre("failed_clip_01_1k.mp4", "unsupported_clip_01_1k.mp4"));
 }
 
 } // namespace

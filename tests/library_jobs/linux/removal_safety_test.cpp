@@ -116,19 +116,29 @@ TEST(RemovalSafety, ADiscardedRecordingIsFoundInTheDesktopsTrash) {
     EXPECT_TRUE(platform::is_file(scene.scratch / ("Trash/files/" + scene.id + ".json")));
 }
 
-// The journal of the move and the trash's note go on past a flush that fails: a disk that never flushes
-// would otherwise keep every discarded recording for good.
+// The trash's note and folders go on past a flush that fails: a disk that never flushes would otherwise
+// keep every discarded recording for good. The move's journal is the match record, which is older: content
+// of it that the disk refused never replaces it, and the recording stays whole until the next pass.
 TEST(RemovalSafety, ADiscardedRecordingReachesTheTrashWhateverTheFlushesAnswer) {
-    for (const platform::FileFaults::Target target :
-         {platform::FileFaults::Target::FailedFlushes, platform::FileFaults::Target::UnsupportedFlushes}) {
+    using Target = platform::FileFaults::Target;
+    for (const Target target : {Target::FailedFlushes, Target::UnsupportedFlushes}) {
+        const bool refused = target == Target::FailedFlushes;
+        SCOPED_TRACE(refused ? "a write error" : "no flush");
         const test::UnwantedRecording scene;
         const test::ScopedEnvironment profile({{"LOCALAPPDATA", to_utf8(scene.scratch.path())}});
-        const platform::FileFaults faults(1, platform::FileFaults::Mode::ForGood, target);
-        EXPECT_EQ(must(discard_recording(scene.store, scene.request)), RecycleOutcome::Recycled);
+        {
+            const platform::FileFaults faults(1, platform::FileFaults::Mode::ForGood, target);
+            const Result<RecycleOutcome> outcome = discard_recording(scene.store, scene.request);
+            EXPECT_EQ(outcome.has_value(), !refused);
+            EXPECT_EQ(scene.traces(scene.day), refused ? wholly_there : wholly_gone);
+            EXPECT_TRUE(faults.triggered());
+        }
+        if (refused) {
+            EXPECT_EQ(must(discard_recording(scene.store, scene.request)), RecycleOutcome::Recycled);
+        }
         EXPECT_EQ(scene.traces(scene.day), wholly_gone);
         EXPECT_EQ(scene.scratch.read("Trash/files/" + scene.id + ".mp4").size(), 100);
         EXPECT_TRUE(platform::is_file(scene.scratch / ("Trash/info/" + scene.id + ".json.trashinfo")));
-        EXPECT_TRUE(faults.triggered());
     }
 }
 
