@@ -235,16 +235,6 @@ bool refused_after_last(const std::vector<Operation>& log, std::size_t cut, cons
 
 bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const CutState& seen,
                     const LostFile& lost) {
-    if (lost.part == LostFile::Part::Content) {
-        const CutState::Entry* file = seen.find(lost.path);
-        if (!file || file->kind != CutState::Kind::File)
-            return false;
-        return refused_after_last(
-            log, cut, [&](const Operation& operation) { return changes_content(operation, file->node); },
-            [&](const Operation& operation) {
-                return operation.kind == OperationKind::Flush && operation.node == file->node;
-            });
-    }
     const std::size_t slash = lost.path.rfind('/');
     std::uint64_t folder = standin::crash::root_node;
     if (slash != std::string::npos) {
@@ -254,6 +244,25 @@ bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const Cu
         folder = parent->node;
     }
     const std::string_view name = std::string_view(lost.path).substr(slash + 1);
+    if (lost.part == LostFile::Part::Content) {
+        // The file that the programs saw there, or else the one that they last removed or moved away from
+        // there, which a cut can bring back.
+        std::optional<std::uint64_t> node;
+        if (const CutState::Entry* file = seen.find(lost.path))
+            node = file->kind == CutState::Kind::File ? std::optional(file->node) : std::nullopt;
+        else
+            for (std::size_t index = cut; index-- > 0 && !node;)
+                if (changes_name(log[index], folder, name) && log[index].folder == folder &&
+                    log[index].name == name)
+                    node = log[index].node;
+        if (!node)
+            return false;
+        return refused_after_last(
+            log, cut, [&](const Operation& operation) { return changes_content(operation, *node); },
+            [&](const Operation& operation) {
+                return operation.kind == OperationKind::Flush && operation.node == *node;
+            });
+    }
     // A name that never changed since the barrier is on the disk, in a folder whose own name may not be.
     const bool changed =
         std::any_of(log.begin() + static_cast<std::ptrdiff_t>(barrier_of(log)),

@@ -71,7 +71,14 @@ TEST(RefusedFlushes, LeaveUnprotectedOnlyWhatTheyFailedToFlush) {
           // The second save's rename is not followed by any flush yet: only the name made before the
           // refused folder flush is the disk's to lose.
           Case{EIO, 0, true, false, {"name other.json"}, {}},
-          Case{0, EIO, false, true, {"content config.json"}, {"content config.json"}}}) {
+          // The temporary name's content is the file's that the rename took from it, which a cut that
+          // brings the name back brings with it.
+          Case{0,
+               EIO,
+               false,
+               true,
+               {"content config.json", "content config.json.tmp"},
+               {"content config.json", "content config.json.tmp"}}}) {
         SCOPED_TRACE(testing::Message() << first_folder_flush << " " << second_file_flush);
         const HandMadeLog log = two_saves(first_folder_flush, second_file_flush);
         const std::size_t first_rename = 9;
@@ -214,6 +221,19 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
         bool excused;
     };
     const std::string names = " (S.mp4, S.json, S.mp4.trashinfo, S.json.trashinfo)";
+    // A live record removed after its content's flush answered as given, and no flush of the removal yet.
+    const auto removed_live = [](int content_flush) {
+        HandMadeLog log;
+        log.folder(root_node, "save", save)
+            .barrier()
+            .file(save, "S.recording.json", live)
+            .write(live, 0, "{}");
+        flush_answering(log, live, content_flush).flush_folder(save);
+        return log.unlink(live, save, "S.recording.json");
+    };
+    const Broken unreadable_live{
+        "unreadable after the start: save/S.recording.json",
+        {{"save/S.recording.json", Part::Name}, {"save/S.recording.json", Part::Content}}};
     HandMadeLog match_list = earlier_life();
     match_list.unlink(match_record, matches, "S.json");
     flush_folder_answering(match_list, matches, EIO);
@@ -283,6 +303,16 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
                  {Kind::FoldersFail},
                  {"the record S.json names the missing video S.mp4", {{"save/S.mp4", Part::Name}}},
                  true},
+            Case{"the refused content flush of a removed file that the cut brings back",
+                 removed_live(EIO),
+                 {Kind::FilesFail},
+                 unreadable_live,
+                 true},
+            Case{"a removed file that the cut brings back, whose content the disk took",
+                 removed_live(0),
+                 {Kind::FilesFail},
+                 unreadable_live,
+                 false},
             Case{"an unsupported flush of the video's name",
                  finished(0, EINVAL, -1),
                  {Kind::FoldersUnsupported},

@@ -136,6 +136,15 @@ std::vector<Broken> torn_saves(const CheckedCut& checked, std::string_view name)
     return failures;
 }
 
+/// What a file that does not parse lost: its content, or its name to an older file. One that the programs
+/// had removed, whose removal the cut took back, lost the content of what it held then.
+std::vector<LostFile> unreadable_lost(const CheckedCut& checked, const Path& file) {
+    std::vector<LostFile> lost = lost_at(checked, file);
+    if (lost.size() == 1 && lost.front().part == LostFile::Part::Name)
+        lost.push_back({lost.front().path, LostFile::Part::Content});
+    return lost;
+}
+
 std::vector<Broken> unreadable_json(const CheckedCut& checked) {
     std::vector<Broken> failures;
     const Path profile = checked.state / checked.road.profile;
@@ -147,7 +156,7 @@ std::vector<Broken> unreadable_json(const CheckedCut& checked) {
         if (!bytes || !json::parse(*bytes))
             failures.push_back({fmt::format("unreadable after the start: {}",
                                             to_utf8(entry.path().lexically_relative(profile))),
-                                lost_at(checked, entry.path())});
+                                unreadable_lost(checked, entry.path())});
     }
     return failures;
 }
@@ -274,12 +283,17 @@ std::vector<Broken> unpaired_files(const CheckedCut& checked) {
             failures.push_back(
                 {fmt::format("the video {} has no record {}", name, live), names_lost(name, live)});
         else if (name.starts_with(core::stem_prefix) && name.ends_with(".mp4") &&
-                 !name.ends_with(".recording.mp4") && !has(closed))
-            // Nor a live record that the start could close.
+                 !name.ends_with(".recording.mp4") && !has(closed)) {
+            // Nor a live record that the start could close: one beside it that does not read lost its
+            // content.
+            std::vector<LostFile> lost = names_lost(name, closed);
+            if (has(live_of_final(name)))
+                lost.push_back({to_utf8((save / live_of_final(name)).lexically_relative(checked.state)),
+                                LostFile::Part::Content});
             failures.push_back({fmt::format("the video {} has no record {}{}", name, closed,
                                             has(live_of_final(name)) ? " beside " + live_of_final(name) : ""),
-                                names_lost(name, closed)});
-        else if (is_final_record(name))
+                                std::move(lost)});
+        } else if (is_final_record(name))
             if (const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));
                 record && !record->file.empty() && !has(record->file))
                 failures.push_back(
