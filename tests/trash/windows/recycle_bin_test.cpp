@@ -1,3 +1,4 @@
+#include "platform/files.hpp"
 #include "platform/trash.hpp"
 #include "platform/windows/trash/recycle_sink.hpp"
 #include "support/testing.hpp"
@@ -79,6 +80,23 @@ TEST(RecycleBin, TheSinkAbortsAPermanentDeletion) {
     EXPECT_EQ(sink->PostDeleteItem(0, nullptr, E_ACCESSDENIED, nullptr), E_ACCESSDENIED);
     EXPECT_EQ(sink->PostDeleteItem(0, nullptr, S_OK, nullptr), E_ABORT);
     EXPECT_FALSE(sink->recycle_succeeded());
+    EXPECT_FALSE(sink->folder_in_bin());
+}
+
+// The Recycle Bin's folder is flushed before the save folder, so the sink has to know where the file went.
+TEST(RecycleBin, TheSinkKeepsTheFolderThatTheFileWentTo) {
+    const test::ScratchFolder bin;
+    const Path moved = bin.write("$R0001.mp4", "video");
+    const ComApartment apartment(COINIT_APARTMENTTHREADED);
+    ComPtr<IShellItem> item;
+    ASSERT_EQ(::SHCreateItemFromParsingName(moved.c_str(), nullptr, __uuidof(IShellItem), item.put_void()),
+              S_OK);
+
+    const auto sink = ComPtr<RecycleProgressSink>::adopt(new RecycleProgressSink);
+    EXPECT_EQ(sink->PostDeleteItem(TSF_DELETE_RECYCLE_IF_POSSIBLE, nullptr, S_OK, item.get()), S_OK);
+    EXPECT_TRUE(sink->recycle_succeeded());
+    ASSERT_TRUE(sink->folder_in_bin());
+    EXPECT_EQ(test::must(canonical_path(*sink->folder_in_bin())), test::must(canonical_path(bin.path())));
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "base/guarded.hpp"
+#include "base/owned.hpp"
+#include "base/path.hpp"
 #include "platform/windows/com.hpp"
 
 #include <shobjidl.h>
+
+#include <optional>
 
 namespace quorvine::platform {
 
@@ -10,6 +15,8 @@ namespace quorvine::platform {
 class RecycleProgressSink final : public ComObject<IFileOperationProgressSink> {
 public:
     bool recycle_succeeded() const { return recycle_succeeded_; }
+    /// The folder of the Recycle Bin that holds the file now, where the shell names one.
+    std::optional<Path> folder_in_bin() const { return folder_in_bin_.copy(); }
 
     STDMETHODIMP PreDeleteItem(DWORD flags, IShellItem*) override {
         return (flags & TSF_DELETE_RECYCLE_IF_POSSIBLE) != 0 ? S_OK : E_ABORT;
@@ -20,6 +27,11 @@ public:
             return result;
         if (!item_in_bin)
             return E_ABORT;
+        wchar_t* name = nullptr;
+        if (SUCCEEDED(item_in_bin->GetDisplayName(SIGDN_FILESYSPATH, &name))) {
+            const Owned<wchar_t, ::CoTaskMemFree> owner(name);
+            folder_in_bin_.set(Path(name).parent_path());
+        }
         recycle_succeeded_ = true;
         return S_OK;
     }
@@ -47,6 +59,7 @@ public:
 
 private:
     std::atomic<bool> recycle_succeeded_ = false;
+    Guarded<std::optional<Path>> folder_in_bin_;
 };
 
 } // namespace quorvine::platform

@@ -54,7 +54,8 @@ Result<ComPtr<IShellItem>> shell_item_of(const std::wstring& name, const Path& p
     return item;
 }
 
-Result<void> shell_recycle_item(const std::wstring& name, const Path& path) {
+/// The folder of the Recycle Bin that the file went to, where the shell named one.
+Result<std::optional<Path>> shell_recycle_item(const std::wstring& name, const Path& path) {
     const ComPtr<IShellItem> item = TRY(shell_item_of(name, path));
     ComPtr<IFileOperation> operation;
     TRY(check_hresult(::CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_INPROC_SERVER,
@@ -69,7 +70,7 @@ Result<void> shell_recycle_item(const std::wstring& name, const Path& path) {
     TRY(check_hresult(performed));
     if (aborted || !sink->recycle_succeeded())
         return fail("Windows がごみ箱への移動を完了できませんでした");
-    return {};
+    return sink->folder_in_bin();
 }
 
 } // namespace
@@ -83,10 +84,13 @@ Result<void> recycle_file(const Path& path) {
 
     const ComApartment apartment(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     TRY(check_hresult(apartment.result()));
-    TRY(shell_recycle_item(name, path));
-    // The shell flushes the Recycle Bin's side, if at all; the save folder's side is ours. The move has
-    // happened, and its caller must hear so, whatever the flush says.
-    sync_folder(path.parent_path()).ignore();
+    const std::optional<Path> folder_in_bin = TRY(shell_recycle_item(name, path));
+    // The shell flushes the Recycle Bin's side, if at all, so it is flushed here first, as `rename_durably`
+    // flushes a new name. The save folder's loss of the name follows only once that flush succeeded:
+    // flushed alone, it could outlast a cut that takes the new name, and the file would be under neither.
+    // The move has happened, and its caller must hear so, whatever the flushes say.
+    if (folder_in_bin && sync_folder(*folder_in_bin))
+        sync_folder(path.parent_path()).ignore();
     return {};
 }
 
