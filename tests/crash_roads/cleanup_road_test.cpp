@@ -140,16 +140,18 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
 
 /// What a start leaves of a removal that a cut broke off: it is finished or undone, and the newest
 /// recording, which no clean-up under this limit removes, is whole.
-std::vector<std::string> broken_removals(const CheckedCut& checked) {
-    std::vector<std::string> failures;
+std::vector<Broken> broken_removals(const CheckedCut& checked) {
+    std::vector<Broken> failures;
     const Path save = checked.in_profile("home/Videos/quorvine");
     // A removal that a file it must rewrite keeps from finishing says which file: one that a refused flush
     // left empty may be excused.
     if (has_journal(save)) {
-        std::string blocked;
-        for (const std::string& unreadable : unreadable_json(checked))
-            blocked += "; " + unreadable;
-        failures.push_back("a removal's journal is left after the start" + blocked);
+        Broken left{"a removal's journal is left after the start"};
+        for (Broken& unreadable : unreadable_json(checked)) {
+            left.what += "; " + unreadable.what;
+            std::ranges::move(unreadable.lost, std::back_inserter(left.lost));
+        }
+        failures.push_back(std::move(left));
     }
     std::vector<std::string> videos;
     for (const platform::DirectoryEntry& entry :
@@ -159,14 +161,22 @@ std::vector<std::string> broken_removals(const CheckedCut& checked) {
     std::ranges::sort(videos);
     if (videos.empty() ||
         platform::file_info(save / videos.back()).value_or(platform::FileInfo{}).size != video_bytes)
-        failures.push_back("the newest recording is not whole");
+        failures.push_back({"the newest recording is not whole"});
     return failures;
 }
 
 /// A recording that the start leaves in the save folder keeps its match record and its attribution, which
 /// its clips and its killreel need.
-std::vector<std::string> lost_references(const CheckedCut& checked, const std::vector<std::string>& stems) {
-    std::vector<std::string> failures;
+/// The name at `file` below the state when it differs from what the programs saw: a removal that the cut
+/// took back, or a file that it lost.
+std::vector<LostFile> name_lost(const CheckedCut& checked, const Path& file) {
+    std::vector<LostFile> lost = lost_at(checked, file);
+    std::erase_if(lost, [](const LostFile& each) { return each.part != LostFile::Part::Name; });
+    return lost;
+}
+
+std::vector<Broken> lost_references(const CheckedCut& checked, const std::vector<std::string>& stems) {
+    std::vector<Broken> failures;
     const library::Library library = library_in(checked.state / checked.road.profile);
     const records::AttributionFile attributions =
         library::load_attribution_file(library::community_user_dir(library, user_id));
@@ -175,24 +185,32 @@ std::vector<std::string> lost_references(const CheckedCut& checked, const std::v
             core::recording_paths_for_stem(checked.in_profile("home/Videos/quorvine"), stem);
         if (!platform::path_exists(paths.final_json))
             continue;
-        // Each names the files that keep the recording, whose removal a refused flush may have let a cut
-        // take back, and the file that it lost: a refusal of either may excuse it.
-        const std::string kept =
-            fmt::format("{} ({}, {})", stem, file_name_of(paths.final_json), file_name_of(paths.final_mp4));
+        // Explained by the recording's record, whose removal a refused flush may have let a cut take back,
+        // or by the file that it lost.
+        const std::vector<LostFile> kept = name_lost(checked, paths.final_json);
         const Path record = library::match_record_path(library, stem);
-        if (!platform::path_exists(record))
+        if (!platform::path_exists(record)) {
+            std::vector<LostFile> lost = kept;
+            std::ranges::move(name_lost(checked, record), std::back_inserter(lost));
             failures.push_back(
-                fmt::format("the kept {} lost its match record {}", kept, file_name_of(record)));
-        if (!attributions.entries.contains(stem))
-            failures.push_back(fmt::format("the kept {} lost its attribution in attributions.json", kept));
+                {fmt::format("the kept {} lost its match record {}", stem, file_name_of(record)), lost});
+        }
+        if (!attributions.entries.contains(stem)) {
+            std::vector<LostFile> lost = kept;
+            std::ranges::move(
+                lost_at(checked, library::community_user_dir(library, user_id).dir / "attributions.json"),
+                std::back_inserter(lost));
+            failures.push_back(
+                {fmt::format("the kept {} lost its attribution in attributions.json", stem), lost});
+        }
     }
     return failures;
 }
 
 /// A recording that the start leaves removed, with neither record, journal nor video, has left the match
 /// list too: its match record would bring the match back without its video.
-std::vector<std::string> returned_matches(const CheckedCut& checked, const std::vector<std::string>& stems) {
-    std::vector<std::string> failures;
+std::vector<Broken> returned_matches(const CheckedCut& checked, const std::vector<std::string>& stems) {
+    std::vector<Broken> failures;
     const library::Library library = library_in(checked.state / checked.road.profile);
     for (const std::string& stem : stems) {
         const core::RecordingPaths paths =
@@ -200,8 +218,9 @@ std::vector<std::string> returned_matches(const CheckedCut& checked, const std::
         const Path record = library::match_record_path(library, stem);
         if (!platform::path_exists(paths.final_json) && !platform::path_exists(paths.pruning_journal) &&
             !platform::path_exists(paths.final_mp4) && platform::path_exists(record))
-            failures.push_back(fmt::format("the removed {} came back into the match list: {} is there", stem,
-                                           to_utf8(record.parent_path().filename() / record.filename())));
+            failures.push_back({fmt::format("the removed {} came back into the match list: {} is there", stem,
+                                            to_utf8(record.parent_path().filename() / record.filename())),
+                                name_lost(checked, record)});
     }
     return failures;
 }
@@ -215,7 +234,7 @@ RoadLog prune_and_check(const FlushFaults& faults) {
     // The start on a cut state works to the raised limit, which keeps three: of what the cut left it removes
     // what that needs, and no more. A cut may have taken a removal back, which the start then keeps, but
     // never made one. What the start found is counted before it, so that it does not choose its own answer.
-    const auto exact_removals = [&](const CheckedCut& checked) -> std::vector<std::string> {
+    const auto exact_removals = [&](const CheckedCut& checked) -> std::vector<Broken> {
         const std::size_t found = static_cast<std::size_t>(
             std::ranges::count_if(checked.started_on.entries(), [&](const CutState::Entry& entry) {
                 return entry.kind == CutState::Kind::File &&
@@ -224,7 +243,15 @@ RoadLog prune_and_check(const FlushFaults& faults) {
             }));
         constexpr std::size_t start_keeps = start_limit_gb * 1'000'000'000 / video_bytes;
         const std::size_t left = std::min(found, start_keeps);
-        return wrong_removals(checked.in_profile("home/Videos/quorvine"), needs_removed + keeps - left, left);
+        const Path save = checked.in_profile("home/Videos/quorvine");
+        std::vector<Broken> failures = unexplained(wrong_removals(save, needs_removed + keeps - left, left));
+        // Too many left: explained by a video whose removal the cut took back.
+        for (Broken& failure : failures)
+            for (const std::string& stem : played.stems)
+                if (const core::RecordingPaths paths = core::recording_paths_for_stem(save, stem);
+                    platform::path_exists(paths.final_mp4))
+                    std::ranges::move(name_lost(checked, paths.final_mp4), std::back_inserter(failure.lost));
+        return failures;
     };
     expect_road_holds("cleanup", played.road, is_dangerous,
                       {broken_removals, exact_removals, unpaired_files, unreadable_json,

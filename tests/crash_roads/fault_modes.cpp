@@ -30,7 +30,27 @@ std::size_t barrier_of(const std::vector<Operation>& log) {
 
 } // namespace
 
-std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush) {
+std::optional<std::size_t> flush_before_rename(const std::vector<Operation>& log,
+                                               const std::function<bool(const Operation&)>& is_wanted) {
+    for (std::size_t renamed = log.size(); renamed-- > 0;)
+        if (log[renamed].kind == OperationKind::Rename && is_wanted(log[renamed])) {
+            for (std::size_t index = renamed; index-- > 0;)
+                if (log[index].kind == OperationKind::Flush && log[index].node == log[renamed].node)
+                    return index;
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
+std::uint64_t flush_number(const std::vector<Operation>& log, std::size_t index, Kind kind) {
+    return static_cast<std::uint64_t>(
+        std::count_if(log.begin() + static_cast<std::ptrdiff_t>(barrier_of(log)),
+                      log.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                      [&](const Operation& operation) { return is_flush_of(operation, kind); }));
+}
+
+std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush,
+                                     const std::vector<SampleRefusal>& sampled) {
     std::vector<FlushFaults> modes;
     if (const char* named = std::getenv("QUORVINE_CRASH_FAULTS")) {
         for (const std::string_view text : split(named, ","))
@@ -46,8 +66,20 @@ std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush) {
             clean.log.begin() + static_cast<std::ptrdiff_t>(clean.first_cut), clean.log.end(),
             [&](const Operation& operation) { return is_flush_of(operation, kind); }));
         modes.push_back({kind});
-        for (std::uint64_t only = every_flush ? 1 : flushes; only != 0 && only <= flushes; ++only)
-            modes.push_back({kind, only});
+        if (every_flush) {
+            for (std::uint64_t only = 1; only <= flushes; ++only)
+                modes.push_back({kind, only});
+            continue;
+        }
+        bool chosen = false;
+        for (const SampleRefusal& refusal : sampled)
+            if (refusal.kind == kind)
+                if (const std::optional<std::size_t> index = refusal.find(clean.log)) {
+                    modes.push_back({kind, flush_number(clean.log, *index, kind)});
+                    chosen = true;
+                }
+        if (!chosen && flushes != 0)
+            modes.push_back({kind, flushes});
     }
     return modes;
 }
@@ -70,7 +102,17 @@ CutPlan faulted_plan(const RoadLog& road, const DangerousOperation& is_dangerous
     for (std::size_t index = road.first_cut; index < road.log.size(); ++index)
         if (is_refused_flush(road.log[index]))
             cuts.push_back(index + 1);
-    if (cuts.size() > 4) {
+    if (road.faults.only != 0 && !cuts.empty()) {
+        // What a refusal left shows only once the program has gone on: the rename that it published, the
+        // record written after it, the removal that it let through.
+        const std::size_t refused = cuts.front() - 1;
+        std::size_t followed = 0;
+        for (std::size_t index = refused + 1; index < road.log.size() && followed < 3; ++index)
+            if (road.log[index].thread == road.log[refused].thread && is_dangerous(road.log[index])) {
+                cuts.push_back(index + 1);
+                ++followed;
+            }
+    } else if (cuts.size() > 4) {
         std::mt19937_64 random(settings.seed);
         std::shuffle(cuts.begin(), cuts.end(), random);
         cuts.resize(4);
@@ -142,43 +184,106 @@ bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t ren
     return data_flushed == false || name_flushed == false;
 }
 
-std::set<std::string> unprotected_names(const std::vector<Operation>& log, std::size_t cut) {
-    std::map<std::uint64_t, bool> file_flushed;
-    std::map<std::uint64_t, bool> folder_flushed;
-    for (std::size_t index = 0; index < cut; ++index) {
-        const Operation& operation = log[index];
-        if (operation.kind == OperationKind::Flush)
-            file_flushed[operation.node] = standin::crash::makes_durable(operation);
-        else if (operation.kind == OperationKind::FlushFolder)
-            folder_flushed[operation.folder] = standin::crash::makes_durable(operation);
+namespace {
+
+bool changes_name(const Operation& operation, std::uint64_t folder, std::string_view name) {
+    switch (operation.kind) {
+    case OperationKind::CreateFile:
+    case OperationKind::CreateFolder:
+    case OperationKind::CreateLink:
+    case OperationKind::CreateOther:
+    case OperationKind::Link:
+    case OperationKind::Unlink:
+    case OperationKind::RemoveFolder:
+        return operation.folder == folder && operation.name == name;
+    case OperationKind::Rename:
+    case OperationKind::Exchange:
+        return (operation.folder == folder && operation.name == name) ||
+               (operation.to_folder == folder && operation.to_name == name);
+    default:
+        return false;
     }
-    const auto refused = [](const std::map<std::uint64_t, bool>& flushed, std::uint64_t subject) {
-        const auto last = flushed.find(subject);
-        return last != flushed.end() && !last->second;
-    };
-    const std::set<std::uint64_t> folders = unprotected_folders(log, cut);
-    const auto unprotected = [&](std::uint64_t node, std::uint64_t folder) {
-        return refused(file_flushed, node) || refused(folder_flushed, folder) || folders.contains(folder);
-    };
-    // Only the names of files, by their dots: a bare folder's name such as "quorvine" is part of too many
-    // others. What came before the barrier is on the disk whatever was refused.
-    std::set<std::string> names;
-    for (std::size_t index = barrier_of(log); index < cut; ++index) {
-        const Operation& operation = log[index];
-        if (contains(operation.name, ".") && unprotected(operation.node, operation.folder))
-            names.insert(operation.name);
-        if (contains(operation.to_name, ".") && unprotected(operation.node, operation.to_folder))
-            names.insert(operation.to_name);
-    }
-    return names;
 }
 
-std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<std::string>& broken) {
+bool changes_content(const Operation& operation, std::uint64_t node) {
+    return (operation.kind == OperationKind::Write || operation.kind == OperationKind::Truncate) &&
+           operation.node == node;
+}
+
+/// Whether the last change before the cut that `changes` names, since the barrier, was followed by a
+/// flush that `flushes` names and that failed, and by none that made it durable.
+template <class Changes, class Flushes>
+bool refused_after_last(const std::vector<Operation>& log, std::size_t cut, const Changes& changes,
+                        const Flushes& flushes) {
+    std::optional<std::size_t> last;
+    for (std::size_t index = barrier_of(log); index < cut; ++index)
+        if (changes(log[index]))
+            last = index;
+    if (!last)
+        return false;
+    bool refused = false;
+    for (std::size_t index = *last + 1; index < cut; ++index)
+        if (flushes(log[index])) {
+            if (standin::crash::makes_durable(log[index]))
+                return false;
+            refused = true;
+        }
+    return refused;
+}
+
+} // namespace
+
+bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const CutState& seen,
+                    const LostFile& lost) {
+    const std::size_t slash = lost.path.rfind('/');
+    std::uint64_t folder = standin::crash::root_node;
+    if (slash != std::string::npos) {
+        const CutState::Entry* parent = seen.find(std::string_view(lost.path).substr(0, slash));
+        if (!parent || parent->kind != CutState::Kind::Folder)
+            return false;
+        folder = parent->node;
+    }
+    const std::string_view name = std::string_view(lost.path).substr(slash + 1);
+    if (lost.part == LostFile::Part::Content) {
+        // The file that the programs saw there, or else the one that they last removed or moved away from
+        // there, which a cut can bring back.
+        std::optional<std::uint64_t> node;
+        if (const CutState::Entry* file = seen.find(lost.path))
+            node = file->kind == CutState::Kind::File ? std::optional(file->node) : std::nullopt;
+        else
+            for (std::size_t index = cut; index-- > 0 && !node;)
+                if (changes_name(log[index], folder, name) && log[index].folder == folder &&
+                    log[index].name == name)
+                    node = log[index].node;
+        if (!node)
+            return false;
+        return refused_after_last(
+            log, cut, [&](const Operation& operation) { return changes_content(operation, *node); },
+            [&](const Operation& operation) {
+                return operation.kind == OperationKind::Flush && operation.node == *node;
+            });
+    }
+    // A name that never changed since the barrier is on the disk, in a folder whose own name may not be.
+    const bool changed =
+        std::any_of(log.begin() + static_cast<std::ptrdiff_t>(barrier_of(log)),
+                    log.begin() + static_cast<std::ptrdiff_t>(cut),
+                    [&](const Operation& operation) { return changes_name(operation, folder, name); });
+    if (changed && unprotected_folders(log, cut).contains(folder))
+        return true;
+    return refused_after_last(
+        log, cut, [&](const Operation& operation) { return changes_name(operation, folder, name); },
+        [&](const Operation& operation) {
+            return operation.kind == OperationKind::FlushFolder && operation.folder == folder;
+        });
+}
+
+std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken>& broken) {
     if (checked.road.faults.kind == Kind::None || checked.road.faults.kind == Kind::FoldersUnsupported)
         return 0;
-    const std::set<std::string> names = unprotected_names(checked.road.log, checked.cut);
-    const auto [first, last] = std::ranges::remove_if(broken, [&](const std::string& failure) {
-        return std::ranges::any_of(names, [&](const std::string& name) { return contains(failure, name); });
+    const auto [first, last] = std::ranges::remove_if(broken, [&](const Broken& failure) {
+        return std::ranges::any_of(failure.lost, [&](const LostFile& lost) {
+            return is_unprotected(checked.road.log, checked.cut, checked.seen, lost);
+        });
     });
     const auto excused = static_cast<std::size_t>(last - first);
     broken.erase(first, last);
@@ -232,25 +337,74 @@ std::vector<std::string> repeated_warnings(const RoadLog& clean, const RoadLog& 
     return failures;
 }
 
+namespace {
+
+/// The refusal that the sample chose for the run under way, if it chose one.
+thread_local const SampleRefusal* chosen_refusal = nullptr;
+
+/// The place at which a run made the flush that the sample chose to refuse, when it refused another.
+struct MissedRefusal : std::runtime_error {
+    explicit MissedRefusal(FlushFaults faults)
+        : std::runtime_error(
+              fmt::format("the refused flush was not the chosen one, which was {}", to_text(faults))),
+          faults(faults) {}
+    FlushFaults faults;
+};
+
+} // namespace
+
+void expect_sampled_refusal(const RoadLog& road) {
+    if (!chosen_refusal || road.faults.only == 0)
+        return;
+    const std::optional<std::size_t> index = chosen_refusal->find(road.log);
+    if (!index)
+        throw std::runtime_error("the run never made the flush that the sample refuses");
+    if (!is_refused_flush(road.log[*index]))
+        throw MissedRefusal({road.faults.kind, flush_number(road.log, *index, road.faults.kind)});
+}
+
 void expect_road_holds_under_faults(std::string_view name,
-                                    const std::function<RoadLog(const FlushFaults&)>& play_and_check) {
+                                    const std::function<RoadLog(const FlushFaults&)>& play_and_check,
+                                    const std::vector<SampleRefusal>& sampled) {
     const RoadLog clean = play_and_check({});
-    for (const FlushFaults& faults : fault_modes(clean, crash_settings().every_cut)) {
-        const std::string title = fmt::format("{} under {}", name, to_text(faults));
-        try {
-            const RoadLog faulted = play_and_check(faults);
-            const std::vector<std::string> repeated = repeated_warnings(clean, faulted);
-            for (const std::string& failure : repeated)
-                fmt::print("crash road {}: {}\n", title, failure);
-            std::fflush(stdout);
-            EXPECT_TRUE(repeated.empty())
-                << title << ": the same fault was told more than once, listed above";
-        } catch (const std::exception& exception) {
-            fmt::print("crash road {}: the run did not end: {}\n", title, exception.what());
-            std::fflush(stdout);
-            ADD_FAILURE() << title << ": the run did not end: " << exception.what();
+    const bool every_flush = crash_settings().every_cut;
+    for (FlushFaults faults : fault_modes(clean, every_flush, sampled)) {
+        // The refusal that chose this mode, when the sample chose it: a run's timing may move the flush.
+        chosen_refusal = nullptr;
+        if (!every_flush && faults.only != 0 && !std::getenv("QUORVINE_CRASH_FAULTS"))
+            for (const SampleRefusal& refusal : sampled)
+                if (const std::optional<std::size_t> index = refusal.find(clean.log);
+                    refusal.kind == faults.kind && index &&
+                    flush_number(clean.log, *index, faults.kind) == faults.only)
+                    chosen_refusal = &refusal;
+        for (int attempt = 1;; ++attempt) {
+            const std::string title = fmt::format("{} under {}", name, to_text(faults));
+            try {
+                const RoadLog faulted = play_and_check(faults);
+                const std::vector<std::string> repeated = repeated_warnings(clean, faulted);
+                for (const std::string& failure : repeated)
+                    fmt::print("crash road {}: {}\n", title, failure);
+                std::fflush(stdout);
+                EXPECT_TRUE(repeated.empty())
+                    << title << ": the same fault was told more than once, listed above";
+            } catch (const MissedRefusal& missed) {
+                fmt::print("crash road {}: {}{}\n", title, missed.what(),
+                           attempt < 3 ? ", played again" : "");
+                std::fflush(stdout);
+                if (attempt < 3) {
+                    faults = missed.faults;
+                    continue;
+                }
+                ADD_FAILURE() << title << ": " << missed.what();
+            } catch (const std::exception& exception) {
+                fmt::print("crash road {}: the run did not end: {}\n", title, exception.what());
+                std::fflush(stdout);
+                ADD_FAILURE() << title << ": the run did not end: " << exception.what();
+            }
+            break;
         }
     }
+    chosen_refusal = nullptr;
 }
 
 } // namespace quorvine::test

@@ -2,6 +2,7 @@
 
 #include "crash_roads/road_run.hpp"
 
+#include <optional>
 #include <set>
 
 // A road under a file system that refuses some of its flushes: the run itself is played again through a
@@ -10,16 +11,34 @@ namespace quorvine::test {
 
 using standin::crash::FlushFaults;
 
+/// A flush that the short sample refuses alone, where the last one of its kind shows too little: it finds the
+/// flush in a run's log, if the run made it.
+struct SampleRefusal {
+    FlushFaults::Kind kind = FlushFaults::Kind::FilesFail;
+    std::function<std::optional<std::size_t>(const std::vector<Operation>& log)> find;
+};
+
 /// The fault modes that a road runs under once its run on a working disk has left `clean`: each kind of
 /// fault on every flush of its kind, and on one flush alone, at each of the flushes of that kind that the
-/// clean run made after its barrier when `every_flush`, else at the last of them. QUORVINE_CRASH_FAULTS,
-/// a list such as "folders-eio,files-eio@3", names others instead ("none" for none).
-std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush);
+/// clean run made after its barrier when `every_flush`, else at each of the `sampled` ones of that kind,
+/// or the last one where none is of that kind. QUORVINE_CRASH_FAULTS, a list such as
+/// "folders-eio,files-eio@3", names others instead ("none" for none).
+std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush,
+                                     const std::vector<SampleRefusal>& sampled = {});
+
+/// The last flush of a file before the last rename that `is_wanted` names, which took it there.
+std::optional<std::size_t> flush_before_rename(const std::vector<Operation>& log,
+                                               const std::function<bool(const Operation&)>& is_wanted);
+
+/// The place of the flush at `index` among the flushes of `kind` since the barrier, counting from 1, as
+/// `FlushFaults::only` counts.
+std::uint64_t flush_number(const std::vector<Operation>& log, std::size_t index, FlushFaults::Kind kind);
 
 /// The cuts at which a run under faults is checked. Under `./dev crash` every cut point (a sample of 2,000
 /// where there are more) when every flush of a kind failed, and right after the refused flush and each
-/// dangerous operation, with four more, when one did; else right after four of the refused flushes and at
-/// the end.
+/// dangerous operation, with four more, when one did. Else right after four of the refused flushes and at
+/// the end when every one failed; and when one did, right after it, after each of the next three dangerous
+/// operations of the thread that asked for it, where what the refusal left shows, and at the end.
 CutPlan faulted_plan(const RoadLog& road, const DangerousOperation& is_dangerous,
                      const CrashSettings& settings);
 
@@ -39,16 +58,19 @@ std::set<std::uint64_t> unprotected_folders(const std::vector<Operation>& log, s
 /// durable what the disk will not flush; a later flush that succeeded makes it durable again.
 bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
 
-/// The names of the files whose changes since the barrier a refused flush left unprotected at the cut: each
-/// name of a file whose last flush before the cut failed, and each file's name made, renamed or removed in a
-/// folder whose last flush before the cut failed or that `unprotected_folders` names. A flush that failed
-/// makes nothing durable, and a program that goes on after it is as safe as one that never asked: a cut may
-/// cost those changes.
-std::set<std::string> unprotected_names(const std::vector<Operation>& log, std::size_t cut);
+/// Whether a refused flush left `lost` unprotected at the cut, where `seen` is what the programs saw there.
+/// Its name: the last change of that name in its folder since the barrier was followed by a refused flush of
+/// the folder and by none that the disk took, or its folder is one that `unprotected_folders` names. Its
+/// content: the last write or truncation since the barrier of the file that the programs saw at its path
+/// was followed by a refused flush of that file and by none that the disk took. A flush that failed makes
+/// nothing durable, and a program that goes on after it is as safe as one that never asked: a cut may cost
+/// that change. Before the barrier everything is on the disk, and what no flush followed is the program's.
+bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const CutState& seen,
+                    const LostFile& lost);
 
-/// Takes out of `broken` the invariants broken about a file that `unprotected_names` names, and gives how
-/// many it took.
-std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<std::string>& broken);
+/// Takes out of `broken` the invariants broken about a file that `is_unprotected` names, and gives how many
+/// it took. A flush refused as unsupported excuses nothing.
+std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken>& broken);
 
 /// Keeps what the dashboard warns the player of: its list of warnings, and the storage panel's warning and
 /// problem.
@@ -62,6 +84,12 @@ std::vector<std::string> repeated_warnings(const RoadLog& clean, const RoadLog& 
 /// it through a mount that refuses what it is given, checks it with `expect_road_holds` and gives its log.
 /// A run that ends in an exception fails, and the next mode is played.
 void expect_road_holds_under_faults(std::string_view name,
-                                    const std::function<RoadLog(const FlushFaults&)>& play_and_check);
+                                    const std::function<RoadLog(const FlushFaults&)>& play_and_check,
+                                    const std::vector<SampleRefusal>& sampled = {});
+
+/// Throws, before anything is checked, when the road's run under one refused flush that the sample chose
+/// refused another one, as a run's timing can make it: `expect_road_holds_under_faults` plays it again at
+/// the place where this run made it.
+void expect_sampled_refusal(const RoadLog& road);
 
 } // namespace quorvine::test

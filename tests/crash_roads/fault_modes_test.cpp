@@ -10,6 +10,7 @@ namespace quorvine::test {
 namespace {
 
 using Kind = FlushFaults::Kind;
+using standin::crash::CutMode;
 
 constexpr std::uint64_t config = 2;
 constexpr std::uint64_t first_temporary = 3;
@@ -38,8 +39,22 @@ HandMadeLog two_saves(int first_folder_flush, int second_file_flush) {
     return log;
 }
 
+/// Each name and content of the three files at the cut that a refused flush left unprotected, as "name X" or
+/// "content X".
+std::set<std::string> unprotected_at(const std::vector<Operation>& log, std::size_t cut) {
+    const CutState seen = CutState::build(log, cut, CutMode::Everything);
+    std::set<std::string> unprotected;
+    for (const std::string path : {"config.json", "config.json.tmp", "other.json"})
+        for (const auto& [part, word] :
+             {std::pair{LostFile::Part::Name, "name "}, std::pair{LostFile::Part::Content, "content "}})
+            if (is_unprotected(log, cut, seen, {path, part}))
+                unprotected.insert(word + path);
+    return unprotected;
+}
+
 // What a refused flush leaves unprotected is what the cut states may lose; a later flush that the disk took
-// protects it again, and an unsupported answer counts as taken.
+// protects it again, and an unsupported answer counts as taken. A name or content whose last change no
+// flush followed yet is the program's, not the disk's.
 TEST(RefusedFlushes, LeaveUnprotectedOnlyWhatTheyFailedToFlush) {
     struct Case {
         int first_folder_flush;
@@ -48,12 +63,22 @@ TEST(RefusedFlushes, LeaveUnprotectedOnlyWhatTheyFailedToFlush) {
         bool first_lost;
         bool second_lost_at_end;
         std::set<std::string> unprotected_before_end;
+        std::set<std::string> unprotected_at_end;
     };
     for (const auto& [first_folder_flush, second_file_flush, first_lost, second_lost_at_end,
-                      unprotected_before_end] :
-         {Case{0, 0, false, false, {}}, Case{EINVAL, 0, false, false, {}},
-          Case{EIO, 0, true, false, {"config.json", "config.json.tmp", "other.json"}},
-          Case{0, EIO, false, true, {"config.json", "config.json.tmp"}}}) {
+                      unprotected_before_end, unprotected_at_end] :
+         {Case{0, 0, false, false, {}, {}}, Case{EINVAL, 0, false, false, {}, {}},
+          // The second save's rename is not followed by any flush yet: only the name made before the
+          // refused folder flush is the disk's to lose.
+          Case{EIO, 0, true, false, {"name other.json"}, {}},
+          // The temporary name's content is the file's that the rename took from it, which a cut that
+          // brings the name back brings with it.
+          Case{0,
+               EIO,
+               false,
+               true,
+               {"content config.json", "content config.json.tmp"},
+               {"content config.json", "content config.json.tmp"}}}) {
         SCOPED_TRACE(testing::Message() << first_folder_flush << " " << second_file_flush);
         const HandMadeLog log = two_saves(first_folder_flush, second_file_flush);
         const std::size_t first_rename = 9;
@@ -63,7 +88,8 @@ TEST(RefusedFlushes, LeaveUnprotectedOnlyWhatTheyFailedToFlush) {
         EXPECT_FALSE(is_lost_to_refused_flush(log.operations, first_rename, log.next()))
             << "the second save's folder flush protects the first rename too";
         EXPECT_EQ(is_lost_to_refused_flush(log.operations, second_rename, log.next()), second_lost_at_end);
-        EXPECT_EQ(unprotected_names(log.operations, second_rename + 1), unprotected_before_end);
+        EXPECT_EQ(unprotected_at(log.operations, second_rename + 1), unprotected_before_end);
+        EXPECT_EQ(unprotected_at(log.operations, log.next()), unprotected_at_end);
     }
 }
 
@@ -102,12 +128,243 @@ TEST(RefusedFlushes, LeaveUnprotectedEverythingBelowAFolderWhoseNameTheyRefused)
 
         const std::set<std::uint64_t> folders =
             lost ? std::set<std::uint64_t>{community, accounts} : std::set<std::uint64_t>{};
-        const std::set<std::string> names =
-            lost ? std::set<std::string>{"prefs.json", "prefs.json.tmp"} : std::set<std::string>{};
         EXPECT_EQ(is_lost_to_refused_flush(log.operations, renamed, log.next()), lost);
         EXPECT_EQ(unprotected_folders(log.operations, log.next()), folders);
-        EXPECT_EQ(unprotected_names(log.operations, log.next()), names);
+        const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
+        EXPECT_EQ(is_unprotected(log.operations, log.next(), seen,
+                                 {"community/accounts/prefs.json", LostFile::Part::Name}),
+                  lost);
+        EXPECT_FALSE(is_unprotected(log.operations, log.next(), seen,
+                                    {"community/accounts/prefs.json", LostFile::Part::Content}))
+            << "the file's own flush was taken";
     }
+}
+
+/// The folders and files of the hand-made roads below.
+constexpr std::uint64_t save = 20;
+constexpr std::uint64_t trash_files = 21;
+constexpr std::uint64_t trash_info = 22;
+constexpr std::uint64_t matches = 23;
+constexpr std::uint64_t video = 30;
+constexpr std::uint64_t record = 31;
+constexpr std::uint64_t live = 32;
+constexpr std::uint64_t note = 33;
+constexpr std::uint64_t match_record = 34;
+
+HandMadeLog& flush_folder_answering(HandMadeLog& log, std::uint64_t folder, int answer) {
+    return log.add(
+        {.kind = OperationKind::FlushFolder, .folder = folder, .other = static_cast<std::uint64_t>(answer)});
+}
+HandMadeLog& flush_answering(HandMadeLog& log, std::uint64_t node, int answer) {
+    return log.add({.kind = OperationKind::Flush, .node = node, .other = static_cast<std::uint64_t>(answer)});
+}
+
+/// A save folder with a finished recording S in it, a trash, and a match list that holds S's match record
+/// under the recording's own record's name, all on the disk before the barrier.
+HandMadeLog earlier_life() {
+    HandMadeLog log;
+    log.folder(root_node, "save", save)
+        .folder(root_node, "files", trash_files)
+        .folder(root_node, "info", trash_info);
+    log.folder(root_node, "matches", matches)
+        .file(matches, "S.json", match_record)
+        .write(match_record, 0, "{}");
+    log.file(save, "S.mp4", video)
+        .write(video, 0, "video")
+        .file(save, "S.json", record)
+        .write(record, 0, "{}");
+    return log.barrier();
+}
+
+/// S's video moved to the trash with its note, the note's flush and the folders' flushes answering as given,
+/// the trash's folder first unless `old_folder_first`.
+HandMadeLog trashed(int note_flush, int files_flush, int save_flush) {
+    HandMadeLog log = earlier_life();
+    log.file(trash_info, "S.mp4.trashinfo", note).write(note, 0, "[Trash Info]\n");
+    flush_answering(log, note, note_flush).flush_folder(trash_info);
+    log.rename(video, save, "S.mp4", trash_files, "S.mp4");
+    flush_folder_answering(log, trash_files, files_flush);
+    return flush_folder_answering(log, save, save_flush);
+}
+
+/// S recorded again from its growing video and live record: the video's flush before its final name, and
+/// the flush of its new name, answer as given (-1 for a flush never asked); the record follows, and the
+/// live record's removal, whose folder flush answers as given.
+HandMadeLog finished(int video_flush, int video_name_flush, int removal_flush) {
+    HandMadeLog log;
+    log.folder(root_node, "save", save).barrier();
+    log.file(save, "S.recording.json", live).write(live, 0, "{}").flush(live).flush_folder(save);
+    log.file(save, "S.recording.mp4", video).write(video, 0, "video");
+    flush_answering(log, video, video_flush).rename(video, save, "S.recording.mp4", save, "S.mp4");
+    if (video_name_flush >= 0)
+        flush_folder_answering(log, save, video_name_flush);
+    log.file(save, "S.json.tmp", record).write(record, 0, "{}").flush(record);
+    log.rename(record, save, "S.json.tmp", save, "S.json");
+    if (removal_flush >= 0)
+        log.flush_folder(save).unlink(live, save, "S.recording.json");
+    if (removal_flush >= 0)
+        flush_folder_answering(log, save, removal_flush);
+    return log;
+}
+
+// A refused flush excuses a broken invariant only when it left the file whose loss would explain it
+// unprotected, found by its path in its folder: never by a name that the message happens to hold, nor by
+// the content flush of a file whose name is what is missing, nor once a flush that the disk took followed
+// the file's last change. A move lost under both names explains itself by nothing.
+TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
+    using Part = LostFile::Part;
+    struct Case {
+        const char* name;
+        HandMadeLog log;
+        FlushFaults faults;
+        Broken broken;
+        bool excused;
+    };
+    const std::string names = " (S.mp4, S.json, S.mp4.trashinfo, S.json.trashinfo)";
+    // A live record removed after its content's flush answered as given, and no flush of the removal yet.
+    const auto removed_live = [](int content_flush) {
+        HandMadeLog log;
+        log.folder(root_node, "save", save)
+            .barrier()
+            .file(save, "S.recording.json", live)
+            .write(live, 0, "{}");
+        flush_answering(log, live, content_flush).flush_folder(save);
+        return log.unlink(live, save, "S.recording.json");
+    };
+    const Broken unreadable_live{
+        "unreadable after the start: save/S.recording.json",
+        {{"save/S.recording.json", Part::Name}, {"save/S.recording.json", Part::Content}}};
+    HandMadeLog match_list = earlier_life();
+    match_list.unlink(match_record, matches, "S.json");
+    flush_folder_answering(match_list, matches, EIO);
+    for (
+        const auto& [name, log, faults, broken, excused] : {
+            Case{"the note's refused flush, for a video lost under both names",
+                 trashed(EIO, 0, 0),
+                 {Kind::FilesFail},
+                 {"the discarded S lost its video during its move to the trash under both names" + names},
+                 false},
+            Case{
+                "the note's refused flush, for a note that does not read",
+                trashed(EIO, 0, 0),
+                {Kind::FilesFail},
+                {"the discarded S lost its video during its move to the trash, which is in the trash without "
+                 "its note",
+                 {{"info/S.mp4.trashinfo", Part::Content}}},
+                true},
+            Case{"the trash's refused flush, for a move whose old folder was flushed after it",
+                 trashed(0, EIO, 0),
+                 {Kind::FoldersFail},
+                 {"the discarded S lost its video during its move to the trash under both names" + names},
+                 false},
+            Case{"the trash's refused flush, for the video's name in the trash",
+                 trashed(0, EIO, 0),
+                 {Kind::FoldersFail},
+                 {"the discarded S has its video nowhere", {{"files/S.mp4", Part::Name}}},
+                 true},
+            Case{"the match list's refused flush, for the recording's own record and video",
+                 match_list,
+                 {Kind::FoldersFail},
+                 {"the discarded S has its video nowhere and its record nowhere" + names,
+                  {{"save/S.mp4", Part::Name}, {"save/S.json", Part::Name}}},
+                 false},
+            Case{"the match list's refused flush, for the match record",
+                 match_list,
+                 {Kind::FoldersFail},
+                 {"the removed S came back into the match list", {{"matches/S.json", Part::Name}}},
+                 true},
+            Case{"a refused flush of the save folder after the video's name was taken",
+                 finished(0, 0, EIO),
+                 {Kind::FoldersFail},
+                 {"the finished video S.mp4 plays 90 of its 126 frames", {{"save/S.mp4", Part::Content}}},
+                 false},
+            Case{"a refused flush of the save folder after the video's name was taken, for its name",
+                 finished(0, 0, EIO),
+                 {Kind::FoldersFail},
+                 {"the video S.mp4 has no record S.json", {{"save/S.mp4", Part::Name}}},
+                 false},
+            Case{"the same refusal, for the live record whose removal it left unflushed",
+                 finished(0, 0, EIO),
+                 {Kind::FoldersFail},
+                 {"the live record S.recording.json is back", {{"save/S.recording.json", Part::Name}}},
+                 true},
+            Case{"the video's refused content flush, for its name that nothing flushed",
+                 finished(EIO, -1, -1),
+                 {Kind::FilesFail},
+                 {"the record S.json names the missing video S.mp4", {{"save/S.mp4", Part::Name}}},
+                 false},
+            Case{"the video's refused content flush, for its content",
+                 finished(EIO, -1, -1),
+                 {Kind::FilesFail},
+                 {"the finished video S.mp4 plays 90 of its 126 frames", {{"save/S.mp4", Part::Content}}},
+                 true},
+            Case{"the refused flush of the video's name",
+                 finished(0, EIO, -1),
+                 {Kind::FoldersFail},
+                 {"the record S.json names the missing video S.mp4", {{"save/S.mp4", Part::Name}}},
+                 true},
+            Case{"the refused content flush of a removed file that the cut brings back",
+                 removed_live(EIO),
+                 {Kind::FilesFail},
+                 unreadable_live,
+                 true},
+            Case{"a removed file that the cut brings back, whose content the disk took",
+                 removed_live(0),
+                 {Kind::FilesFail},
+                 unreadable_live,
+                 false},
+            Case{"an unsupported flush of the video's name",
+                 finished(0, EINVAL, -1),
+                 {Kind::FoldersUnsupported},
+                 {"the record S.json names the missing video S.mp4", {{"save/S.mp4", Part::Name}}},
+                 false},
+        }) {
+        SCOPED_TRACE(name);
+        const RoadLog road{.log = log.operations, .faults = faults};
+        const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
+        const CheckedCut checked{.road = road, .cut = road.log.size(), .seen = seen, .started_on = seen};
+        std::vector<Broken> failures{broken};
+        EXPECT_EQ(excuse_refused_flushes(checked, failures), excused ? 1U : 0U);
+        EXPECT_EQ(failures.size(), excused ? 0U : 1U);
+    }
+}
+
+// After one refused flush the sample cuts where what it left shows: right after it, after the next three
+// dangerous operations of the thread that asked for it (the rename that it published, the record written
+// after it), and at the end; and it refuses the flush that a road chose, not the last one.
+TEST(RefusedFlushes, AreFollowedInTheSample) {
+    HandMadeLog log = finished(0, 0, 0);
+    log.operations.insert(log.operations.begin() + 6,
+                          Operation{.kind = OperationKind::Flush, .thread = 2, .node = 99});
+    const RoadLog clean{.log = log.operations, .first_cut = 1};
+    const auto video_flush = [](const std::vector<Operation>& operations) -> std::optional<std::size_t> {
+        for (std::size_t index = operations.size(); index-- > 0;)
+            if (operations[index].kind == OperationKind::Flush && operations[index].node == video)
+                return index;
+        return std::nullopt;
+    };
+    const std::vector<FlushFaults> modes = fault_modes(clean, false, {{Kind::FilesFail, video_flush}});
+    const std::uint64_t chosen = flush_number(clean.log, *video_flush(clean.log), Kind::FilesFail);
+    EXPECT_EQ(chosen, 3U) << "after the live record's flush and the other thread's";
+    EXPECT_THAT(modes, testing::Contains(FlushFaults{Kind::FilesFail, chosen}));
+    EXPECT_THAT(modes, testing::Contains(FlushFaults{Kind::FoldersFail, 4}))
+        << "the last flush of folders, where the road chose none";
+
+    RoadLog faulted = clean;
+    faulted.faults = {Kind::FilesFail, chosen};
+    faulted.log[*video_flush(faulted.log)].other = EIO;
+    const auto is_dangerous = [](const Operation& operation) {
+        return operation.kind == OperationKind::Rename || operation.kind == OperationKind::Flush;
+    };
+    const std::size_t refused = *video_flush(faulted.log);
+    std::vector<std::size_t> expected{refused + 1};
+    // The video's rename, the record's flush and the record's rename; not the other thread's flush.
+    for (std::size_t index = refused + 1; index < faulted.log.size() && expected.size() < 4; ++index)
+        if (is_dangerous(faulted.log[index]) && faulted.log[index].thread == 0)
+            expected.push_back(index + 1);
+    ASSERT_EQ(faulted.log[expected.back() - 1].to_name, "S.json");
+    expected.push_back(faulted.log.size());
+    EXPECT_EQ(faulted_plan(faulted, is_dangerous, {}).cuts, expected);
 }
 
 TEST(RefusedFlushes, AFolderIsWarnedOfOnceAtMost) {

@@ -70,7 +70,7 @@ std::optional<std::size_t> earlier_save(const std::vector<Operation>& log, std::
 }
 
 /// What one saved file holds after the start, beside what the saves before the cut wrote.
-std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::Entry& entry) {
+std::optional<Broken> torn_save(const CheckedCut& checked, const CutState::Entry& entry) {
     const std::vector<Operation>& log = checked.road.log;
     std::optional<std::size_t> renamed;
     for (std::size_t index = checked.road.first_cut; index < checked.cut; ++index)
@@ -82,9 +82,10 @@ std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::
     if (now && *now == newer)
         return std::nullopt;
     if (!renamed)
-        return fmt::format("{} changed before any save", entry.path);
+        return Broken{fmt::format("{} changed before any save", entry.path)};
     if (save_returned(log, *renamed, checked.cut))
-        return fmt::format("{} lost a save that had returned", entry.path);
+        return Broken{fmt::format("{} lost a save that had returned", entry.path),
+                      lost_at(checked, entry.path)};
     // Before its first save the file may not be there at all. A save whose flush the disk refused may be lost
     // with the ones after it.
     for (std::optional<std::size_t> save = renamed; save;) {
@@ -94,7 +95,9 @@ std::optional<std::string> torn_save(const CheckedCut& checked, const CutState::
         if (save && !is_lost_to_refused_flush(log, *save, checked.cut))
             break;
     }
-    return fmt::format("{} is neither what the last save wrote nor what the one before it wrote", entry.path);
+    return Broken{
+        fmt::format("{} is neither what the last save wrote nor what the one before it wrote", entry.path),
+        lost_at(checked, entry.path)};
 }
 
 /// The live record of a recording whose video has its final name.
@@ -124,17 +127,26 @@ std::optional<Playback> play(const Path& video) {
     return playback;
 }
 
-std::vector<std::string> torn_saves(const CheckedCut& checked, std::string_view name) {
-    std::vector<std::string> failures;
+std::vector<Broken> torn_saves(const CheckedCut& checked, std::string_view name) {
+    std::vector<Broken> failures;
     for (const CutState::Entry& entry : checked.seen.entries())
         if (entry.path.starts_with(checked.road.profile + "/") && file_name_of(to_path(entry.path)) == name)
-            if (std::optional<std::string> failure = torn_save(checked, entry))
+            if (std::optional<Broken> failure = torn_save(checked, entry))
                 failures.push_back(std::move(*failure));
     return failures;
 }
 
-std::vector<std::string> unreadable_json(const CheckedCut& checked) {
-    std::vector<std::string> failures;
+/// What a file that does not parse lost: its content, or its name to an older file. One that the programs
+/// had removed, whose removal the cut took back, lost the content of what it held then.
+std::vector<LostFile> unreadable_lost(const CheckedCut& checked, const Path& file) {
+    std::vector<LostFile> lost = lost_at(checked, file);
+    if (lost.size() == 1 && lost.front().part == LostFile::Part::Name)
+        lost.push_back({lost.front().path, LostFile::Part::Content});
+    return lost;
+}
+
+std::vector<Broken> unreadable_json(const CheckedCut& checked) {
+    std::vector<Broken> failures;
     const Path profile = checked.state / checked.road.profile;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(profile, error)) {
@@ -142,16 +154,18 @@ std::vector<std::string> unreadable_json(const CheckedCut& checked) {
             continue;
         const Result<std::string> bytes = platform::read_file(entry.path());
         if (!bytes || !json::parse(*bytes))
-            failures.push_back(fmt::format("unreadable after the start: {}",
-                                           to_utf8(entry.path().lexically_relative(profile))));
+            failures.push_back({fmt::format("unreadable after the start: {}",
+                                            to_utf8(entry.path().lexically_relative(profile))),
+                                unreadable_lost(checked, entry.path())});
     }
     return failures;
 }
 
-std::vector<std::string> lost_recordings(const CheckedCut& checked) {
-    std::vector<std::string> failures;
+std::vector<Broken> lost_recordings(const CheckedCut& checked) {
+    std::vector<Broken> failures;
     const Path save = checked.in_profile(save_folder);
     const std::string seen_save = checked.seen_path(save_folder);
+    const auto lost = [&](std::string_view name) { return lost_at(checked, save / to_path(name)); };
 
     for (const standin::crash::CutState::Entry& entry : checked.seen.entries()) {
         if (!entry.path.starts_with(seen_save + "/"))
@@ -169,15 +183,17 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
                 continue;
             const std::optional<core::RecordingMeta> kept = record_at(save / to_path(name));
             if (!kept || kept->status != core::recording_status::complete) {
-                failures.push_back(fmt::format("the finished record {} is lost", name));
+                failures.push_back({fmt::format("the finished record {} is lost", name), lost(name)});
                 continue;
             }
             const std::optional<Playback> playback = play(save / to_path(kept->file));
             if (!playback)
-                failures.push_back(fmt::format("the finished video {} does not play", kept->file));
+                failures.push_back(
+                    {fmt::format("the finished video {} does not play", kept->file), lost(kept->file)});
             else if (playback->frames != kept->frames)
-                failures.push_back(fmt::format("the finished video {} plays {} of its {} frames", kept->file,
-                                               playback->frames, kept->frames));
+                failures.push_back({fmt::format("the finished video {} plays {} of its {} frames", kept->file,
+                                                playback->frames, kept->frames),
+                                    lost(kept->file)});
         } else if (name.ends_with(core::live_record_suffix) &&
                    seen->status == core::recording_status::running) {
             const std::string stem(strip_suffix(name, core::live_record_suffix).value_or(name));
@@ -194,17 +210,24 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
                 // the live record, and the recording is whole.
                 if (platform::path_exists(save / to_path(name)) && !closed_twice)
                     failures.push_back(
-                        fmt::format("the live record {} was left beside its finished record", name));
+                        {fmt::format("the live record {} was left beside its finished record", name)});
                 const std::optional<Playback> playback = play(save / to_path(closed->file));
                 if (!playback || playback->frames != closed->frames)
                     failures.push_back(
-                        fmt::format("the finished video {} does not play to its end", closed->file));
+                        {fmt::format("the finished video {} does not play to its end", closed->file),
+                         lost(closed->file)});
                 continue;
             }
-            // Named with the record beside it, which a refused flush may have left unreadable.
+            // The start leaves the live record beside a record that does not read, which a refused flush
+            // of that record's content may explain; beside none, nothing does.
             if (platform::path_exists(save / to_path(name)) && !closed_twice) {
+                const bool unreadable = !closed && platform::path_exists(save / to_path(stem + ".json"));
                 failures.push_back(
-                    fmt::format("the live record {} was not closed at the start beside {}.json", name, stem));
+                    {fmt::format("the live record {} was not closed at the start beside {}.json", name, stem),
+                     unreadable ? std::vector<LostFile>{{checked.seen_path(
+                                                             fmt::format("{}/{}.json", save_folder, stem)),
+                                                         LostFile::Part::Content}}
+                                : std::vector<LostFile>{}});
                 continue;
             }
             std::string video = stem + ".recording.mp4";
@@ -214,20 +237,22 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
                 seconds = seen_seconds(checked, fmt::format("{}/{}", save_folder, video));
             }
             if (!closed) {
-                failures.push_back(fmt::format("the running recording {} left no record", stem));
+                failures.push_back({fmt::format("the running recording {} left no record", stem)});
                 continue;
             }
             if (closed->status != core::recording_status::interrupted)
                 failures.push_back(
-                    fmt::format("the running recording {} was closed as {}", stem, closed->status));
+                    {fmt::format("the running recording {} was closed as {}", stem, closed->status)});
             const std::optional<Playback> playback =
                 closed->file.empty() ? std::nullopt : play(save / to_path(closed->file));
             const double kept = playback ? playback->seconds : 0;
-            // Named by the video that was written, whose flush a refusal may have cost.
+            // What the video held at the cut, whose flush a refusal may have cost.
             if (seconds && *seconds - kept > lost_seconds_limit)
                 failures.push_back(
-                    fmt::format("the running recording {} kept {:.1f} of the {:.1f} seconds of {}", stem,
-                                kept, *seconds, video));
+                    {fmt::format("the running recording {} kept {:.1f} of the {:.1f} seconds of {}", stem,
+                                 kept, *seconds, video),
+                     {{checked.seen_path(fmt::format("{}/{}", save_folder, video)),
+                       LostFile::Part::Content}}});
         }
     }
 
@@ -235,28 +260,45 @@ std::vector<std::string> lost_recordings(const CheckedCut& checked) {
     return failures;
 }
 
-std::vector<std::string> unpaired_files(const CheckedCut& checked) {
-    std::vector<std::string> failures;
+std::vector<Broken> unpaired_files(const CheckedCut& checked) {
+    std::vector<Broken> failures;
     const Path save = checked.in_profile(save_folder);
     const std::vector<std::string> names = names_in(save);
     const auto has = [&](const std::string& name) { return std::ranges::find(names, name) != names.end(); };
-    // A video without its record names the record, which a refused flush may have cost.
+    // The names that would pair them again: the one that is there, whose removal or move away a cut may
+    // have taken back, and the missing one, whose arrival it may have taken.
+    const auto names_lost = [&](const std::string& present, const std::string& missing) {
+        std::vector<LostFile> lost;
+        for (const std::string& name : {present, missing})
+            for (LostFile& file : lost_at(checked, save / to_path(name)))
+                if (file.part == LostFile::Part::Name)
+                    lost.push_back(std::move(file));
+        return lost;
+    };
     for (const std::string& name : names) {
         const std::string live =
             std::string(strip_suffix(name, ".recording.mp4").value_or("")) + ".recording.json";
         const std::string closed = std::string(strip_suffix(name, ".mp4").value_or("")) + ".json";
         if (name.ends_with(".recording.mp4") && !has(live))
-            failures.push_back(fmt::format("the video {} has no record {}", name, live));
+            failures.push_back(
+                {fmt::format("the video {} has no record {}", name, live), names_lost(name, live)});
         else if (name.starts_with(core::stem_prefix) && name.ends_with(".mp4") &&
-                 !name.ends_with(".recording.mp4") && !has(closed))
-            // Nor a live record that the start could close.
-            failures.push_back(fmt::format("the video {} has no record {}{}", name, closed,
-                                           has(live_of_final(name)) ? " beside " + live_of_final(name) : ""));
-        else if (is_final_record(name))
+                 !name.ends_with(".recording.mp4") && !has(closed)) {
+            // Nor a live record that the start could close: one beside it that does not read lost its
+            // content.
+            std::vector<LostFile> lost = names_lost(name, closed);
+            if (has(live_of_final(name)))
+                lost.push_back({to_utf8((save / live_of_final(name)).lexically_relative(checked.state)),
+                                LostFile::Part::Content});
+            failures.push_back({fmt::format("the video {} has no record {}{}", name, closed,
+                                            has(live_of_final(name)) ? " beside " + live_of_final(name) : ""),
+                                std::move(lost)});
+        } else if (is_final_record(name))
             if (const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));
                 record && !record->file.empty() && !has(record->file))
                 failures.push_back(
-                    fmt::format("the record {} names the missing video {}", name, record->file));
+                    {fmt::format("the record {} names the missing video {}", name, record->file),
+                     names_lost(name, record->file)});
     }
     return failures;
 }

@@ -16,19 +16,21 @@ struct Playback {
 };
 std::optional<Playback> play(const Path& video);
 
-/// Every JSON file below the profile parses.
-std::vector<std::string> unreadable_json(const CheckedCut& checked);
+/// Every JSON file below the profile parses; one that does not has lost its content, or its name to an
+/// older file.
+std::vector<Broken> unreadable_json(const CheckedCut& checked);
 
 /// Every recording that was complete before the cut, once its save had returned, is there and plays to its
 /// end; a recording that was running is closed as interrupted and lost no more than its last seconds; and
 /// the files are paired.
-std::vector<std::string> lost_recordings(const CheckedCut& checked);
+std::vector<Broken> lost_recordings(const CheckedCut& checked);
 
 /// Each file of that name below the profile holds what its last save wrote, or what the save before it
 /// wrote while the last one had not returned.
-std::vector<std::string> torn_saves(const CheckedCut& checked, std::string_view name);
+std::vector<Broken> torn_saves(const CheckedCut& checked, std::string_view name);
 
-/// No video in the save folder is left without its record, and no record names a video that is missing.
-std::vector<std::string> unpaired_files(const CheckedCut& checked);
+/// No video in the save folder is left without its record, and no record names a video that is missing:
+/// either the record's name or the video's is lost. A video's content is never what a missing name lost.
+std::vector<Broken> unpaired_files(const CheckedCut& checked);
 
 } // namespace quorvine::test

@@ -37,7 +37,6 @@ std::optional<std::string> unmeasured(const Path& save, const std::string& name,
                                       const core::RecordingMeta& record) {
     const std::optional<Playback> playback =
         record.file.empty() ? std::nullopt : play(save / to_path(record.file));
-    // Each names the video, whose flush a refusal may have cost.
     if (!playback)
         return fmt::format("the video {} of the finished record {} does not play", record.file, name);
     if (playback->frames != record.frames)
@@ -82,15 +81,18 @@ std::vector<std::string> unfinished_matches(const Path& save, std::size_t played
     return failures;
 }
 
-std::vector<std::string> matches_without_length(const CheckedCut& checked) {
-    std::vector<std::string> failures;
+std::vector<Broken> matches_without_length(const CheckedCut& checked) {
+    std::vector<Broken> failures;
     const Path save = checked.in_profile(save_folder);
     for (const std::string& name : names_in(save))
         if (is_final_record(name))
             if (const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));
                 record && record->status == core::recording_status::complete)
                 if (std::optional<std::string> failure = unmeasured(save, name, *record))
-                    failures.push_back(std::move(*failure));
+                    failures.push_back(
+                        {std::move(*failure), record->file.empty()
+                                                  ? std::vector<LostFile>{}
+                                                  : lost_at(checked, save / to_path(record->file))});
     return failures;
 }
 

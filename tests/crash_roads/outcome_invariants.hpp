@@ -15,7 +15,7 @@ inline constexpr double length_tolerance_seconds = 1.5;
 std::vector<std::string> unfinished_matches(const Path& save, std::size_t played);
 
 /// Each record in the save folder that says 完了 after the start has the length and frames of its video.
-std::vector<std::string> matches_without_length(const CheckedCut& checked);
+std::vector<Broken> matches_without_length(const CheckedCut& checked);
 
 /// The save folder holds `left` recordings, counted by their videos, which take the space: a clean-up made
 /// exactly the `removed` removals that the limit needed, no more and no fewer (a record left without its

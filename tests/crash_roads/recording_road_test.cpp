@@ -105,13 +105,36 @@ bool is_dangerous(const Operation& operation) {
            operation.kind == OperationKind::Flush;
 }
 
+/// The file flushes that the short sample refuses alone. The closing record's: a cut before the live record's
+/// removal then leaves the live record beside a record that does not read, which the start must not take
+/// for a closed recording. The video's, just before its final name: the record written after it shows
+/// whether that name was flushed all the same.
+std::vector<SampleRefusal> sampled_refusals() {
+    const auto closing_record = [](const std::vector<Operation>& log) {
+        return flush_before_rename(log, [](const Operation& rename) {
+            return rename.to_name.starts_with(core::stem_prefix) && rename.to_name.ends_with(".json") &&
+                   !rename.to_name.ends_with(core::live_record_suffix);
+        });
+    };
+    const auto finished_video = [](const std::vector<Operation>& log) {
+        return flush_before_rename(log, [](const Operation& rename) {
+            return rename.name.ends_with(".recording.mp4") && rename.to_name.ends_with(".mp4") &&
+                   !rename.to_name.ends_with(".recording.mp4");
+        });
+    };
+    return {{FlushFaults::Kind::FilesFail, closing_record}, {FlushFaults::Kind::FilesFail, finished_video}};
+}
+
 TEST(CrashRoads, Recording) {
-    expect_road_holds_under_faults("recording", [](const FlushFaults& faults) {
-        const RecordedMatch played = record_a_match(faults);
-        expect_road_holds("recording", played.road, is_dangerous,
-                          {lost_recordings, matches_without_length, unreadable_json});
-        return played.road;
-    });
+    expect_road_holds_under_faults(
+        "recording",
+        [](const FlushFaults& faults) {
+            const RecordedMatch played = record_a_match(faults);
+            expect_road_holds("recording", played.road, is_dangerous,
+                              {lost_recordings, matches_without_length, unreadable_json});
+            return played.road;
+        },
+        sampled_refusals());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "platform/child.hpp"
+#include "platform/files.hpp"
 #include "support/raw_client.hpp"
 #include "support/testing.hpp"
 #include "json/json.hpp"
@@ -126,7 +127,7 @@ Result<void> prepare_state(const RoadLog& road, const CutState& state, const Pat
 }
 
 std::vector<std::string> check_cut(const RoadLog& road, std::size_t cut, CutMode mode, std::uint64_t seed,
-                                   const Invariants& invariants) {
+                                   const CutCheck& invariants) {
     const CutState state = CutState::build(road.log, cut, mode, seed);
     const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
     const standin::ScratchFolder scratch;
@@ -160,7 +161,7 @@ bool has_left_over(const RoadLog& road, std::size_t cut) {
 /// The start on the strict state at `cut`, through a mount of its own that logs it as the road's run was
 /// logged; then each state that a second cut during that start's repairs leaves, with a start of its own
 /// and the road's invariants, as though it were the state at `cut`.
-std::vector<std::string> check_cut_again(const RoadLog& road, std::size_t cut, const Invariants& invariants,
+std::vector<std::string> check_cut_again(const RoadLog& road, std::size_t cut, const CutCheck& invariants,
                                          std::atomic<std::size_t>& states) {
     const CutState first = CutState::build(road.log, cut, CutMode::Strict);
     const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
@@ -221,6 +222,27 @@ std::vector<std::size_t> pick(std::vector<std::size_t> cuts, std::size_t limit, 
 
 } // namespace
 
+std::vector<Broken> unexplained(std::vector<std::string> failures) {
+    std::vector<Broken> broken;
+    for (std::string& failure : failures)
+        broken.push_back({std::move(failure)});
+    return broken;
+}
+
+std::vector<LostFile> lost_at(const CheckedCut& checked, const std::string& path) {
+    const bool seen = checked.seen.find(path) != nullptr;
+    const bool kept = platform::link_info(checked.state / to_path(path)).has_value();
+    if (seen != kept)
+        return {{path, LostFile::Part::Name}};
+    if (seen)
+        return {{path, LostFile::Part::Content}};
+    return {};
+}
+
+std::vector<LostFile> lost_at(const CheckedCut& checked, const Path& file) {
+    return lost_at(checked, to_utf8(file.lexically_relative(checked.state)));
+}
+
 std::optional<json::Value> desktop_at(std::string_view url) {
     return desktop_state(url);
 }
@@ -247,7 +269,7 @@ CutPlan cuts_after(const RoadLog& road, const std::function<bool(const Operation
 }
 
 std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, const CutPlan& plan,
-                                    const Invariants& invariants, unsigned jobs) {
+                                    const CutCheck& invariants, unsigned jobs) {
     struct Task {
         std::size_t cut;
         CutMode mode;
@@ -346,6 +368,7 @@ bool is_rename_or_flush(const Operation& operation) {
 
 void expect_road_holds(std::string_view name, const RoadLog& road, const DangerousOperation& is_dangerous,
                        const std::vector<Invariants>& invariants) {
+    expect_sampled_refusal(road);
     const CrashSettings settings = crash_settings();
     const bool faulted = road.faults.kind != FlushFaults::Kind::None;
     const CutPlan plan = faulted              ? faulted_plan(road, is_dangerous, settings)
@@ -360,16 +383,19 @@ void expect_road_holds(std::string_view name, const RoadLog& road, const Dangero
     const std::vector<RoadFailure> failures = check_road(
         title, road, plan,
         [&](const CheckedCut& checked) {
-            std::vector<std::string> broken;
+            std::vector<Broken> broken;
             for (const Invariants& invariant : invariants)
                 std::ranges::move(invariant(checked), std::back_inserter(broken));
             excused += excuse_refused_flushes(checked, broken);
-            return broken;
+            std::vector<std::string> failures;
+            for (Broken& failure : broken)
+                failures.push_back(std::move(failure.what));
+            return failures;
         },
         settings.jobs);
     if (excused != 0)
-        fmt::print("crash road {}: {} broken invariants excused: they name files that a refused flush left "
-                   "unprotected at the cut\n",
+        fmt::print("crash road {}: {} broken invariants excused: a refused flush left a file unprotected "
+                   "at the cut whose loss explains them\n",
                    title, excused.load());
     EXPECT_TRUE(failures.empty()) << title << ": " << failures.size() << " failures, listed above";
 }

@@ -76,8 +76,38 @@ struct CheckedCut {
     }
 };
 
-/// Gives the broken invariants of a cut state, in words.
-using Invariants = std::function<std::vector<std::string>(const CheckedCut&)>;
+/// What a cut state lacks of a file that the programs saw: its name in its folder (the file is missing, or
+/// one that they had removed or moved away is back), or what it holds (it is there, short of what was
+/// written).
+struct LostFile {
+    enum class Part : std::uint8_t { Name, Content };
+    /// As in the seen state, such as "profile/home/Videos/quorvine/a.mp4".
+    std::string path;
+    Part part = Part::Name;
+
+    bool operator==(const LostFile&) const = default;
+};
+
+/// A broken invariant, in words, and the files whose loss at the cut would each explain it on its own: a
+/// refused flush excuses it only where it left one of them unprotected. With none, nothing excuses it.
+struct Broken {
+    std::string what;
+    std::vector<LostFile> lost = {};
+};
+
+/// Gives the broken invariants of a cut state.
+using Invariants = std::function<std::vector<Broken>(const CheckedCut&)>;
+/// Gives what a cut state broke, in words.
+using CutCheck = std::function<std::vector<std::string>(const CheckedCut&)>;
+
+/// Failures that no lost file explains.
+std::vector<Broken> unexplained(std::vector<std::string> failures);
+
+/// What the state after the start lacks at `path` of the seen state, if anything: its name when the file is
+/// in one of the two alone, its content when it is in both (what it holds is the caller's to judge).
+std::vector<LostFile> lost_at(const CheckedCut& checked, const std::string& path);
+/// The same, for a file below the state folder, as the checks find it there.
+std::vector<LostFile> lost_at(const CheckedCut& checked, const Path& file);
 
 struct CutPlan {
     std::vector<std::size_t> cuts;
@@ -101,7 +131,7 @@ struct RoadFailure {
 /// Checks the plan's cuts in strict and in reordered states, `jobs` at a time, and prints per road the cut
 /// points tried, the states checked and each failure with its seed and cut.
 std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, const CutPlan& plan,
-                                    const Invariants& invariants, unsigned jobs);
+                                    const CutCheck& invariants, unsigned jobs);
 
 /// Whether the save that renamed a file into place at `renamed` had returned before `cut`: the same thread
 /// went on to other work than flushing, or the road marked the log after seeing the save's outcome; and

@@ -172,17 +172,31 @@ struct Place {
     Path record;
 };
 
-std::optional<std::string> whole(const std::string& id, const Place& place) {
+std::optional<Broken> whole(const CheckedCut& checked, const std::string& id, const Place& place) {
     const Result<std::string> bytes = platform::read_file(place.record);
     const std::optional<core::RecordingMeta> record =
         bytes ? core::parse_recording_meta(*bytes).ok() : std::nullopt;
     if (!record || record->status != core::recording_status::complete)
-        return fmt::format("the record of {} at {} is not a finished record", id, to_utf8(place.record));
+        return Broken{
+            fmt::format("the record of {} at {} is not a finished record", id, to_utf8(place.record)),
+            lost_at(checked, place.record)};
     const std::optional<std::int64_t> frames = played_frames(place.video);
     if (frames != record->frames)
-        return fmt::format("the video of {} at {} plays {} of its {} frames", id, to_utf8(place.video),
-                           frames.value_or(0), record->frames);
+        return Broken{fmt::format("the video of {} at {} plays {} of its {} frames", id, to_utf8(place.video),
+                                  frames.value_or(0), record->frames),
+                      lost_at(checked, place.video)};
     return std::nullopt;
+}
+
+/// Whether `name` in the trash's files is what the trash calls `original` there: its own name or a
+/// numbered one.
+bool is_trashed_name(std::string_view name, const Path& original) {
+    const std::string stem = to_utf8(original.stem());
+    const std::string extension = to_utf8(original.extension());
+    return name == stem + extension ||
+           (name.starts_with(stem + ".") && name.ends_with(extension) &&
+            parse_integer<unsigned>(
+                name.substr(stem.size() + 1, name.size() - stem.size() - 1 - extension.size())));
 }
 
 /// Where one file of a discarded recording went in the trash: under its own name or a numbered one, with a
@@ -192,10 +206,7 @@ std::optional<Path> in_trash(const Path& trash, const Path& original) {
     const std::string extension = to_utf8(original.extension());
     for (const platform::DirectoryEntry& entry :
          platform::list_directory(trash / "files").value_or(std::vector<platform::DirectoryEntry>{})) {
-        if (entry.name != stem + extension &&
-            !(entry.name.starts_with(stem + ".") && entry.name.ends_with(extension) &&
-              parse_integer<unsigned>(entry.name.substr(stem.size() + 1, entry.name.size() - stem.size() - 1 -
-                                                                             extension.size()))))
+        if (!is_trashed_name(entry.name, original))
             continue;
         const Result<std::string> note = platform::read_file(trash / "info" / (entry.name + ".trashinfo"));
         if (note && contains(*note, "[Trash Info]\n") &&
@@ -230,23 +241,50 @@ bool is_in_transit(const CheckedCut& checked, std::string_view name) {
     return false;
 }
 
-/// The names of a discarded recording's files and of their notes, which a refused flush may excuse.
-std::string files_of(const std::string& id) {
-    return fmt::format(" ({0}.mp4, {0}.json, {0}.mp4.trashinfo, {0}.json.trashinfo)", id);
+/// Whether the trash's files hold the file under a name of its own, note or none.
+bool is_in_trash_files(const Path& trash, const Path& original) {
+    return std::ranges::any_of(
+        platform::list_directory(trash / "files").value_or(std::vector<platform::DirectoryEntry>{}),
+        [&](const platform::DirectoryEntry& entry) { return is_trashed_name(entry.name, original); });
+}
+
+/// What a cut may have lost of a discarded file that is not where it should be: its name in the save folder
+/// or in the trash, where the programs saw it, or the note that makes it a file in the trash. Under one
+/// refused flush the note is not among them: the trash asks again for a flush that failed, and the disk
+/// takes it.
+std::vector<LostFile> lost_places(const CheckedCut& checked, const Path& original) {
+    const auto names_of = [&](const Path& file) {
+        std::vector<LostFile> lost = lost_at(checked, file);
+        std::erase_if(lost, [](const LostFile& each) { return each.part != LostFile::Part::Name; });
+        return lost;
+    };
+    std::vector<LostFile> lost = names_of(original);
+    const Path trash = checked.in_profile(trash_folder);
+    const std::string seen_files = checked.seen_path(fmt::format("{}/files/", trash_folder));
+    for (const CutState::Entry& entry : checked.seen.entries())
+        if (entry.path.starts_with(seen_files) &&
+            is_trashed_name(std::string_view(entry.path).substr(seen_files.size()), original)) {
+            const std::string name = entry.path.substr(seen_files.size());
+            std::ranges::move(names_of(trash / "files" / to_path(name)), std::back_inserter(lost));
+            if (checked.road.faults.only == 0)
+                std::ranges::move(lost_at(checked, trash / "info" / to_path(name + ".trashinfo")),
+                                  std::back_inserter(lost));
+        }
+    return lost;
 }
 
 /// A kept recording is whole in the save folder. A discarded one is whole there, or its files are in the
 /// trash with their notes: the video goes first, so its record is never in the trash while it is not.
-std::vector<std::string> lost_halves(const CheckedCut& checked, const std::vector<std::string>& kept,
-                                     const std::vector<std::string>& discarded) {
-    std::vector<std::string> failures;
+std::vector<Broken> lost_halves(const CheckedCut& checked, const std::vector<std::string>& kept,
+                                const std::vector<std::string>& discarded) {
+    std::vector<Broken> failures;
     const Path save = checked.in_profile(save_folder);
     const Path trash = checked.in_profile(trash_folder);
     const auto at = [&](const std::string& id, std::string_view extension) {
         return save / with_suffix(to_path(id), extension);
     };
     for (const std::string& id : kept)
-        if (std::optional<std::string> failure = whole(id, {at(id, ".mp4"), at(id, ".json")}))
+        if (std::optional<Broken> failure = whole(checked, id, {at(id, ".mp4"), at(id, ".json")}))
             failures.push_back(std::move(*failure));
     for (const std::string& id : discarded) {
         const Path video = at(id, ".mp4");
@@ -258,28 +296,46 @@ std::vector<std::string> lost_halves(const CheckedCut& checked, const std::vecto
         const std::optional<Path> found_video = saved_video ? std::optional(video) : trashed_video;
         const std::optional<Path> found_record = saved_record ? std::optional(record) : trashed_record;
         if (is_in_transit(checked, file_name_of(video)) || is_in_transit(checked, file_name_of(record))) {
-            if (!found_video || !found_record)
-                failures.push_back(fmt::format("the discarded {} lost its {} during its move to the trash{}",
-                                               id, found_video ? "record" : "video", files_of(id)));
-            else if (std::optional<std::string> failure = whole(id, {*found_video, *found_record}))
+            if (!found_video || !found_record) {
+                // In the trash without its note, the note is what the cut lost; with the trash's folder, its
+                // name, which a refused flush of the folder above may have left off the disk. Under neither
+                // name beside a trash that is there, the move flushed its old folder ahead of its new one,
+                // which no refusal excuses.
+                const Path& lost = found_video ? record : video;
+                const bool unnoted = is_in_trash_files(trash, lost);
+                std::vector<LostFile> folder = lost_at(checked, trash / "files");
+                std::erase_if(folder, [](const LostFile& each) { return each.part != LostFile::Part::Name; });
+                failures.push_back({fmt::format("the discarded {} lost its {} during its move to the trash{}",
+                                                id, found_video ? "record" : "video",
+                                                unnoted          ? ", which is in the trash without its note"
+                                                : folder.empty() ? " under both names"
+                                                                 : " with the trash's folder"),
+                                    unnoted ? lost_places(checked, lost) : folder});
+            } else if (std::optional<Broken> failure = whole(checked, id, {*found_video, *found_record}))
                 failures.push_back(std::move(*failure));
             continue;
         }
         if (saved_video == trashed_video.has_value() || saved_record == trashed_record.has_value()) {
-            failures.push_back(fmt::format("the discarded {} has its video {} and its record {}{}", id,
-                                           saved_video     ? "saved"
-                                           : trashed_video ? "in the trash"
-                                                           : "nowhere",
-                                           saved_record     ? "saved"
-                                           : trashed_record ? "in the trash"
+            std::vector<LostFile> lost;
+            if (saved_video == trashed_video.has_value())
+                lost = lost_places(checked, video);
+            if (saved_record == trashed_record.has_value())
+                std::ranges::move(lost_places(checked, record), std::back_inserter(lost));
+            failures.push_back({fmt::format("the discarded {} has its video {} and its record {}", id,
+                                            saved_video     ? "saved"
+                                            : trashed_video ? "in the trash"
                                                             : "nowhere",
-                                           files_of(id)));
+                                            saved_record     ? "saved"
+                                            : trashed_record ? "in the trash"
+                                                             : "nowhere"),
+                                lost});
             continue;
         }
         if (saved_video && !saved_record)
             failures.push_back(
-                fmt::format("the discarded {} has its record in the trash before its video", id));
-        else if (std::optional<std::string> failure = whole(id, {*found_video, *found_record}))
+                {fmt::format("the discarded {} has its record in the trash before its video", id),
+                 lost_places(checked, video)});
+        else if (std::optional<Broken> failure = whole(checked, id, {*found_video, *found_record}))
             failures.push_back(std::move(*failure));
     }
     return failures;
@@ -310,8 +366,37 @@ RoadLog sort_and_check(const FlushFaults& faults) {
     return played.road;
 }
 
+/// The flushes that the short sample refuses alone. The trash's flush of the last move's new name: the old
+/// folder's flush must then wait, or a cut keeps the removal alone and loses the file under both names.
+std::optional<std::size_t> last_move_flush(const std::vector<Operation>& log) {
+    for (std::size_t moved = log.size(); moved-- > 0;)
+        if (log[moved].kind == OperationKind::Rename && log[moved].folder != log[moved].to_folder) {
+            for (std::size_t index = moved + 1; index < log.size(); ++index)
+                if (log[index].kind == OperationKind::FlushFolder &&
+                    log[index].folder == log[moved].to_folder)
+                    return index;
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
+/// And the first flush of the last note, which the trash asks for again, so that the recording's last file
+/// never reaches the trash without its note.
+std::optional<std::size_t> last_note_flush(const std::vector<Operation>& log) {
+    for (std::size_t created = log.size(); created-- > 0;)
+        if (log[created].kind == OperationKind::CreateFile && log[created].name.ends_with(".trashinfo")) {
+            for (std::size_t index = created + 1; index < log.size(); ++index)
+                if (log[index].kind == OperationKind::Flush && log[index].node == log[created].node)
+                    return index;
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
 TEST(CrashRoads, Trash) {
-    expect_road_holds_under_faults("trash", sort_and_check);
+    expect_road_holds_under_faults(
+        "trash", sort_and_check,
+        {{FlushFaults::Kind::FoldersFail, last_move_flush}, {FlushFaults::Kind::FilesFail, last_note_flush}});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "crash/linux/crash_mount.hpp"
 #include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
+#include "library/layout.hpp"
 #include "platform/files.hpp"
 #include "stage/stage.hpp"
 #include "support/testing.hpp"
@@ -72,29 +73,30 @@ std::set<std::string> kept_ids(std::string_view name, const json::Value& file) {
     return ids;
 }
 
-/// The files that a verification of `id` stands on, for a failure that names them: the start releases an
-/// owner whose attribution does not say verified, and a verification that lost its match data. A refused
-/// flush of either may cost the entry.
-std::string grounds_of(const CheckedCut& checked, std::string_view name, const std::string& id) {
+/// The files that a verification of `id` stands on, whose loss may cost the entry: the start releases an
+/// owner whose attribution does not say verified, and a verification that lost its match data.
+std::vector<std::string> grounds_of(const CheckedCut& checked, std::string_view name, const std::string& id) {
     std::set<std::string> grounds;
-    if (name == "owners.json")
-        grounds.insert("attributions.json");
     for (const CutState::Entry& entry : checked.seen.entries())
-        if (file_name_of(to_path(entry.path)) == "attributions.json")
+        if (file_name_of(to_path(entry.path)) == "attributions.json") {
+            if (name == "owners.json")
+                grounds.insert(entry.path);
             if (const std::optional<std::string> bytes = checked.seen.contents(entry.path))
                 if (const std::optional<json::Value> file = json::parse(*bytes).ok())
                     if (const std::optional<std::string> match =
                             (*file)["entries"][id]["match_link"]["confirmed_match_id"].as_string())
-                        grounds.insert(*match + ".json");
-    return grounds.empty() ? ""
-                           : ", which stands on " +
-                                 join(std::vector<std::string>(grounds.begin(), grounds.end()), " and ");
+                        for (const CutState::Entry& data : checked.seen.entries())
+                            if (data.path.ends_with(
+                                    fmt::format("/{}/{}.json", library::match_data_dir_name, *match)))
+                                grounds.insert(data.path);
+        }
+    return {grounds.begin(), grounds.end()};
 }
 
 /// No entry of owners.json or attributions.json that a returned save had written is lost, and the start
 /// leaves no first half of a two-step save behind.
-std::vector<std::string> lost_entries(const CheckedCut& checked) {
-    std::vector<std::string> failures;
+std::vector<Broken> lost_entries(const CheckedCut& checked) {
+    std::vector<Broken> failures;
     const std::vector<Operation>& log = checked.road.log;
     for (const CutState::Entry& entry : checked.seen.entries()) {
         const std::string name = file_name_of(to_path(entry.path));
@@ -115,33 +117,45 @@ std::vector<std::string> lost_entries(const CheckedCut& checked) {
             continue;
         const std::set<std::string> kept = after ? kept_ids(name, *after) : std::set<std::string>{};
         for (const std::string& id : kept_ids(name, *before))
-            if (!kept.contains(id))
-                failures.push_back(
-                    fmt::format("{} lost the entry of {}{}", entry.path, id, grounds_of(checked, name, id)));
+            if (!kept.contains(id)) {
+                Broken lost{fmt::format("{} lost the entry of {}", entry.path, id),
+                            lost_at(checked, entry.path)};
+                const std::vector<std::string> grounds = grounds_of(checked, name, id);
+                if (!grounds.empty())
+                    lost.what += ", which stands on " + join(grounds, " and ");
+                for (const std::string& ground : grounds)
+                    std::ranges::move(lost_at(checked, ground), std::back_inserter(lost.lost));
+                failures.push_back(std::move(lost));
+            }
     }
     // A first half that the start could not settle names the JSON files it could not read, such as the
     // attributions that say how to settle it: one that a refused flush left empty may be excused.
-    std::string unreadable;
-    for (const std::string& failure : unreadable_json(checked))
-        unreadable += "; " + failure;
+    const std::vector<Broken> unreadable = unreadable_json(checked);
     std::error_code error;
     for (const auto& file : std::filesystem::recursive_directory_iterator(checked.state, error))
-        if (file.path().native().ends_with(".json.tentative"))
-            failures.push_back(fmt::format("the start left the first half of a two-step save: {}{}",
-                                           to_utf8(file.path().lexically_relative(checked.state)),
-                                           unreadable));
+        if (file.path().native().ends_with(".json.tentative")) {
+            Broken left{fmt::format("the start left the first half of a two-step save: {}",
+                                    to_utf8(file.path().lexically_relative(checked.state)))};
+            for (const Broken& blocking : unreadable) {
+                left.what += "; " + blocking.what;
+                std::ranges::copy(blocking.lost, std::back_inserter(left.lost));
+            }
+            failures.push_back(std::move(left));
+        }
     return failures;
 }
 
 /// Every JSON file parses after the start. One that the start committed from a first half names that too,
 /// since its content is that first half's, whose flush a refusal may have cost.
-std::vector<std::string> unreadable_after_commit(const CheckedCut& checked) {
-    std::vector<std::string> failures = unreadable_json(checked);
-    for (std::string& failure : failures) {
+std::vector<Broken> unreadable_after_commit(const CheckedCut& checked) {
+    std::vector<Broken> failures = unreadable_json(checked);
+    for (Broken& failure : failures) {
         const std::string path =
-            checked.seen_path(strip_prefix(failure, "unreadable after the start: ").value_or(""));
-        if (checked.seen.contents(path + ".tentative"))
-            failure += fmt::format(", committed from {}.tentative", file_name_of(to_path(path)));
+            checked.seen_path(strip_prefix(failure.what, "unreadable after the start: ").value_or(""));
+        if (checked.seen.contents(path + ".tentative")) {
+            failure.what += fmt::format(", committed from {}.tentative", file_name_of(to_path(path)));
+            failure.lost.push_back({path + ".tentative", LostFile::Part::Content});
+        }
     }
     return failures;
 }
