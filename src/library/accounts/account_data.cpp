@@ -49,6 +49,8 @@ std::vector<MatchData> list_account_match_data(const Path& user_dir, std::string
 
 Result<void> save_match_data_tentative(const Path& user_dir, std::string_view puuid, const MatchData& data) {
     TRY(check_match_id(data.match_id));
+    // The commit renames this over the match data that is there: content that the disk refused fails the
+    // save here instead, and the verification's next pass tries again.
     return write_json_pretty(tentative_match_data_path(user_dir, puuid, data.match_id), data);
 }
 

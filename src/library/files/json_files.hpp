@@ -4,6 +4,9 @@
 #include "json/json.hpp"
 
 // Every file of the library is replaced whole by a rename. The writers differ in their temporary file.
+// Each keeps the older file when the disk refused the new content with a write error, and fails with
+// `platform::content_refused`: every one of them replaces a record, a journal or a cache whose loss costs
+// the player, or makes a file that a later pass makes again while it is missing.
 namespace quorvine::library {
 
 Result<void> replace_through_sibling(const Path& path, std::string_view text);
