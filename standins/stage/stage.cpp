@@ -222,6 +222,8 @@ void Stage::wait_for_recordings() {
     const auto are_shown = [&] {
         pump();
         const json::Value listing = get_from_dashboard(dashboard_, "/api/matches");
+        if (options_.recordings_settled)
+            return options_.recordings_settled(get_from_dashboard(dashboard_, "/api/desktop"), listing);
         const json::Array* entries = listing.as_array();
         return entries && std::ranges::all_of(recordings_, [&](const auto& recording) {
                    return std::ranges::any_of(*entries, [&](const json::Value& entry) {
@@ -231,7 +233,9 @@ void Stage::wait_for_recordings() {
                });
     };
     if (!eventually(are_shown, std::chrono::seconds(600)))
-        throw std::runtime_error("the painted recordings were not verified and clipped");
+        throw std::runtime_error(options_.recordings_settled
+                                     ? "the painted recordings never got as far as the caller waits for"
+                                     : "the painted recordings were not verified and clipped");
 }
 
 /// The game keeps the replay under the match's id; the reader replays it as the community service tells it.

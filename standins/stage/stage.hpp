@@ -30,6 +30,10 @@ struct StageOptions {
     bool signed_in = false;
     /// The newest matches of the history that were recorded, painted, before the application started.
     std::size_t recordings = 0;
+    /// Whether the painted recordings have got as far as the caller waits for, given the dashboard's state
+    /// (GET /api/desktop) and its match list (GET /api/matches), such as a disk that refuses what their
+    /// verification would save. Without it the stage waits until each is verified and clipped.
+    std::function<bool(const json::Value& desktop, const json::Value& matches)> recordings_settled;
     /// The application opens its window, on a display of the stage's own in a window of the user's.
     bool window = false;
     /// Each step is told on standard output in a plain line.

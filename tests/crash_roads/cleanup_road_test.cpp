@@ -65,6 +65,28 @@ void set_limit(const Path& profile, std::uint64_t gb) {
     standin::or_throw(platform::write_file(config, json::to_pretty(settings)));
 }
 
+/// On a disk that refuses every file's flush: each removal's journal has its video gone and keeps the
+/// references that it has still to purge, its match record and its attribution, since the attributions
+/// could not be saved without them.
+std::vector<std::string> kept_references(const library::Library& library, const Path& save,
+                                         const std::vector<std::string>& stems) {
+    std::vector<std::string> failures;
+    const records::AttributionFile attributions =
+        library::load_attribution_file(library::community_user_dir(library, user_id));
+    for (const std::string& stem : stems) {
+        const core::RecordingPaths paths = core::recording_paths_for_stem(save, stem);
+        if (!platform::path_exists(paths.pruning_journal))
+            continue;
+        if (platform::path_exists(paths.final_mp4))
+            failures.push_back(fmt::format("the journal of {} is left beside its video", stem));
+        if (!platform::path_exists(library::match_record_path(library, stem)))
+            failures.push_back(fmt::format("the journal of {} is left without its match record", stem));
+        if (!attributions.entries.contains(stem))
+            failures.push_back(fmt::format("the journal of {} is left without its attribution", stem));
+    }
+    return failures;
+}
+
 /// Four finished recordings of 2 GiB each, holes all through, each with its match record and its
 /// attribution, under a limit of 5 GB: the clean-up has to remove the two oldest.
 PrunedStorage prune_storage(const FlushFaults& faults) {
@@ -114,15 +136,21 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
                                   operation.name.starts_with(core::stem_prefix);
                        }};
     crash.barrier();
+    // On a disk that refuses every file's flush the removals free the space, but the attributions cannot
+    // be saved without them: each removal keeps its journal and the references that it has still to purge,
+    // for a later pass, and the storage panel says why.
+    const bool refused = refuses_every_file_flush(faults);
     {
         RunningApp app(*profile, flags);
         const DashboardClient dashboard(app);
         json::Value desktop;
         if (!eventually([&] {
                 desktop = dashboard.get("/api/desktop");
-                return is_within(limit_gb)(desktop) && !has_journal(profile->save_dir());
+                return is_within(limit_gb)(desktop) &&
+                       (refused ? tells_of_refused_save(desktop) : !has_journal(profile->save_dir()));
             }))
-            played.road.run_failures.push_back("the clean-up never got within the limit: " +
+            played.road.run_failures.push_back(fmt::format("the clean-up never got within the limit{}: ",
+                                                           refused ? " with the refused saves told" : "") +
                                                json::to_compact(desktop["recording"]["storage"]) +
                                                app.errors());
         keep_warnings(played.road, desktop);
@@ -133,19 +161,47 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
     take_log(played.road, crash);
     std::ranges::move(wrong_removals(profile->save_dir(), needs_removed, keeps),
                       std::back_inserter(played.road.run_failures));
+    if (refused) {
+        std::ranges::move(replaced_older_files(played.road), std::back_inserter(played.road.run_failures));
+        const Path save = profile->save_dir();
+        for (std::size_t index = 0; index < played.stems.size(); ++index) {
+            const std::string& stem = played.stems[index];
+            const core::RecordingPaths paths = core::recording_paths_for_stem(save, stem);
+            if (platform::path_exists(paths.pruning_journal) != (index < needs_removed))
+                played.road.run_failures.push_back(
+                    fmt::format("{} {} a removal's journal", stem, index < needs_removed ? "lacks" : "has"));
+        }
+        std::ranges::move(kept_references(library_in(profile->folder.path()), save, played.stems),
+                          std::back_inserter(played.road.run_failures));
+    }
     profile.reset();
     crash.unmount();
     return played;
 }
 
-/// What a start leaves of a removal that a cut broke off: it is finished or undone, and the newest
-/// recording, which no clean-up under this limit removes, is whole.
-std::vector<Broken> broken_removals(const CheckedCut& checked) {
+/// What a start leaves of a removal that a cut broke off: it is finished or undone (on a disk that refuses
+/// every file's flush, left for a later pass as `kept_references` says), and the newest recording, which
+/// no clean-up under this limit removes, is whole.
+std::vector<Broken> broken_removals(const CheckedCut& checked, const std::vector<std::string>& stems) {
     std::vector<Broken> failures;
     const Path save = checked.in_profile("home/Videos/quorvine");
-    // A removal that a file it must rewrite keeps from finishing says which file: one that a refused flush
-    // left empty may be excused.
-    if (has_journal(save)) {
+    // The start meets a disk that refuses every file's flush as the run did: a removal is left for a later
+    // pass with the references that it has still to purge, and the attributions stay as they were.
+    if (refuses_every_file_flush(checked.road.faults)) {
+        const library::Library library = library_in(checked.state / checked.road.profile);
+        for (std::string& failure : kept_references(library, save, stems))
+            failures.push_back({std::move(failure)});
+        const std::string attributions =
+            to_utf8(library::community_user_dir(library, user_id).dir.lexically_relative(checked.state) /
+                    "attributions.json");
+        if (platform::read_file(checked.state / to_path(attributions)).ok() !=
+            checked.seen.contents(attributions))
+            failures.push_back({fmt::format("{} is not as it was, although the disk refused every file's "
+                                            "flush",
+                                            attributions)});
+    } else if (has_journal(save)) {
+        // A removal that a file it must rewrite keeps from finishing says which file: one that a refused
+        // flush left empty may be excused.
         Broken left{"a removal's journal is left after the start"};
         for (Broken& unreadable : unreadable_json(checked)) {
             left.what += "; " + unreadable.what;
@@ -254,7 +310,8 @@ RoadLog prune_and_check(const FlushFaults& faults) {
         return failures;
     };
     expect_road_holds("cleanup", played.road, is_dangerous,
-                      {broken_removals, exact_removals, unpaired_files, unreadable_json,
+                      {[&](const CheckedCut& checked) { return broken_removals(checked, played.stems); },
+                       exact_removals, unpaired_files, unreadable_json,
                        [&](const CheckedCut& checked) { return lost_references(checked, played.stems); },
                        [&](const CheckedCut& checked) { return returned_matches(checked, played.stems); }});
     return played.road;

@@ -1,6 +1,7 @@
 #include "crash_roads/fault_modes.hpp"
 
 #include "base/text.hpp"
+#include "platform/files.hpp"
 #include "support/testing.hpp"
 
 #include <algorithm>
@@ -288,6 +289,34 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
     const auto excused = static_cast<std::size_t>(last - first);
     broken.erase(first, last);
     return excused;
+}
+
+bool refuses_every_file_flush(const FlushFaults& faults) {
+    return faults.kind == Kind::FilesFail && faults.only == 0;
+}
+
+bool tells_of_refused_save(const json::Value& desktop) {
+    RoadLog shown;
+    keep_warnings(shown, desktop);
+    if (const std::optional<std::string> problem = desktop["account"]["problem"].as_string())
+        shown.warnings.push_back(*problem);
+    return std::ranges::any_of(
+        shown.warnings, [](const std::string& text) { return contains(text, platform::content_refused); });
+}
+
+std::vector<std::string> replaced_older_files(const RoadLog& road) {
+    const CutState before = CutState::build(road.log, road.first_cut, CutMode::Everything);
+    const CutState after = CutState::build(road.log, road.log.size(), CutMode::Everything);
+    std::vector<std::string> failures;
+    for (const CutState::Entry& entry : before.entries())
+        if (entry.kind == CutState::Kind::File && entry.path.ends_with(".json"))
+            if (const std::optional<std::string> now = after.contents(entry.path))
+                if (*now != before.contents(entry.path))
+                    failures.push_back(fmt::format("{} was replaced although the disk refused every file's "
+                                                   "flush: {} bytes instead of the older {}",
+                                                   entry.path, now->size(),
+                                                   before.contents(entry.path).value_or("").size()));
+    return failures;
 }
 
 void keep_warnings(RoadLog& road, const json::Value& desktop) {

@@ -72,6 +72,19 @@ bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const Cu
 /// it took. A flush refused as unsupported excuses nothing.
 std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken>& broken);
 
+/// Whether the disk refuses every flush of a file, as the fault mode says: no save whose content the library
+/// must flush is ever taken, and what needs one is left for a later pass.
+bool refuses_every_file_flush(const FlushFaults& faults);
+
+/// Whether the dashboard tells the player that the disk refused a save's content: its account's problem,
+/// one of its warnings, or the storage panel's warning or problem holds the refusal's words.
+bool tells_of_refused_save(const json::Value& desktop);
+
+/// The JSON files that the run's end holds with other content than at the barrier, in words: on a disk that
+/// refuses every file's flush each save that would replace one is refused, and the older file stays as it
+/// was. A file that is gone from its path (removed, or renamed to a journal) is the road's to judge.
+std::vector<std::string> replaced_older_files(const RoadLog& road);
+
 /// Keeps what the dashboard warns the player of: its list of warnings, and the storage panel's warning and
 /// problem.
 void keep_warnings(RoadLog& road, const json::Value& desktop);

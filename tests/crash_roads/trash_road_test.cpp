@@ -117,11 +117,22 @@ SortedRecordings sort_recordings(const FlushFaults& faults) {
             platform::write_file(library / "mode-filter-since.json", R"("2020-01-01T00:00:00Z")"));
         crash.barrier();
     };
-    std::optional<standin::Stage> stage(std::in_place, standin::StageOptions{.matches = 4,
-                                                                             .signed_in = true,
-                                                                             .recordings = 2,
-                                                                             .profile_parent = crash.mount(),
-                                                                             .before_app = before_app});
+    // On a disk that refuses every file's flush nothing that a verification saves is taken: the kept
+    // recordings stay unverified for a later pass once the library has measured them, and the dashboard
+    // says why.
+    const bool refused = refuses_every_file_flush(faults);
+    std::optional<standin::Stage> stage(
+        std::in_place,
+        standin::StageOptions{.matches = 4,
+                              .signed_in = true,
+                              .recordings = 2,
+                              .recordings_settled =
+                                  refused ? std::function([](const json::Value& desktop, const json::Value&) {
+                                      return is_measured(desktop);
+                                  })
+                                          : nullptr,
+                              .profile_parent = crash.mount(),
+                              .before_app = before_app});
     const Path save_dir = stage->profile().save_dir();
     const Path trash = stage->profile().folder.path() / to_path(trash_folder) / "files";
     if (!eventually([&] {
@@ -134,6 +145,12 @@ SortedRecordings sort_recordings(const FlushFaults& faults) {
         !may_put_off_moves(faults))
         throw std::runtime_error("the deathmatches never reached the trash");
     crash.mark("sorted");
+    std::vector<std::string> untold;
+    if (refused && !eventually([&] {
+            return tells_of_refused_save(desktop_at(stage->dashboard()).value_or(json::Value()));
+        }))
+        untold.push_back("the dashboard never told the player that the disk refused the saves: " +
+                         json::to_compact(desktop_at(stage->dashboard()).value_or(json::Value())));
     const Path certificate = *played.certificate / "ca.pem";
     std::filesystem::copy_file(stage->service_config().ca_file, certificate);
     played.road = {.mount_point = crash.mount(),
@@ -145,11 +162,14 @@ SortedRecordings sort_recordings(const FlushFaults& faults) {
                                                                       "--ca-file", to_utf8(certificate)})
                                         .arguments,
                    .is_started = is_measured};
+    played.road.run_failures = std::move(untold);
     if (const std::optional<json::Value> desktop = desktop_at(stage->dashboard()))
         keep_warnings(played.road, *desktop);
     take_log(played.road, crash);
     stage.reset();
     crash.unmount();
+    if (refused)
+        std::ranges::move(replaced_older_files(played.road), std::back_inserter(played.road.run_failures));
     return played;
 }
 

@@ -25,16 +25,31 @@ struct VerifiedRecordings {
     RoadLog road;
 };
 
+/// Whether the library's pass has been over the painted recordings on a disk that refuses every file's
+/// flush: it has measured them, and none has clips, which only a verification that was saved brings.
+bool is_unverified_pass(const json::Value& desktop, const json::Value& matches) {
+    const json::Array* entries = matches.as_array();
+    return desktop["recording"]["storage"]["used_bytes"].as_double().has_value() && entries &&
+           std::ranges::none_of(*entries, [](const json::Value& entry) {
+               const json::Array* clips = entry["clips"].as_array();
+               return clips && !clips->empty();
+           });
+}
+
 /// Two painted recordings of known matches in the save folder, which the signed-in application imports,
 /// verifies with its two-step save of match data, attributions and owners, and clips.
 VerifiedRecordings verify_recordings(const FlushFaults& faults) {
     VerifiedRecordings played{.crash = std::make_unique<CrashMount>(faults)};
     CrashMount& crash = *played.crash;
+    // On a disk that refuses every file's flush nothing that a verification saves is taken: the recordings
+    // stay unverified for a later pass once the library has been over them, and the dashboard says why.
+    const bool refused = refuses_every_file_flush(faults);
     std::optional<standin::Stage> stage(
         std::in_place,
         standin::StageOptions{.matches = 4,
                               .signed_in = true,
                               .recordings = 2,
+                              .recordings_settled = refused ? std::function(is_unverified_pass) : nullptr,
                               .profile_parent = crash.mount(),
                               .before_app = [&](const standin::Profile&) { crash.barrier(); }});
     crash.mark("verified");
@@ -49,11 +64,19 @@ VerifiedRecordings verify_recordings(const FlushFaults& faults) {
                                                                       stage->service_config().base_url,
                                                                       "--ca-file", to_utf8(certificate)})
                                         .arguments};
+    if (refused && !eventually([&] {
+            return tells_of_refused_save(desktop_at(stage->dashboard()).value_or(json::Value()));
+        }))
+        played.road.run_failures.push_back(
+            "the dashboard never told the player that the disk refused the saves: " +
+            json::to_compact(desktop_at(stage->dashboard()).value_or(json::Value())));
     if (const std::optional<json::Value> desktop = desktop_at(stage->dashboard()))
         keep_warnings(played.road, *desktop);
     take_log(played.road, crash);
     stage.reset();
     crash.unmount();
+    if (refused)
+        std::ranges::move(replaced_older_files(played.road), std::back_inserter(played.road.run_failures));
     return played;
 }
 
