@@ -285,11 +285,15 @@ std::vector<Broken> unpaired_files(const CheckedCut& checked) {
         else if (name.starts_with(core::stem_prefix) && name.ends_with(".mp4") &&
                  !name.ends_with(".recording.mp4") && !has(closed)) {
             // Nor a live record that the start could close: one beside it that does not read lost its
-            // content.
+            // content, and one that is not there, its name.
             std::vector<LostFile> lost = names_lost(name, closed);
             if (has(live_of_final(name)))
                 lost.push_back({to_utf8((save / live_of_final(name)).lexically_relative(checked.state)),
                                 LostFile::Part::Content});
+            else
+                for (LostFile& file : lost_at(checked, save / to_path(live_of_final(name))))
+                    if (file.part == LostFile::Part::Name)
+                        lost.push_back(std::move(file));
             failures.push_back({fmt::format("the video {} has no record {}{}", name, closed,
                                             has(live_of_final(name)) ? " beside " + live_of_final(name) : ""),
                                 std::move(lost)});
