@@ -9,6 +9,8 @@
 #include "platform/run.hpp"
 #include "platform/system_tools.hpp"
 
+#include <algorithm>
+
 namespace quorvine::tools {
 namespace {
 
@@ -35,18 +37,28 @@ std::string describe_exit(const platform::RunOutcome& outcome) {
     return line.empty() ? status : fmt::format("{}: {}", status, line);
 }
 
+Result<platform::RunOutcome> run_tool_command(const platform::Command& command, const CancelCheck& stop) {
+    return platform::run_command(command, {.cancel = stop, .poll_interval = 500ms, .time_limit = 3660s})
+        .context(file_name_of(command.program) + " を起動できません: ");
+}
+
 /// False when it was stopped.
-Result<bool> run_tool_command(const platform::Command& command, const Tool& tool, const CancelCheck& stop) {
-    const std::string label = file_name_of(command.program);
-    const platform::RunOutcome outcome =
-        TRY(platform::run_command(command, {.cancel = stop, .poll_interval = 500ms, .time_limit = 3660s})
-                .context(label + " を起動できません: "));
+Result<bool> ended_well(const platform::RunOutcome& outcome, const platform::Command& command,
+                        const Tool& tool) {
     if (outcome.ending == platform::RunOutcome::Ending::Cancelled)
         return false;
     if (!outcome.succeeded())
-        return fail(fmt::format("{} を用意できませんでした（{} {}）", tool.display_name, label,
-                                describe_exit(outcome)));
+        return fail(fmt::format("{} を用意できませんでした（{} {}）", tool.display_name,
+                                file_name_of(command.program), describe_exit(outcome)));
     return true;
+}
+
+/// curl's codes for a host that could not be found, took no connection or said nothing in time. Any other
+/// failure, a refusal or a certificate that does not fit among them, is the answer of a host.
+bool no_host_answered(const platform::RunOutcome& outcome) {
+    constexpr int unanswered[] = {5, 6, 7, 28};
+    return outcome.ending == platform::RunOutcome::Ending::Exited &&
+           std::ranges::find(unanswered, outcome.exit_code) != std::end(unanswered);
 }
 
 /// Written after the tool, once the tool is on the disk: a tool that a power cut left half-written under
@@ -82,9 +94,26 @@ platform::Command download_command(const Tool& tool, const Path& archive) {
     return command;
 }
 
+/// An earlier version installed its tools without the marker. Offline, one whose executable is the build's
+/// own is the best there is; while a host answers, the fetch replaces it whole, since a file beside the
+/// executable may be damaged. The marker then saves the next use the digest; a disk that refuses it costs
+/// only that. What it vouches for goes to the disk first, as after a fetch.
+bool mark_if_verified(const Tool& tool) {
+    if (tool.digests.executable.empty() || !platform::is_file(tool.executable) ||
+        sha256_file_hex(tool.executable).ok() != tool.digests.executable)
+        return false;
+    flush_tree(tool.executable.parent_path()).ignore();
+    write_marker(tool).ignore();
+    return true;
+}
+
 Result<bool> fetch_and_install(const Tool& tool, const Path& archive, const Path& unpacked,
                                const CancelCheck& stop) {
-    if (!TRY(run_tool_command(download_command(tool, archive), tool, stop)))
+    const platform::Command download = download_command(tool, archive);
+    const platform::RunOutcome downloaded = TRY(run_tool_command(download, stop));
+    if (no_host_answered(downloaded) && mark_if_verified(tool))
+        return true;
+    if (!TRY(ended_well(downloaded, download, tool)))
         return false;
     if (TRY(sha256_file_hex(archive)) != tool.digests.archive)
         return fail(fmt::format("取ってきた {} の中身が違います（壊れているか、置き換えられています）",
@@ -92,7 +121,7 @@ Result<bool> fetch_and_install(const Tool& tool, const Path& archive, const Path
 
     const platform::Command unpack{platform::tar_program(),
                                    {"-xf", to_utf8(archive), "-C", to_utf8(unpacked)}};
-    if (!TRY(run_tool_command(unpack, tool, stop)))
+    if (!TRY(ended_well(TRY(run_tool_command(unpack, stop)), unpack, tool)))
         return false;
     if (TRY(sha256_file_hex(unpacked / tool.executable.filename())) != tool.digests.executable)
         return fail(fmt::format("展開した {} の中身が違います", tool.display_name));
@@ -104,19 +133,6 @@ Result<bool> fetch_and_install(const Tool& tool, const Path& archive, const Path
     platform::remove_tree(folder).ignore();
     TRY(platform::rename_durably(unpacked, folder).context(tool.display_name + " を置けません: "));
     TRY(write_marker(tool).context(tool.display_name + " を置けません: "));
-    return true;
-}
-
-/// An earlier version installed its tools without the marker. One whose executable is the build's own is
-/// as whole as a fetch could make it, and is taken without one: the host may be out of reach for good.
-/// The marker then saves the next use the digest; a disk that refuses it costs only that. What it vouches
-/// for goes to the disk first, as after a fetch.
-bool mark_if_verified(const Tool& tool) {
-    if (tool.digests.executable.empty() || !platform::is_file(tool.executable) ||
-        sha256_file_hex(tool.executable).ok() != tool.digests.executable)
-        return false;
-    flush_tree(tool.executable.parent_path()).ignore();
-    write_marker(tool).ignore();
     return true;
 }
 
@@ -156,7 +172,7 @@ bool is_installed(const Tool& tool) {
 }
 
 Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop) {
-    if (is_installed(tool) || mark_if_verified(tool))
+    if (is_installed(tool))
         return true;
     const Path tools_folder = tool.executable.parent_path().parent_path();
     if (tools_folder.empty() || !tool.executable.has_filename())

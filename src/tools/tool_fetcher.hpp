@@ -42,8 +42,8 @@ Tool replay_tool(const Path& base, const ToolSource& source);
 /// power cut or an earlier version can leave it, may be damaged.
 bool is_installed(const Tool& tool);
 /// True when the executable is in place, and false when `stop` ended the fetch. A tool is installed
-/// only when both of its digests match; one without its marker is marked when its executable matches,
-/// and fetched again when it does not. The error is a sentence for the user.
+/// only when both of its digests match; one without its marker is fetched again whole, and only when no
+/// host answers is it marked on its executable's digest alone. The error is a sentence for the user.
 Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop);
 
 Result<std::string> sha256_file_hex(const Path& path);

@@ -93,35 +93,43 @@ TEST_F(FetcherTest, FetchesAgainAToolThatACutLeftWithoutItsMarker) {
     EXPECT_TRUE(must(fetch()));
 }
 
-// An earlier version installed its tools without the marker: offline, such a tool must still serve.
-TEST_F(FetcherTest, MarksAToolLeftWithoutAMarkerWhenItsExecutableIsTheOneExpected) {
+// An earlier version installed its tools without the marker, and a cut can leave a damaged file beside the
+// right executable: while the host answers, such a folder is fetched again whole. Offline, the executable's
+// digest is all there is to go on, and such a tool must still serve.
+TEST_F(FetcherTest, TakesAToolLeftWithoutAMarkerOnItsExecutableOnlyWhenNoHostAnswers) {
     const Path folder = base / "tools/ffmpeg-8.1.3-lgpl";
     const auto leave = [&](const std::string& executable) {
         platform::remove_tree(folder).ignore();
         base.write("tools/ffmpeg-8.1.3-lgpl/ffmpeg", executable);
-        base.write("tools/ffmpeg-8.1.3-lgpl/LICENSE", "");
+        base.write("tools/ffmpeg-8.1.3-lgpl/LICENSE", "damaged");
     };
-    // The host refuses the archive, then it is gone.
-    host->serve("/tools/ffmpeg-8.1.3-lgpl.zip", {.status = 503});
-    for (const char* curl_fails_with : {"22", "7"}) {
-        leave("program");
-        test::FileCallTrace trace;
-        EXPECT_TRUE(must(fetch()));
-        const std::vector<test::FileCall> calls = trace.stop();
-        EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/.installed"), sha256_hex("program"));
-        EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", folder / "ffmpeg"},
-                                                {"fsync", folder},
-                                                {"rename", folder / ".installed"},
-                                                {"fsync", folder}}));
+    leave("program");
+    EXPECT_TRUE(must(fetch()));
+    EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/LICENSE"), "");
+    EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/.installed"), sha256_hex("program"));
 
-        leave("another program");
-        EXPECT_THAT(
-            error_of(fetch()),
-            StartsWith(fmt::format("FFmpeg を用意できませんでした（curl exit code: {}: ", curl_fails_with)));
-        EXPECT_FALSE(platform::path_exists(folder / ".installed"));
-        EXPECT_FALSE(is_installed(ffmpeg_tool(base.path(), source)));
-        host.reset();
-    }
+    // A refusal is an answer too: nothing is taken on the executable's word.
+    host->serve("/tools/ffmpeg-8.1.3-lgpl.zip", {.status = 503});
+    leave("program");
+    EXPECT_THAT(error_of(fetch()), StartsWith("FFmpeg を用意できませんでした（curl exit code: 22: "));
+    EXPECT_FALSE(platform::path_exists(folder / ".installed"));
+    EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/LICENSE"), "damaged");
+
+    host.reset();
+    leave("program");
+    test::FileCallTrace trace;
+    EXPECT_TRUE(must(fetch()));
+    const std::vector<test::FileCall> calls = trace.stop();
+    EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/.installed"), sha256_hex("program"));
+    EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", folder / "ffmpeg"},
+                                            {"fsync", folder},
+                                            {"rename", folder / ".installed"},
+                                            {"fsync", folder}}));
+
+    leave("another program");
+    EXPECT_THAT(error_of(fetch()), StartsWith("FFmpeg を用意できませんでした（curl exit code: 7: "));
+    EXPECT_FALSE(platform::path_exists(folder / ".installed"));
+    EXPECT_FALSE(is_installed(ffmpeg_tool(base.path(), source)));
 }
 
 TEST_F(FetcherTest, MarksAToolOnlyOnceItIsOnTheDisk) {
