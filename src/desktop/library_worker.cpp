@@ -170,9 +170,15 @@ void LibraryWorker::fetch_ffmpeg(const CancelCheck& abort) {
     if ((system_ffmpeg ? platform::is_file(*system_ffmpeg) : tools::is_installed(ffmpeg)) ||
         std::chrono::steady_clock::now() < next_fetch_at_ || abort())
         return;
-    set_ffmpeg_note(fmt::format("クリップとキル集に使う FFmpeg を取ってきています（初回だけ、約 {} MB）。",
-                                ffmpeg_download_mb));
-    const Result<bool> fetched = tools::ensure_tool(ffmpeg, abort);
+    // A tool left in place is hashed, which takes a while too, but fetches nothing.
+    const auto tell = [this](tools::ToolStep step) {
+        set_ffmpeg_note(
+            step == tools::ToolStep::Checking
+                ? "クリップとキル集に使う FFmpeg を確かめています。"
+                : fmt::format("クリップとキル集に使う FFmpeg を取ってきています（初回だけ、約 {} MB）。",
+                              ffmpeg_download_mb));
+    };
+    const Result<bool> fetched = tools::ensure_tool(ffmpeg, abort, tell);
     if (!fetched) {
         log_line("{}", fetched.error());
         set_ffmpeg_note(

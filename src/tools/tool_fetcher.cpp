@@ -98,9 +98,11 @@ platform::Command download_command(const Tool& tool, const Path& archive) {
 /// own is the best there is; while a host answers, the fetch replaces it whole, since a file beside the
 /// executable may be damaged. The marker then saves the next use the digest; a disk that refuses it costs
 /// only that. What it vouches for goes to the disk first, as after a fetch.
-bool mark_if_verified(const Tool& tool) {
-    if (tool.digests.executable.empty() || !platform::is_file(tool.executable) ||
-        sha256_file_hex(tool.executable).ok() != tool.digests.executable)
+bool mark_if_verified(const Tool& tool, const ToolStepReport& report) {
+    if (tool.digests.executable.empty() || !platform::is_file(tool.executable))
+        return false;
+    report(ToolStep::Checking);
+    if (sha256_file_hex(tool.executable).ok() != tool.digests.executable)
         return false;
     flush_tree(tool.executable.parent_path()).ignore();
     write_marker(tool).ignore();
@@ -108,10 +110,11 @@ bool mark_if_verified(const Tool& tool) {
 }
 
 Result<bool> fetch_and_install(const Tool& tool, const Path& archive, const Path& unpacked,
-                               const CancelCheck& stop) {
+                               const CancelCheck& stop, const ToolStepReport& report) {
+    report(ToolStep::Fetching);
     const platform::Command download = download_command(tool, archive);
     const platform::RunOutcome downloaded = TRY(run_tool_command(download, stop));
-    if (no_host_answered(downloaded) && mark_if_verified(tool))
+    if (no_host_answered(downloaded) && mark_if_verified(tool, report))
         return true;
     if (!TRY(ended_well(downloaded, download, tool)))
         return false;
@@ -171,7 +174,7 @@ bool is_installed(const Tool& tool) {
     return platform::is_file(tool.executable) && (platform::is_file(marker_path(tool)) || !can_fetch);
 }
 
-Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop) {
+Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop, const ToolStepReport& report) {
     if (is_installed(tool))
         return true;
     const Path tools_folder = tool.executable.parent_path().parent_path();
@@ -184,7 +187,8 @@ Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop) {
     platform::remove_tree(work_folder).ignore();
     TRY(platform::create_folders(work_folder / "files").context("作業用のフォルダーを作れません: "));
     const ScopeExit clean_up([&] { platform::remove_tree(work_folder).ignore(); });
-    return fetch_and_install(tool, work_folder / "tool.zip", work_folder / "files", stop);
+    const ToolStepReport tell = report ? report : [](ToolStep) {};
+    return fetch_and_install(tool, work_folder / "tool.zip", work_folder / "files", stop, tell);
 }
 
 Result<std::string> sha256_file_hex(const Path& path) {

@@ -41,10 +41,19 @@ Tool replay_tool(const Path& base, const ToolSource& source);
 /// Whether the tool was fetched whole: one in place without the marker that follows it to the disk, as a
 /// power cut or an earlier version can leave it, may be damaged.
 bool is_installed(const Tool& tool);
+/// What `ensure_tool` is busy with, for the words that the user sees meanwhile.
+enum class ToolStep {
+    /// Downloading the archive, and checking and unpacking what came.
+    Fetching,
+    /// Hashing the executable that is already in place.
+    Checking,
+};
+using ToolStepReport = std::function<void(ToolStep)>;
+
 /// True when the executable is in place, and false when `stop` ended the fetch. A tool is installed
 /// only when both of its digests match; one without its marker is fetched again whole, and only when no
 /// host answers is it marked on its executable's digest alone. The error is a sentence for the user.
-Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop);
+Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop, const ToolStepReport& report = {});
 
 Result<std::string> sha256_file_hex(const Path& path);
 

@@ -29,7 +29,9 @@ protected:
     }
 
     Result<bool> fetch(const CancelCheck& stop = never_cancelled) {
-        return ensure_tool(ffmpeg_tool(base.path(), source), stop);
+        steps.clear();
+        return ensure_tool(ffmpeg_tool(base.path(), source), stop,
+                           [&](ToolStep step) { steps.push_back(step); });
     }
 
     void expect_refusal(const std::string& beginning) {
@@ -42,6 +44,8 @@ protected:
         EXPECT_FALSE(platform::path_exists(base / "tools/.ffmpeg-download"));
     }
 
+    /// What the last fetch said that it was doing, in order.
+    std::vector<ToolStep> steps;
     test::ScratchFolder work;
     test::ScratchFolder base;
     std::unique_ptr<standin::DownloadHost> host = must(standin::DownloadHost::start(work / "host"));
@@ -54,9 +58,11 @@ TEST_F(FetcherTest, InstallsAVerifiedToolOnce) {
     EXPECT_THAT(base.files(),
                 ElementsAre("tools/ffmpeg-8.1.3-lgpl/.installed", "tools/ffmpeg-8.1.3-lgpl/LICENSE",
                             "tools/ffmpeg-8.1.3-lgpl/ffmpeg"));
+    EXPECT_THAT(steps, ElementsAre(ToolStep::Fetching));
 
     source = {};
     EXPECT_TRUE(must(fetch()));
+    EXPECT_THAT(steps, testing::IsEmpty());
 }
 
 TEST_F(FetcherTest, LeavesNothingOfWhatItCannotTrust) {
@@ -105,6 +111,7 @@ TEST_F(FetcherTest, TakesAToolLeftWithoutAMarkerOnItsExecutableOnlyWhenNoHostAns
     };
     leave("program");
     EXPECT_TRUE(must(fetch()));
+    EXPECT_THAT(steps, ElementsAre(ToolStep::Fetching));
     EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/LICENSE"), "");
     EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/.installed"), sha256_hex("program"));
 
@@ -112,6 +119,7 @@ TEST_F(FetcherTest, TakesAToolLeftWithoutAMarkerOnItsExecutableOnlyWhenNoHostAns
     host->serve("/tools/ffmpeg-8.1.3-lgpl.zip", {.status = 503});
     leave("program");
     EXPECT_THAT(error_of(fetch()), StartsWith("FFmpeg を用意できませんでした（curl exit code: 22: "));
+    EXPECT_THAT(steps, ElementsAre(ToolStep::Fetching));
     EXPECT_FALSE(platform::path_exists(folder / ".installed"));
     EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/LICENSE"), "damaged");
 
@@ -120,6 +128,7 @@ TEST_F(FetcherTest, TakesAToolLeftWithoutAMarkerOnItsExecutableOnlyWhenNoHostAns
     test::FileCallTrace trace;
     EXPECT_TRUE(must(fetch()));
     const std::vector<test::FileCall> calls = trace.stop();
+    EXPECT_THAT(steps, ElementsAre(ToolStep::Fetching, ToolStep::Checking));
     EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/.installed"), sha256_hex("program"));
     EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", folder / "ffmpeg"},
                                             {"fsync", folder},
@@ -128,6 +137,7 @@ TEST_F(FetcherTest, TakesAToolLeftWithoutAMarkerOnItsExecutableOnlyWhenNoHostAns
 
     leave("another program");
     EXPECT_THAT(error_of(fetch()), StartsWith("FFmpeg を用意できませんでした（curl exit code: 7: "));
+    EXPECT_THAT(steps, ElementsAre(ToolStep::Fetching, ToolStep::Checking));
     EXPECT_FALSE(platform::path_exists(folder / ".installed"));
     EXPECT_FALSE(is_installed(ffmpeg_tool(base.path(), source)));
 }
