@@ -79,6 +79,8 @@ std::string match_data_error_text(const MatchDataError& error) {
         return "上流 API の認証障害です（upstream_auth_error）";
     case InvalidRequest:
         return "不正な要求です: " + error.message;
+    case CacheUnusable:
+        return error.message;
     case NetworkOrServerError:
         break;
     }

@@ -18,10 +18,12 @@ struct MatchDataError {
         UpstreamAuthError,
         NetworkOrServerError,
         InvalidRequest,
+        /// The match cache on this machine could not be read or written: the disk failed, not the service.
+        CacheUnusable,
     };
 
     Kind kind{};
-    /// Of `NetworkOrServerError` and `InvalidRequest`.
+    /// Of `NetworkOrServerError`, `InvalidRequest` and `CacheUnusable`.
     std::string message;
     /// Of `UpstreamRateLimited`, in seconds.
     std::optional<std::uint32_t> retry_after;

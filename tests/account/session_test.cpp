@@ -154,6 +154,27 @@ TEST_F(SessionTest, TheSyncTakesAwayOnlyItsOwnProblemAndOnlyForTheSelectedRiotId
     EXPECT_EQ(view().state, State::SessionExpired);
 }
 
+TEST_F(SessionTest, TheSyncBlamesTheDiskOrTheConnectionWhicheverFailed) {
+    sign_in();
+    const auto sync_next_day = [this] {
+        now = now + 24h;
+        EXPECT_TRUE(run_daily_sync(context));
+        return view().problem.value_or("");
+    };
+    std::string problem;
+    {
+        const platform::FileFaults refused_flushes(1, platform::FileFaults::Mode::ForGood,
+                                                   platform::FileFaults::Target::FailedFlushes);
+        problem = sync_next_day();
+    }
+    EXPECT_THAT(problem, testing::StartsWith("試合データのキャッシュをディスクに読み書きできませんでした。"));
+    EXPECT_THAT(problem, testing::Not(testing::HasSubstr("接続")));
+
+    service.add_fault({.path = "/api/stored-matches", .times = 1});
+    EXPECT_EQ(sync_next_day(),
+              "試合データをサーバーから取得できませんでした。接続を確かめてしばらくお待ちください。");
+}
+
 TEST_F(SessionTest, AVerificationThatFindsTheSessionGoneSaysSoAtOnce) {
     sign_in();
     files.add_recording("r");

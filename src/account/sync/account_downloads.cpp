@@ -19,7 +19,8 @@ constexpr std::string_view stored_tried_at_name = "stored_tried_at.json";
 template <class T>
 MatchDataResult<T> or_cache_io_error(Result<T> result) {
     if (!result)
-        return fail(auth::network_or_server_error("試合データのキャッシュを読み書きできません"));
+        return fail(auth::MatchDataError{auth::MatchDataError::Kind::CacheUnusable,
+                                         "試合データのキャッシュを読み書きできません"});
     if constexpr (std::is_void_v<T>)
         return {};
     else

@@ -64,6 +64,8 @@ std::string sync_problem_message(const auth::MatchDataError& error) {
             return fmt::format("試合データの取得が混み合っています（約 {} 秒後に再試行できます）。",
                                *error.retry_after);
         return "試合データの取得が混み合っています。しばらく待ってから自動で再試行します。";
+    case CacheUnusable:
+        return "試合データのキャッシュをディスクに読み書きできませんでした。ディスクの空き容量と状態を確かめてください。";
     case ShardUnknown:
     case UpstreamAuthError:
     case NetworkOrServerError:

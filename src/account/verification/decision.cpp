@@ -16,9 +16,12 @@ constexpr std::uint32_t failure_delay_seconds = 60;
 
 /// In the order of `MatchDataError::Kind`.
 constexpr std::string_view failure_codes[] = {
-    "session_invalid",       "not_participant",     "match_not_found",         "shard_unknown",
-    "upstream_rate_limited", "upstream_auth_error", "network_or_server_error", "invalid_request",
+    "session_invalid",         "not_participant",       "match_not_found",
+    "shard_unknown",           "upstream_rate_limited", "upstream_auth_error",
+    "network_or_server_error", "invalid_request",       "cache_unusable",
 };
+static_assert(std::size(failure_codes) ==
+              static_cast<std::size_t>(auth::MatchDataError::Kind::CacheUnusable) + 1);
 
 /// One more than the highest count among the accounts that are in this state.
 template <class State>
