@@ -1,8 +1,8 @@
 import { expect, test } from "./harness/fixtures";
 import type { Locator } from "@playwright/test";
-import { rm, writeFile } from "node:fs/promises";
+import { readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
-import type { Dashboard } from "./harness/dashboard";
+import { Dashboard } from "./harness/dashboard";
 
 // Two short painted matches, newest first: a 2-0 victory with a clip in each of its two rounds, and a 1-2
 // defeat with a clip in each of its first two rounds.
@@ -132,6 +132,62 @@ test("a killreel is made with its progress shown, then played", async ({ dashboa
   const dialog = page.getByRole("dialog");
   await expect(dashboard.button("キル集を削除", dialog)).toBeVisible();
   await expectPlaying(dialog);
+});
+
+/** The FFmpeg processes that write into the library. One that is stopped holds its killreel job at running. */
+async function renderersInto(library: string): Promise<number[]> {
+  const pids: number[] = [];
+  for (const pid of (await readdir("/proc")).filter((name) => /^\d+$/.test(name))) {
+    const argv = (await readFile(`/proc/${pid}/cmdline`, "utf8").catch(() => "")).split("\0");
+    if (argv[0]?.endsWith("/ffmpeg") && argv.some((argument) => argument.includes(library))) pids.push(+pid);
+  }
+  return pids;
+}
+
+test("a page opened or reloaded during a killreel job shows it running, and each page refuses a second alike", async ({
+  dashboard,
+  stage,
+  context,
+}) => {
+  const [newest, older] = stage.setting.history;
+  const recordingPanel = (on: Dashboard) => on.main.locator("section", { hasText: "試合録画" });
+  await dashboard.open(`#stats/${newest!.matchId}`);
+  await dashboard.button("キル集を作る", recordingPanel(dashboard)).click();
+  let held: number[] = [];
+  await expect
+    .poll(async () => (held = await renderersInto(stage.setting.library)).length)
+    .toBeGreaterThan(0);
+  for (const pid of held) process.kill(pid, "SIGSTOP");
+  const opened = new Dashboard(await context.newPage(), () => stage.setting.dashboard);
+  try {
+    await opened.open(`#stats/${newest!.matchId}`);
+    await dashboard.reload();
+    for (const on of [opened, dashboard]) {
+      const panel = recordingPanel(on);
+      await expect(on.button("キル集を作る", panel)).toHaveAttribute("aria-disabled", "true");
+      await expect(panel.getByRole("status")).toHaveText(/^作成中… \d+%$/);
+    }
+    // Another match's reel, from its screen and from its player.
+    for (const on of [opened, dashboard]) {
+      await on.goTo(`#stats/${older!.matchId}`);
+      const panel = recordingPanel(on);
+      await on.button("キル集を作る", panel).press("Enter");
+      await expect(panel.getByRole("status")).toHaveText("ほかのキル集を作成中です");
+      await on.link(/まるごと録画/, panel).click();
+      const dialog = on.page.getByRole("dialog");
+      await on.button("キル集を作る", dialog).press("Enter");
+      await expect(dialog.locator(".mp-reel-status")).toHaveText("ほかのキル集を作成中です");
+      await on.page.keyboard.press("Escape");
+      await expect(dialog).toBeHidden();
+    }
+  } finally {
+    for (const pid of held) process.kill(pid, "SIGCONT");
+  }
+  for (const on of [opened, dashboard]) {
+    await on.goTo(`#stats/${newest!.matchId}`);
+    await expect(on.button("キル集を作り直す", recordingPanel(on))).toBeEnabled({ timeout: 120_000 });
+    await expect(recordingPanel(on).getByRole("status")).toHaveText("");
+  }
 });
 
 test("a deletion asks first", async ({ dashboard, stage, page }) => {

@@ -1,5 +1,5 @@
 import type { PlayerIcon } from "../player/api";
-import { createKillreel, reelJob } from "../player/killreel-job";
+import { createKillreel, reelJob, takeUpRunningJob } from "../player/killreel-job";
 import { mountMedia } from "../player/media-player";
 import { mountRecording } from "../player/recording-review";
 import { iconMarkup } from "../ui/icons";
@@ -8,3 +8,4 @@ const icon = (name: PlayerIcon) =>
   iconMarkup(name === "left" || name === "right" || name === "down" ? `chevron-${name}` : name);
 
 window.quorvinePlayer = { mountMedia, mountRecording, icon, createKillreel, reelJob };
+void takeUpRunningJob();

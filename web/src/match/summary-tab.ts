@@ -2,7 +2,7 @@ import { html, nothing, type TemplateResult } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { clipGrid } from "../clips/clip-card";
 import { clipsOfMatch } from "../clips/clip-rules";
-import { REEL_STATUS_EVENT } from "../player/api";
+import { ANOTHER_REEL_RUNNING, REEL_STATUS_EVENT } from "../player/api";
 import type { Clip, Match } from "../state/data";
 import { redraw } from "../state/signals";
 import { recordingButton } from "../stats/match-parts";
@@ -11,11 +11,21 @@ import { emptyState, panel } from "../ui/panels";
 import { noDataPanel, STORED_ONLY } from "./no-data";
 import { scoreboard } from "./scoreboard";
 
-window.addEventListener(REEL_STATUS_EVENT, redraw);
+/** The recording whose reel was asked for while another one's was being made. */
+let refusedFor: string | null = null;
+
+window.addEventListener(REEL_STATUS_EVENT, () => {
+  if (!window.quorvinePlayer.reelJob()?.making) refusedFor = null;
+  redraw();
+});
 
 function makeReel(recordingId: string): void {
-  // The busy button keeps the focus, so it refuses a press of its own meanwhile.
-  if (window.quorvinePlayer.reelJob()?.making) return;
+  const job = window.quorvinePlayer.reelJob();
+  if (job?.making) {
+    // The busy button keeps the focus, so it refuses a press of its own meanwhile.
+    if (job.matchId !== recordingId) refusedFor = recordingId;
+    return redraw();
+  }
   // A failure shows in the job's status line.
   window.quorvinePlayer.createKillreel(recordingId).catch(() => {});
 }
@@ -24,6 +34,8 @@ function makeReel(recordingId: string): void {
 function reelControls({ recordingId }: Match, clips: Clip[]) {
   if (!recordingId || !clips.some((clip) => clip.kind === "auto")) return nothing;
   const job = window.quorvinePlayer.reelJob();
+  const status =
+    job?.matchId === recordingId ? job.msg : refusedFor === recordingId ? ANOTHER_REEL_RUNNING : "";
   return html`<button
       type="button"
       class="button"
@@ -32,7 +44,7 @@ function reelControls({ recordingId }: Match, clips: Clip[]) {
     >
       ${clips.some((clip) => clip.kind === "reel") ? "キル集を作り直す" : "キル集を作る"}
     </button>
-    <span class="hint" role="status">${job?.matchId === recordingId ? job.msg : ""}</span>`;
+    <span class="hint" role="status">${status}</span>`;
 }
 
 function recordingPanel(match: Match, clips: Clip[]) {

@@ -83,6 +83,9 @@ export interface QuorvinePlayer {
   reelJob(): ReelJob | null;
 }
 
+/** The application's refusal of a reel asked for while it makes another, in the words every page shows. */
+export const ANOTHER_REEL_RUNNING = "ほかのキル集を作成中です";
+
 /** Sent on the window whenever `reelJob()` has changed. */
 export const REEL_STATUS_EVENT = "quorvine:reel-status";
 /** Sent on the window when the library holds something that the dashboard has not loaded yet. */

@@ -1,13 +1,13 @@
 import { afterEach, expect, test, vi } from "vitest";
 import { DATA_CHANGED_EVENT, REEL_STATUS_EVENT } from "./api";
-import { createKillreel, reelJob } from "./killreel-job";
+import { createKillreel, reelJob, takeUpRunningJob } from "./killreel-job";
 
 const ok = (body: object) => Response.json(body);
 const started = () => ok({ started: true });
 const offline = null;
 
 /** Runs a job against scripted answers and returns everything that it announced. */
-async function runJob(answers: (Response | null)[]) {
+async function runJob(answers: (Response | null)[], start = () => createKillreel("rec")) {
   const announced: string[] = [];
   const page = new EventTarget();
   page.addEventListener(REEL_STATUS_EVENT, () => announced.push(reelJob()!.msg));
@@ -15,7 +15,7 @@ async function runJob(answers: (Response | null)[]) {
   vi.useFakeTimers();
   vi.stubGlobal("window", page);
   vi.stubGlobal("fetch", async () => answers.shift() ?? Promise.reject(new TypeError("Failed to fetch")));
-  const outcome = createKillreel("rec").catch((error: Error) => error.message);
+  const outcome = start().catch((error: Error) => error.message);
   await vi.runAllTimersAsync();
   return { failure: await outcome, announced };
 }
@@ -42,4 +42,20 @@ test.each([
 ])("a job fails with %s", async (message, answers) => {
   expect(await runJob(answers)).toEqual({ failure: message, announced: ["作成を始めています…", message] });
   expect(reelJob()?.making).toBe(false);
+});
+
+test.each([
+  [
+    "a running job is followed to its end",
+    [
+      ok({ running: true, match_id: "rec", progress: 0.416 }),
+      ok({ running: true, match_id: "rec" }),
+      ok({ done: true }),
+    ],
+    ["作成中… 42%", "作成中… 0%", "", "data changed"],
+  ],
+  ["no job leaves the page as it was", [ok({ running: false, match_id: null })], []],
+  ["an application out of reach too", [offline], []],
+])("a page that opens takes up the application's job: %s", async (_, answers, announced) => {
+  expect(await runJob(answers, takeUpRunningJob)).toEqual({ announced });
 });

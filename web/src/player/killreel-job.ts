@@ -18,15 +18,31 @@ let job: ReelJob | null = null;
 
 export const reelJob = () => job;
 
-export async function createKillreel(matchId: string): Promise<void> {
+const progressText = (progress: number) => `作成中… ${Math.round(progress * 100)}%`;
+
+export function createKillreel(matchId: string): Promise<void> {
+  return runJob(matchId, "作成を始めています…", () => answerTo(post("/api/killreel", { match_id: matchId })));
+}
+
+/**
+ * Takes up the job that runs in the application when the page is opened or reloaded, so that the page
+ * shows it as the one that started it does.
+ */
+export async function takeUpRunningJob(): Promise<void> {
+  const status = await answerTo(get("/api/killreel/status")).catch(() => null);
+  if (job?.making || !status?.running || !status.match_id) return;
+  await runJob(status.match_id, progressText(status.progress ?? 0), async () => {}).catch(() => {});
+}
+
+async function runJob(matchId: string, first: string, start: () => Promise<unknown>): Promise<void> {
   const report = (msg: string, making: boolean) => {
     job = { matchId, msg, making };
     window.dispatchEvent(new Event(REEL_STATUS_EVENT));
   };
-  report("作成を始めています…", true);
+  report(first, true);
   try {
-    await answerTo(post("/api/killreel", { match_id: matchId }));
-    await followToEnd(matchId, (progress) => report(`作成中… ${Math.round(progress * 100)}%`, true));
+    await start();
+    await followToEnd(matchId, (progress) => report(progressText(progress), true));
   } catch (error) {
     report((error as Error).message || FAILED, false);
     throw error;

@@ -1,5 +1,6 @@
 import { html, nothing, render } from "lit-html";
 import {
+  ANOTHER_REEL_RUNNING,
   REEL_STATUS_EVENT,
   type Direction,
   type Media,
@@ -98,9 +99,7 @@ class RecordingReview {
         entry,
         hasKills: timeline.events.some(isKill),
         killsOnlyStatus: this.killsOnlyStatus(),
-        reelStatus: this.refusedToMake
-          ? "ほかの試合のキル集を作っています。終わってから作ってください"
-          : (job?.msg ?? ""),
+        reelStatus: this.refusedToMake ? ANOTHER_REEL_RUNNING : (job?.msg ?? ""),
         makingReel: job?.making ?? false,
         toggleKillsOnly: () => (this.killsOnly ? this.stopKillsOnly() : this.startKillsOnly()),
         showReel: () => this.showReel(),
