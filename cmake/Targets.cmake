@@ -76,11 +76,11 @@ function(quorvine_tests name)
         # Runs between the clearing of the record of branches and its table (standins/branch_table).
         # A program of these tests takes at most about 15 s under Wine, where a call into Wine's own code
         # has been seen never to return: the limit leaves room for a loaded machine and stops a program
-        # that hangs, which ctest then names, within five minutes. Halfway the program names its case.
+        # that hangs, which ctest then names, within five minutes. The program, told its limit, names a
+        # case that runs for long before then.
         set(limit_seconds 300)
-        math(EXPR named_after_seconds "${limit_seconds} / 2")
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED branch_record TIMEOUT ${limit_seconds})
-        target_compile_definitions(${name}_tests PRIVATE QUORVINE_NAME_CASES_AFTER_SECONDS=${named_after_seconds})
+        target_compile_definitions(${name}_tests PRIVATE QUORVINE_TIME_LIMIT_SECONDS=${limit_seconds})
         add_dependencies(${name}_tests branch_table)
     endif()
     if(CMAKE_CXX_FLAGS MATCHES "sanitize=[a-z,]*address")

@@ -6,8 +6,8 @@
 int main(int argc, char** argv) {
     quorvine::platform::start_process(argc, argv);
     testing::InitGoogleMock(&argc, argv);
-#ifdef QUORVINE_NAME_CASES_AFTER_SECONDS
-    quorvine::test::name_cases_that_run_past(std::chrono::seconds(QUORVINE_NAME_CASES_AFTER_SECONDS));
+#ifdef QUORVINE_TIME_LIMIT_SECONDS
+    quorvine::test::name_cases_that_run_past(std::chrono::seconds(QUORVINE_TIME_LIMIT_SECONDS));
 #endif
     return RUN_ALL_TESTS();
 }

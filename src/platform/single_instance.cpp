@@ -28,8 +28,11 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::claim(const InstanceName
         const Result<void> sent = send_message(name, message);
         if (sent)
             return nullptr;
-        // A holder that may not be sent the arguments will not take them later either.
-        if (sent.error().kind == ErrorKind::PermissionDenied || std::chrono::steady_clock::now() > deadline)
+        // A holder that may not be sent the arguments, or that has turned them away, will not take them
+        // later either.
+        const ErrorKind kind = sent.error().kind;
+        if (kind == ErrorKind::PermissionDenied || kind == ErrorKind::InvalidData ||
+            std::chrono::steady_clock::now() > deadline)
             return fail(sent.error());
         std::this_thread::sleep_for(50ms);
     }

@@ -15,9 +15,9 @@ namespace {
 
 // The features that the tests of the Windows check ask about. One that no test reported counts against
 // the check as much as an absent one: its real branch did not run.
-constexpr std::array<std::string_view, 8> known_features = {
-    "graphics-capture", "hardware-direct3d", "h264-encoder", "process-loopback",
-    "ocr-en-US",        "ocr-ja-JP",         "recycle-bin",  "webview2",
+constexpr std::array<std::string_view, 9> known_features = {
+    "graphics-capture", "hardware-direct3d", "h264-encoder",  "process-loopback", "ocr-en-US",
+    "ocr-ja-JP",        "recycle-bin",       "second-volume", "webview2",
 };
 
 struct Run {

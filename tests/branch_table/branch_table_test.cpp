@@ -16,6 +16,7 @@ const std::string full_machine = "graphics-capture\tpresent\tWindowsCapture.ASta
                                  "ocr-en-US\tpresent\tWindowsOcr.ReadsDrawn\tinstalled\n"
                                  "ocr-ja-JP\tpresent\tWindowsOcr.ReadsDrawn\tinstalled\n"
                                  "recycle-bin\tpresent\tRecycleBin.ARecycledFile\tlisted\n"
+                                 "second-volume\tpresent\tFlushLog.EachRefusal\tD:\\ on another volume\n"
                                  "webview2\tpresent\tWebView.ShowsAPage\tmsedgewebview2.exe found\n";
 
 std::string last_line(const std::string& text) {
@@ -38,7 +39,7 @@ TEST(BranchTable, SaysWhetherEveryBranchWasTheRealOneAndNamesEachFeatureThatFell
         {"a full machine, with Windows line ends and a repeated line",
          replace_all(full_machine, "\n", "\r\n") + "ocr-en-US\tpresent\tWindowsOcr.ReadsDrawn\tinstalled\n",
          true,
-         "Every branch was the real one: all 8 features present.",
+         "Every branch was the real one: all 9 features present.",
          {"graphics-capture   present        real   WindowsCapture.AStart\n"
           "                                  real   WindowsRecording.Records\n",
           "webview2           present        real   WebView.ShowsAPage\n"}},
@@ -58,7 +59,7 @@ TEST(BranchTable, SaysWhetherEveryBranchWasTheRealOneAndNamesEachFeatureThatFell
          "",
          false,
          "Not every branch was the real one: not reported graphics-capture, h264-encoder, hardware-direct3d, "
-         "ocr-en-US, ocr-ja-JP, process-loopback, recycle-bin, webview2.",
+         "ocr-en-US, ocr-ja-JP, process-loopback, recycle-bin, second-volume, webview2.",
          {"recycle-bin        NOT REPORTED   no test that ran asked for it\n"}},
         {"a line that cannot be read",
          full_machine + ("webview2\tmaybe\tWebView.ShowsAPage\t\n"),

@@ -28,6 +28,23 @@ WindowKind message_window_of(const InstanceName& name, UINT show_request) {
             .from_lower_integrity = {show_request}};
 }
 
+/// Sends a start's message to the window of the running instance, which answers whether it took it.
+Result<void> hand_over(HWND window, UINT message, LPARAM data) {
+    DWORD_PTR taken = FALSE;
+    if (!::SendMessageTimeoutW(window, message, 0, data, SMTO_NORMAL, answer_timeout_ms, &taken)) {
+        // Windows held the arguments back: the first instance runs at a higher integrity level.
+        if (message == WM_COPYDATA && ::GetLastError() == ERROR_ACCESS_DENIED)
+            return fail("先に起動したインスタンスがこの起動より高い権限で動いているため、引数を渡せない "
+                        "(引数なしで起動すれば、その画面を開ける)",
+                        ErrorKind::PermissionDenied);
+        return fail_with_last_error(ERROR_TIMEOUT);
+    }
+    // An answer that turns the start away will not change when it is sent again.
+    if (!taken)
+        return fail("先に起動したインスタンスがこの起動を受け付けなかった", ErrorKind::InvalidData);
+    return {};
+}
+
 class MutexInstance final : public SingleInstance {
 public:
     MutexInstance(Handle mutex, UINT show_request, WindowKind window)
@@ -85,22 +102,12 @@ Result<void> SingleInstance::send_message(const InstanceName& name, std::string_
     ::GetWindowThreadProcessId(window, &process_id);
     ::AllowSetForegroundWindow(process_id);
 
-    DWORD_PTR taken = FALSE;
-    if (message.empty()) {
-        ::SendMessageTimeoutW(window, show_request, 0, 0, SMTO_NORMAL, answer_timeout_ms, &taken);
-        return taken ? Result<void>() : fail_with_last_error(ERROR_TIMEOUT);
-    }
+    if (message.empty())
+        return hand_over(window, show_request, 0);
     COPYDATASTRUCT data{.dwData = arguments_tag,
                         .cbData = static_cast<DWORD>(message.size()),
                         .lpData = const_cast<char*>(message.data())};
-    if (!::SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
-                               answer_timeout_ms, &taken) &&
-        ::GetLastError() == ERROR_ACCESS_DENIED)
-        // Windows held the arguments back: the first instance runs at a higher integrity level.
-        return fail("先に起動したインスタンスがこの起動より高い権限で動いているため、引数を渡せない "
-                    "(引数なしで起動すれば、その画面を開ける)",
-                    ErrorKind::PermissionDenied);
-    return taken ? Result<void>() : fail_with_last_error(ERROR_TIMEOUT);
+    return hand_over(window, WM_COPYDATA, reinterpret_cast<LPARAM>(&data));
 }
 
 } // namespace quorvine::platform

@@ -62,10 +62,12 @@ TEST(GatheredCheck, ClearsTheRecordFirstPrintsItsTableLastAndFailsUnlessEveryBra
     };
     const std::vector<Case> cases{
         {"a full machine",
-         "recycle-bin\\tpresent\\tRecycleBin.A\\tlisted\\nwebview2\\tpresent\\tWebView.A\\tfound\\n", true,
-         "Every branch was the real one: all 8 features present."},
+         "recycle-bin\\tpresent\\tRecycleBin.A\\tlisted\\nsecond-volume\\tpresent\\tFlushLog.A\\tfound\\n"
+         "webview2\\tpresent\\tWebView.A\\tfound\\n",
+         true, "Every branch was the real one: all 9 features present."},
         {"a machine without the web view",
-         "recycle-bin\\tpresent\\tRecycleBin.A\\tlisted\\nwebview2\\tabsent\\tWebView.A\\tnot found\\n",
+         "recycle-bin\\tpresent\\tRecycleBin.A\\tlisted\\nsecond-volume\\tpresent\\tFlushLog.A\\tfound\\n"
+         "webview2\\tabsent\\tWebView.A\\tnot found\\n",
          false, "Not every branch was the real one: absent webview2."},
     };
     for (const Case& c : cases) {

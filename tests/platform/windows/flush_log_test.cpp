@@ -1,8 +1,15 @@
+#include "base/text.hpp"
 #include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "platform/flush_log.hpp"
 #include "platform/windows/win32.hpp"
 #include "support/testing.hpp"
+#include "support/windows/system_features.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace quorvine::platform {
 namespace {
@@ -20,28 +27,51 @@ DWORD volume_serial(const Path& path) {
     return serial;
 }
 
-/// The root of a drive whose volume is not that of `path`: under Wine, C: is the prefix's and Z: the root of
-/// the host, whose serial numbers differ.
-Path other_volume(const Path& path) {
-    const DWORD drives = ::GetLogicalDrives();
+struct Drive {
+    Path root;
+    DWORD serial;
+};
+
+/// The fixed drives whose volume the system can tell.
+std::vector<Drive> fixed_drives() {
+    std::vector<Drive> drives;
+    const DWORD letters = ::GetLogicalDrives();
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
         const Path root = std::wstring{letter, L':', L'\\'};
         DWORD serial = 0;
-        if ((drives >> (letter - L'A') & 1) != 0 && ::GetDriveTypeW(root.c_str()) == DRIVE_FIXED &&
-            ::GetVolumeInformationW(root.c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) &&
-            serial != volume_serial(path))
-            return root;
+        if ((letters >> (letter - L'A') & 1) != 0 && ::GetDriveTypeW(root.c_str()) == DRIVE_FIXED &&
+            ::GetVolumeInformationW(root.c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0))
+            drives.push_back({root, serial});
     }
-    throw std::runtime_error("no second volume");
+    return drives;
 }
 
 TEST(FlushLog, EachRefusalIsNotedWithTheVolumeOfItsFolder) {
     const ScratchFolder scratch;
     must(create_folder(scratch / "inner"));
-    const Path other = other_volume(scratch.path());
-    EXPECT_EQ(must(disk_of(scratch / "inner")), volume_serial(scratch.path()));
-    EXPECT_EQ(must(disk_of(other)), volume_serial(other));
+    const DWORD own = volume_serial(scratch.path());
+    EXPECT_EQ(must(disk_of(scratch / "inner")), own);
     EXPECT_TRUE(disk_of(scratch / "none").error().is_not_found());
+    // Under Wine, C: is the prefix's and Z: the root of the host, whose serial numbers differ; a fresh
+    // virtual machine often has C: alone.
+    const std::vector<Drive> drives = fixed_drives();
+    const auto other = std::ranges::find_if(drives, [&](const Drive& drive) { return drive.serial != own; });
+    std::vector<std::string> roots;
+    for (const Drive& drive : drives)
+        roots.push_back(to_utf8(drive.root));
+    const test::Feature second_volume{
+        other != drives.end(),
+        other != drives.end()
+            ? fmt::format("{} is on another volume than the scratch folder", to_utf8(other->root))
+            : fmt::format("the fixed drives {} are all on the volume of the scratch folder",
+                          join(roots, " "))};
+    if (test::branch_on("second-volume", second_volume)) {
+        EXPECT_EQ(must(disk_of(other->root)), other->serial);
+    } else {
+        ASSERT_FALSE(drives.empty());
+        for (const Drive& drive : drives)
+            EXPECT_EQ(must(disk_of(drive.root)), own) << to_utf8(drive.root);
+    }
 
     const std::size_t before = unflushed_folder_count();
     testing::internal::CaptureStderr();

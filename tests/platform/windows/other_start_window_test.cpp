@@ -142,5 +142,33 @@ TEST(OtherStartWindow, ALaterStartAsksOnlyToShowTheWindowUnlessItHasArguments) {
     EXPECT_EQ(seen.receive_for(std::chrono::minutes(2)), (Seen{WM_COPYDATA, std::string("--quit\0", 7)}));
 }
 
+// A holder that turns a start away has answered: the start fails at once and says so, rather than trying
+// again as for a holder that is still starting and then telling of a time-out.
+TEST(OtherStartWindow, AStartThatTheHolderTurnsAwayFailsAtOnceAsARefusal) {
+    const test::ScratchFolder folder;
+    const Names names(folder);
+    const Handle claim(::CreateMutexW(nullptr, FALSE, widen(names.instance.identifier + "-sim").c_str()));
+    ASSERT_TRUE(claim);
+    std::atomic<int> asked = 0;
+    const auto holder =
+        must(WindowThread::start("holder", {.class_name = names.window_class, .title = names.window_title},
+                                 [&](const WindowMessage& message) -> std::optional<LRESULT> {
+                                     if (message.id != WM_COPYDATA && message.id != names.show_request)
+                                         return std::nullopt;
+                                     ++asked;
+                                     return FALSE;
+                                 }));
+
+    for (const Arguments& arguments : {Arguments{}, Arguments{"--quit"}}) {
+        SCOPED_TRACE(arguments.size());
+        asked = 0;
+        const auto claimed = SingleInstance::claim(names.instance, arguments);
+        ASSERT_FALSE(claimed);
+        EXPECT_EQ(claimed.error().kind, ErrorKind::InvalidData);
+        EXPECT_THAT(claimed.error().message, testing::HasSubstr("受け付けなかった"));
+        EXPECT_EQ(asked, 1);
+    }
+}
+
 } // namespace
 } // namespace quorvine::platform

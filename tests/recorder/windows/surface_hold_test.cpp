@@ -1,4 +1,5 @@
 #include "platform/surface_pool.hpp"
+#include "platform/windows/encoder/sink_writer.hpp"
 #include "platform/windows/encoder/surface_hold.hpp"
 #include "support/testing.hpp"
 
@@ -68,9 +69,9 @@ private:
     std::vector<std::pair<GUID, ComPtr<IUnknown>>> kept_;
 };
 
-/// The system's wrapping of a texture, as the encoder makes it, on the software device that every system
-/// has. A colour texture, which every device makes, holds as an NV12 one does.
-ComPtr<IMFMediaBuffer> systems_buffer() {
+/// A colour texture, which every device makes and which holds as an NV12 one does, on the software device
+/// that every system has.
+ComPtr<ID3D11Texture2D> warp_texture() {
     ComPtr<ID3D11Device> device;
     EXPECT_EQ(::D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_WARP, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
                                   device.put(), nullptr, nullptr),
@@ -87,6 +88,12 @@ ComPtr<IMFMediaBuffer> systems_buffer() {
                                            .BindFlags = D3D11_BIND_RENDER_TARGET};
     ComPtr<ID3D11Texture2D> texture;
     EXPECT_EQ(device->CreateTexture2D(&description, nullptr, texture.put()), S_OK);
+    return texture;
+}
+
+/// The system's wrapping of a texture, as the encoder makes it.
+ComPtr<IMFMediaBuffer> systems_buffer() {
+    const ComPtr<ID3D11Texture2D> texture = warp_texture();
     if (!texture)
         return {};
     ComPtr<IMFMediaBuffer> buffer;
@@ -94,6 +101,33 @@ ComPtr<IMFMediaBuffer> systems_buffer() {
               S_OK);
     return buffer;
 }
+
+/// A sink writer of the test's own, which keeps the samples that it is given, as the system's keeps those
+/// in its queue, until the test lets go of them.
+class KeepingWriter final : public ComObject<IMFSinkWriter> {
+public:
+    HRESULT STDMETHODCALLTYPE WriteSample(DWORD, IMFSample* sample) override {
+        samples.push_back(ComPtr<IMFSample>::share(sample));
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE AddStream(IMFMediaType*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetInputMediaType(DWORD, IMFMediaType*, IMFAttributes*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE BeginWriting() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SendStreamTick(DWORD, LONGLONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE PlaceMarker(DWORD, void*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE NotifyEndOfSegment(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Flush(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Finalize() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetServiceForStream(DWORD, REFGUID, REFIID, void** object) override {
+        return *object = nullptr, E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetStatistics(DWORD, MF_SINK_WRITER_STATISTICS*) override { return E_NOTIMPL; }
+
+    std::vector<ComPtr<IMFSample>> samples;
+};
 
 // The recorder lets go of its own copy of a picture's hold as soon as it has handed the picture over; the
 // surface stays out of the pool for as long as the buffer that the sink writer was given lives, and comes
@@ -123,6 +157,29 @@ TEST(WindowsEncoder, APicturesSurfaceIsKeptUntilItsBufferIsReleased) {
         EXPECT_EQ(must(pool.take()).index, 0U);
         EXPECT_EQ(pool.size(), 2U);
     }
+}
+
+// The encoder hands each frame's hold over with the frame: the surface stays out of the pool for as long as
+// the sink writer keeps the frame's sample, although the recorder's own copy of the hold is gone, and comes
+// back once the writer lets go of it.
+TEST(WindowsEncoder, AFramesSurfaceIsKeptForAsLongAsTheSinkWriterKeepsItsSample) {
+    const MediaFoundation media;
+    ASSERT_EQ(media.result(), S_OK);
+    const ComPtr<ID3D11Texture2D> texture = warp_texture();
+    ASSERT_TRUE(texture);
+    const auto writer = ComPtr<KeepingWriter>::adopt(new KeepingWriter);
+    const std::unique_ptr<Encoder> encoder = sink_writer_encoder(
+        ComPtr<IMFSinkWriter>::share(writer.get()), {.frame_duration = QpcTime(333'333)}, std::nullopt);
+    SurfacePool pool(4);
+    {
+        SurfacePool::Lease lease = must(pool.take());
+        ASSERT_EQ(lease.index, 0U);
+        must(encoder->write_video_frame({.native = texture.get(), .hold = std::move(lease.hold)}, 0));
+    }
+    ASSERT_EQ(writer->samples.size(), 1U);
+    EXPECT_EQ(must(pool.take()).index, 1U);
+    writer->samples.clear();
+    EXPECT_EQ(must(pool.take()).index, 0U);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/audio_format.hpp"
 #include "platform/windows/encoder/media_types.hpp"
+#include "platform/windows/encoder/sink_writer.hpp"
 #include "platform/windows/encoder/surface_hold.hpp"
 
 #include <codecapi.h>
@@ -85,20 +86,44 @@ void set_keyframe_interval(const ComPtr<IMFTransform>& encoder, std::uint32_t go
         (*codec)->SetValue(&gop_size, &value);
 }
 
+Result<DWORD> add_stream(IMFSinkWriter* writer, Result<ComPtr<IMFMediaType>> output,
+                         Result<ComPtr<IMFMediaType>> input) {
+    const ComPtr<IMFMediaType> output_type = TRY(std::move(output));
+    const ComPtr<IMFMediaType> input_type = TRY(std::move(input));
+    DWORD stream = 0;
+    TRY(check_hresult(writer->AddStream(output_type.get(), &stream)));
+    TRY(check_hresult(writer->SetInputMediaType(stream, input_type.get(), nullptr)));
+    return stream;
+}
+
+/// The name of the video encoder that the writer chose. An encoder that tells no name or takes no setting
+/// still records.
+std::optional<std::string> configure_video_encoder(const ComPtr<IMFSinkWriter>& writer, DWORD video_stream,
+                                                   std::uint32_t gop_frames) {
+    const auto extended = writer.as<IMFSinkWriterEx>();
+    if (!extended)
+        return std::nullopt;
+    std::optional<std::string> name;
+    GUID category{};
+    ComPtr<IMFTransform> transform;
+    for (DWORD index = 0;
+         SUCCEEDED((*extended)->GetTransformForStream(video_stream, index, &category, transform.put())) &&
+         transform;
+         ++index) {
+        if (category != MFT_CATEGORY_VIDEO_ENCODER)
+            continue;
+        ComPtr<IMFAttributes> attributes;
+        transform->GetAttributes(attributes.put());
+        name = friendly_name_in(attributes.get());
+        set_keyframe_interval(transform, gop_frames);
+    }
+    return name;
+}
+
 class SinkWriter final : public Encoder {
 public:
-    Result<void> open(ID3D11Device* device, const EncoderSettings& settings) {
-        writer_ = TRY(create_sink_writer(device, settings));
-        video_stream_ = TRY(add_stream(video_output_type(settings), video_input_type(settings.video))
-                                .context(encoder_stage::video_format));
-        audio_streams_.resize(settings.audio_tracks);
-        for (DWORD& stream : audio_streams_)
-            stream =
-                TRY(add_stream(audio_output_type(), audio_input_type()).context(encoder_stage::audio_format));
-        frame_duration_ = QpcTime(std::chrono::seconds(1)) / std::max(settings.video.fps, 1U);
-        configure_video_encoder(settings.gop_frames);
-        return check_hresult(writer_->BeginWriting()).context(encoder_stage::begin_writing);
-    }
+    SinkWriter(ComPtr<IMFSinkWriter> writer, SinkStreams streams, std::optional<std::string> encoder_name)
+        : writer_(std::move(writer)), streams_(std::move(streams)), encoder_name_(std::move(encoder_name)) {}
 
     std::optional<std::string> encoder_name() const override { return encoder_name_; }
 
@@ -106,7 +131,8 @@ public:
         const ComPtr<IMFMediaBuffer> buffer =
             TRY(wrap_texture(static_cast<ID3D11Texture2D*>(surface.native)));
         TRY(hold_surface(buffer, std::move(surface.hold)));
-        return write_sample(video_stream_, buffer.get(), frame_number * frame_duration_, frame_duration_);
+        return write_sample(streams_.video, buffer.get(), frame_number * streams_.frame_duration,
+                            streams_.frame_duration);
     }
 
     Result<void> write_audio_samples(std::size_t track, std::int64_t first_frame,
@@ -114,42 +140,13 @@ public:
         if (samples.empty())
             return {};
         const ComPtr<IMFMediaBuffer> buffer = TRY(copy_to_buffer(samples));
-        return write_sample(audio_streams_.at(track), buffer.get(), duration_of_audio(first_frame),
+        return write_sample(streams_.audio.at(track), buffer.get(), duration_of_audio(first_frame),
                             duration_of_audio(std::ssize(samples) / audio_channels));
     }
 
     Result<void> finalize() override { return check_hresult_in_words(writer_->Finalize()); }
 
 private:
-    Result<DWORD> add_stream(Result<ComPtr<IMFMediaType>> output, Result<ComPtr<IMFMediaType>> input) {
-        const ComPtr<IMFMediaType> output_type = TRY(std::move(output));
-        const ComPtr<IMFMediaType> input_type = TRY(std::move(input));
-        DWORD stream = 0;
-        TRY(check_hresult(writer_->AddStream(output_type.get(), &stream)));
-        TRY(check_hresult(writer_->SetInputMediaType(stream, input_type.get(), nullptr)));
-        return stream;
-    }
-
-    /// An encoder that tells no name or takes no setting still records.
-    void configure_video_encoder(std::uint32_t gop_frames) {
-        const auto extended = writer_.as<IMFSinkWriterEx>();
-        if (!extended)
-            return;
-        GUID category{};
-        ComPtr<IMFTransform> transform;
-        for (DWORD index = 0; SUCCEEDED((*extended)->GetTransformForStream(video_stream_, index, &category,
-                                                                           transform.put())) &&
-                              transform;
-             ++index) {
-            if (category != MFT_CATEGORY_VIDEO_ENCODER)
-                continue;
-            ComPtr<IMFAttributes> attributes;
-            transform->GetAttributes(attributes.put());
-            encoder_name_ = friendly_name_in(attributes.get());
-            set_keyframe_interval(transform, gop_frames);
-        }
-    }
-
     Result<void> write_sample(DWORD stream, IMFMediaBuffer* buffer, QpcTime time, QpcTime duration) {
         ComPtr<IMFSample> sample;
         TRY(check_hresult_in_words(::MFCreateSample(sample.put())));
@@ -160,18 +157,32 @@ private:
     }
 
     ComPtr<IMFSinkWriter> writer_;
-    DWORD video_stream_ = 0;
-    std::vector<DWORD> audio_streams_;
-    QpcTime frame_duration_{};
+    SinkStreams streams_;
     std::optional<std::string> encoder_name_;
 };
 
 } // namespace
 
+std::unique_ptr<Encoder> sink_writer_encoder(ComPtr<IMFSinkWriter> writer, SinkStreams streams,
+                                             std::optional<std::string> encoder_name) {
+    return std::make_unique<SinkWriter>(std::move(writer), std::move(streams), std::move(encoder_name));
+}
+
 Result<std::unique_ptr<Encoder>> open_encoder(const CaptureDevice& device, const EncoderSettings& settings) {
-    auto encoder = std::make_unique<SinkWriter>();
-    TRY(encoder->open(static_cast<ID3D11Device*>(device.native()), settings));
-    return encoder;
+    const ComPtr<IMFSinkWriter> writer =
+        TRY(create_sink_writer(static_cast<ID3D11Device*>(device.native()), settings));
+    SinkStreams streams{
+        .video = TRY(add_stream(writer.get(), video_output_type(settings), video_input_type(settings.video))
+                         .context(encoder_stage::video_format)),
+        .audio = std::vector<DWORD>(settings.audio_tracks),
+        .frame_duration = QpcTime(std::chrono::seconds(1)) / std::max(settings.video.fps, 1U)};
+    for (DWORD& stream : streams.audio)
+        stream = TRY(add_stream(writer.get(), audio_output_type(), audio_input_type())
+                         .context(encoder_stage::audio_format));
+    std::optional<std::string> encoder_name =
+        configure_video_encoder(writer, streams.video, settings.gop_frames);
+    TRY(check_hresult(writer->BeginWriting()).context(encoder_stage::begin_writing));
+    return sink_writer_encoder(writer, std::move(streams), std::move(encoder_name));
 }
 
 } // namespace quorvine::platform
