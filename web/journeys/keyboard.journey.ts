@@ -1,6 +1,8 @@
 import { expect, test } from "./harness/fixtures";
+import type { Locator, Page } from "@playwright/test";
 import sharp from "sharp";
 import { openSignedIn } from "./harness/account";
+import { watchFocus } from "./harness/focus";
 
 const focusedLabel = (page: import("@playwright/test").Page) =>
   page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
@@ -73,6 +75,20 @@ test("a chart is one stop of the tab order, whose arrow keys, Home and End step 
   }
 });
 
+const lastPlayRow = (page: Page) => page.getByRole("main").locator(".last-play .clip-grid");
+
+/** How much of the focused control the row shows, or null when the focus is outside the row. */
+const shownInRow = (row: Locator) =>
+  row.evaluate((grid) => {
+    const focused = document.activeElement;
+    if (!focused || !grid.contains(focused)) return null;
+    const control = focused.getBoundingClientRect();
+    const frame = grid.getBoundingClientRect();
+    const width = Math.min(control.right, frame.right) - Math.max(control.left, frame.left);
+    const height = Math.min(control.bottom, frame.bottom) - Math.max(control.top, frame.top);
+    return (Math.max(0, width) * Math.max(0, height)) / (control.width * control.height);
+  });
+
 test.describe("on a day with more highlights than its row shows", () => {
   // The whole match of the third recording has many, beside one each of the other two.
   test.use({ stageFlags: "--signed-in --recordings 3" });
@@ -81,18 +97,8 @@ test.describe("on a day with more highlights than its row shows", () => {
     dashboard,
     page,
   }) => {
-    const row = dashboard.main.locator(".last-play .clip-grid");
-    /** How much of the focused control the row shows, or null when the focus is outside the row. */
-    const shownShare = () =>
-      row.evaluate((grid) => {
-        const focused = document.activeElement;
-        if (!focused || !grid.contains(focused)) return null;
-        const control = focused.getBoundingClientRect();
-        const frame = grid.getBoundingClientRect();
-        const width = Math.min(control.right, frame.right) - Math.max(control.left, frame.left);
-        const height = Math.min(control.bottom, frame.bottom) - Math.max(control.top, frame.top);
-        return (Math.max(0, width) * Math.max(0, height)) / (control.width * control.height);
-      });
+    const row = lastPlayRow(page);
+    const shownShare = () => shownInRow(row);
     for (const size of [
       { width: 1360, height: 860 },
       { width: 1920, height: 1080 },
@@ -137,6 +143,60 @@ test.describe("on a day with more highlights than its row shows", () => {
       }
     }
   });
+});
+
+test("a button that waits on its own work keeps the focus, pressed from the keyboard", async ({
+  dashboard,
+  page,
+}) => {
+  await dashboard.open("#settings");
+  const main = dashboard.main;
+  const discord = main.getByRole("checkbox", { name: "キル集に Discord の音声を入れる" });
+  const cases: {
+    control: Locator;
+    key: string;
+    prepare?: () => Promise<unknown>;
+    done: () => Promise<void>;
+  }[] = [
+    {
+      control: dashboard.button("上限を保存"),
+      key: "Enter",
+      prepare: () => dashboard.field("limit_gb").fill("150"),
+      done: () => expect(main.getByText("容量の上限を保存しました。")).toBeVisible(),
+    },
+    {
+      control: dashboard.button("録画設定を保存"),
+      key: "Enter",
+      prepare: () => dashboard.field("target").selectOption({ label: "メインモニター全体" }),
+      done: () => expect(main.getByText("録画設定を保存しました。")).toBeVisible(),
+    },
+    {
+      control: dashboard.button("ライト"),
+      key: "Enter",
+      done: () => expect(page.locator("html")).toHaveAttribute("data-theme", "light"),
+    },
+    { control: discord, key: "Space", done: () => expect(discord).not.toBeChecked() },
+  ];
+  for (const { control, key, prepare, done } of cases) {
+    await prepare?.();
+    await control.focus();
+    const watch = await watchFocus(control);
+    await page.keyboard.press(key);
+    await done();
+    // Once the application's next state is in, the control has done with its work.
+    await dashboard.nextPoll();
+    const name = (await control.getAttribute("aria-label")) ?? (await control.innerText());
+    expect(await watch.seen(), `what had the focus after ${name}`).toEqual(["it"]);
+  }
+  // One with nothing to save refuses the press, and keeps the focus.
+  const saveLimit = dashboard.button("上限を保存");
+  await expect(saveLimit).toHaveAttribute("aria-disabled", "true");
+  const sent: string[] = [];
+  page.on("request", (request) => request.method() === "POST" && sent.push(request.url()));
+  await saveLimit.press("Enter");
+  await dashboard.nextPoll();
+  await expect(saveLimit).toBeFocused();
+  expect(sent).toEqual([]);
 });
 
 test.describe("with a recording to make a killreel of", () => {

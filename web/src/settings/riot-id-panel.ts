@@ -5,7 +5,8 @@ import type { RiotIdCandidate } from "../api/community";
 import { isCommunityBusy, runCommunityAction } from "../state/actions";
 import { sessionEnded } from "../state/signals";
 import { askToConfirm } from "../ui/dialogs";
-import { checkField, form, textField } from "../ui/forms";
+import { busyState } from "../ui/busy";
+import { checkField, form, submitButton, textField } from "../ui/forms";
 import { panel, statusNote } from "../ui/panels";
 
 const search = { text: "", candidate: null as RiotIdCandidate | null, consent: false };
@@ -68,7 +69,7 @@ function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): Tem
             type="button"
             class="button"
             data-focus-key=${focusKey(riotId)}
-            ?disabled=${busy}
+            aria-disabled=${busyState(busy)}
             @click=${() => select(riotId)}
           >
             選ぶ
@@ -78,7 +79,8 @@ function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): Tem
       type="button"
       class="button danger"
       data-focus-key=${focusKey(riotId)}
-      ?disabled=${busy || offline}
+      ?disabled=${offline}
+      aria-disabled=${busyState(busy)}
       @click=${() => remove(riotId)}
     >
       外す
@@ -104,7 +106,8 @@ function candidateCard(candidate: RiotIdCandidate): TemplateResult {
         type="button"
         class="button primary"
         data-focus-key=${focusKey(candidate)}
-        ?disabled=${!search.consent || isCommunityBusy()}
+        ?disabled=${!search.consent}
+        aria-disabled=${busyState(isCommunityBusy())}
         @click=${() => register(candidate)}
       >
         登録
@@ -115,6 +118,7 @@ function candidateCard(candidate: RiotIdCandidate): TemplateResult {
 
 export function riotIdPanel(account: AccountView): TemplateResult {
   const offline = account.state === "offline_grace";
+  const searchDisabled = offline || isCommunityBusy();
   const rows = repeat(
     account.riot_ids,
     ({ rid }) => rid,
@@ -130,15 +134,16 @@ export function riotIdPanel(account: AccountView): TemplateResult {
         : statusNote("info", "Riot ID を登録してください。")
     }
     ${form(
-      { disabled: offline || isCommunityBusy(), submit: () => findCandidate(account) },
-      html`${textField({
-          label: "名前#タグ",
-          name: "riot_id",
-          value: search.text,
-          required: true,
-          maxLength: 64,
-          change: restartSearch,
-        })} <button class="button">検索</button>`,
+      { disabled: searchDisabled, submit: () => findCandidate(account) },
+      textField({
+        label: "名前#タグ",
+        name: "riot_id",
+        value: search.text,
+        required: true,
+        maxLength: 64,
+        change: restartSearch,
+      }),
+      submitButton("検索", { refused: searchDisabled, primary: false }),
     )}
     ${search.candidate && !offline ? candidateCard(search.candidate) : nothing}`,
   );

@@ -1,4 +1,5 @@
 import { html, nothing, type TemplateResult } from "lit-html";
+import { busyState } from "./busy";
 
 export type Choice<Value> = readonly [value: Value, label: unknown];
 
@@ -40,11 +41,18 @@ export function actionTabs<Value>({ label, choices, selected, pick }: Picker<Val
   </div>`;
 }
 
-export function segmented<Value>({ label, choices, selected, pick }: Picker<Value>): TemplateResult {
+/** `refused` while a choice is on its way, or none may be made. */
+export function segmented<Value>(options: Picker<Value> & { refused?: boolean }): TemplateResult {
+  const { label, choices, selected, refused = false, pick } = options;
   return html`<div class="segmented" role="group" aria-label=${label}>
     ${choices.map(
       ([value, text]) =>
-        html`<button type="button" aria-pressed=${value === selected} @click=${() => pick(value)}>
+        html`<button
+          type="button"
+          aria-pressed=${value === selected}
+          aria-disabled=${busyState(refused)}
+          @click=${() => pick(value)}
+        >
           ${text}
         </button>`,
     )}
