@@ -1,8 +1,8 @@
 import { expect, test } from "./harness/fixtures";
 import type { Locator, Page } from "@playwright/test";
 import sharp from "sharp";
-import { openSignedIn } from "./harness/account";
-import { watchFocus } from "./harness/focus";
+import { openSignedIn, register, signIn } from "./harness/account";
+import { hasRing, watchFocus } from "./harness/focus";
 
 const focusedLabel = (page: import("@playwright/test").Page) =>
   page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
@@ -197,6 +197,60 @@ test("a button that waits on its own work keeps the focus, pressed from the keyb
   await dashboard.nextPoll();
   await expect(saveLimit).toBeFocused();
   expect(sent).toEqual([]);
+});
+
+test.describe("with two Riot IDs", () => {
+  test.use({ stageFlags: "--no-riot-id" });
+
+  test("a removed Riot ID hands the focus to the next row, and the last one to the list's heading", async ({
+    dashboard,
+    stage,
+    page,
+  }) => {
+    await dashboard.open("#settings");
+    await signIn(dashboard, stage);
+    await register(dashboard, "Hayate#JP1");
+    await register(dashboard, "Kaede#JP2");
+    const panel = dashboard.main.locator("section", { has: page.getByRole("heading", { name: "Riot ID" }) });
+    const rowOf = (riotId: string) => panel.getByRole("listitem").filter({ hasText: riotId });
+    const removeWithKeys = async (riotId: string) => {
+      await dashboard.button("外す", rowOf(riotId)).press("Enter");
+      const confirmation = page.getByRole("dialog");
+      await expect(confirmation).toContainText(riotId);
+      await page.keyboard.press("Tab");
+      await expect(dashboard.button("外す", confirmation)).toBeFocused();
+      await page.keyboard.press("Enter");
+      await expect(rowOf(riotId)).toBeHidden();
+    };
+
+    // While one of the account's actions runs, every button of the list keeps the focus and refuses a press.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await page.route("**/api/desktop", async (route) => {
+      if (route.request().method() === "POST") await held;
+      await route.continue();
+    });
+    await dashboard.button("選ぶ", rowOf("Kaede#JP2")).press("Enter");
+    const busyRemoval = dashboard.button("外す", rowOf("Hayate#JP1"));
+    await expect(busyRemoval).toHaveAttribute("aria-disabled", "true");
+    await busyRemoval.press("Enter");
+    await expect(busyRemoval).toBeFocused();
+    await expect(page.getByRole("dialog")).toBeHidden();
+    release();
+    await page.unrouteAll({ behavior: "wait" });
+    await expect(rowOf("Kaede#JP2")).toContainText("選択中");
+
+    await removeWithKeys("Hayate#JP1");
+    const next = rowOf("Kaede#JP2").getByRole("button").first();
+    await expect(next).toBeFocused();
+    expect(await hasRing(next)).toBe(true);
+
+    await removeWithKeys("Kaede#JP2");
+    const heading = panel.getByRole("heading", { name: "Riot ID" });
+    await expect(heading).toBeFocused();
+    expect(await hasRing(heading)).toBe(true);
+    await panel.screenshot({ path: test.info().outputPath("riot-id-heading-focused.png") });
+  });
 });
 
 test.describe("with a recording to make a killreel of", () => {
