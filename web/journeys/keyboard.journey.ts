@@ -253,6 +253,45 @@ test.describe("with two Riot IDs", () => {
   });
 });
 
+test.describe("with four clips", () => {
+  test.use({ stageFlags: "--signed-in --recordings 2" });
+
+  test("Enter on 次へ and 前へ plays on through the queue and back, and never closes the player", async ({
+    dashboard,
+    page,
+  }) => {
+    await dashboard.open("#clips");
+    await page.getByRole("tab", { name: /^全クリップ/ }).click();
+    const plays = dashboard.main.getByRole("button", { name: /を再生$/ });
+    await expect(plays).toHaveCount(4);
+    const titles = await plays.evaluateAll((buttons) =>
+      buttons.map((button) => button.ariaLabel!.replace(/を再生$/, "")),
+    );
+    await plays.first().press("Enter");
+    const dialog = page.getByRole("dialog");
+    const heading = dialog.getByRole("heading", { level: 2 });
+    await expect(heading).toHaveText(titles[0]!);
+    const [previous, next] = [dashboard.button("前へ", dialog), dashboard.button("次へ", dialog)];
+    await next.focus();
+    // At either end the button that was pressed is disabled, and the focus goes over to the other.
+    for (const [shown, focused] of [
+      [1, next],
+      [2, next],
+      [3, previous],
+      [2, previous],
+      [1, previous],
+      [0, next],
+      [1, next],
+    ] as const) {
+      await page.keyboard.press("Enter");
+      await expect(heading).toHaveText(titles[shown]!);
+      await expect(focused).toBeFocused();
+      expect(await hasRing(focused)).toBe(true);
+    }
+    await expect(dialog).toBeVisible();
+  });
+});
+
 test.describe("with a recording to make a killreel of", () => {
   test.use({ stageFlags: "--signed-in --recordings 1" });
 
