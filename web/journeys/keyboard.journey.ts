@@ -143,6 +143,81 @@ test.describe("on a day with more highlights than its row shows", () => {
       }
     }
   });
+  test("a focused kill mark is drawn above the marks beside it, with its ring whole", async ({
+    dashboard,
+    stage,
+    page,
+  }) => {
+    await dashboard.open("#overview");
+    const { clips } = await dashboard.snapshot();
+    const clipsOf = (matchId: string) => clips.filter((clip) => clip.match === matchId).length;
+    const [whole] = [...stage.setting.history].sort((a, b) => clipsOf(b.matchId) - clipsOf(a.matchId));
+    await dashboard.open(`#stats/${whole!.matchId}`);
+    await dashboard.link(/まるごと録画/, dashboard.main.locator("section", { hasText: "試合録画" })).click();
+    const dialog = page.getByRole("dialog");
+    const marks = dialog.locator(".media-mark");
+    await expect.poll(() => marks.count()).toBeGreaterThan(20);
+    await dashboard.button("一時停止", dialog).click();
+    await expect(dashboard.button("再生", dialog)).toBeVisible();
+
+    // Each mark from the keyboard in turn; the ring's inner pixels, along its four sides, are all its colour.
+    await marks.first().focus();
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Shift+Tab");
+    const count = await marks.count();
+    const cut: string[] = [];
+    let overlapped = 0;
+    for (let index = 0; index < count; index++) {
+      if (index > 0) await page.keyboard.press("Tab");
+      const mark = marks.nth(index);
+      await expect(mark).toBeFocused();
+      const look = await mark.evaluate((element) => {
+        const style = getComputedStyle(element);
+        const box = element.getBoundingClientRect();
+        const next = element.nextElementSibling?.getBoundingClientRect();
+        return {
+          box: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
+          offset: parseFloat(style.outlineOffset),
+          width: parseFloat(style.outlineWidth),
+          colour: style.outlineColor.match(/\d+/g)!.slice(0, 3).map(Number),
+          overlapped: next !== undefined && next.left < box.right,
+          name: element.ariaLabel,
+        };
+      });
+      if (look.overlapped) overlapped++;
+      const { box, offset, width } = look;
+      const region = {
+        x: Math.floor(box.left) - 8,
+        y: Math.floor(box.top) - 8,
+        width: Math.ceil(box.right - box.left) + 17,
+        height: Math.ceil(box.bottom - box.top) + 17,
+      };
+      if (look.overlapped && overlapped === 1) {
+        const wider = { ...region, x: region.x - 40, width: region.width + 80 };
+        await page.screenshot({ clip: wider, path: test.info().outputPath("kill-mark-focused.png") });
+      }
+      const shot = sharp(await page.screenshot({ clip: region }));
+      const { data, info } = await shot.raw().toBuffer({ resolveWithObject: true });
+      const pixel = (x: number, y: number) => {
+        const at = ((y - region.y) * info.width + (x - region.x)) * info.channels;
+        return [...data.subarray(at, at + 3)];
+      };
+      // A pixel that the ring covers whole, halfway along each side, away from its rounded corners.
+      const [left, right] = [Math.ceil(box.left - offset - width), Math.ceil(box.right + offset)];
+      const [top, bottom] = [Math.ceil(box.top - offset - width), Math.ceil(box.bottom + offset)];
+      const [middle, centre] = [
+        Math.floor((box.left + box.right) / 2),
+        Math.floor((box.top + box.bottom) / 2),
+      ];
+      const ring = [pixel(middle, top), pixel(middle, bottom), pixel(left, centre), pixel(right, centre)];
+      const off = ring.filter((rgb) =>
+        rgb.some((value, channel) => Math.abs(value - look.colour[channel]!) > 3),
+      );
+      if (off.length > 0) cut.push(`${look.name}: ${off.length} of ${ring.length}`);
+    }
+    expect(overlapped, "marks that the next one overlaps").toBeGreaterThan(5);
+    expect(cut, "marks whose ring is cut").toEqual([]);
+  });
 });
 
 test("a button that waits on its own work keeps the focus, pressed from the keyboard", async ({
