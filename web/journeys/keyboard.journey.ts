@@ -143,6 +143,43 @@ test.describe("on a day with more highlights than its row shows", () => {
       }
     }
   });
+  test("the arrow keys in 前回のプレイ move the focus from card to card, and the row follows it", async ({
+    dashboard,
+    page,
+  }) => {
+    const row = lastPlayRow(page);
+    for (const size of [
+      { width: 1280, height: 800 },
+      { width: 1920, height: 1080 },
+    ]) {
+      await page.setViewportSize(size);
+      await dashboard.open("#overview");
+      for (const name of [/を再生$/, "お気に入り"]) {
+        const controls = row.getByRole("button", { name, exact: true });
+        const count = await controls.count();
+        expect(count).toBeGreaterThan(4);
+        await controls.first().focus();
+        // To the end, one step beyond it, and back to the start.
+        const steps = [
+          ...Array.from(
+            { length: count },
+            (_, index) => ["ArrowRight", Math.min(index + 1, count - 1)] as const,
+          ),
+          ...Array.from(
+            { length: count },
+            (_, index) => ["ArrowLeft", Math.max(count - 2 - index, 0)] as const,
+          ),
+        ];
+        for (const [key, expected] of steps) {
+          await page.keyboard.press(key);
+          const what = `${key} to ${expected} of ${name} at ${size.width}`;
+          await expect(controls.nth(expected), what).toBeFocused();
+          expect(await shownInRow(row), what).toBeGreaterThan(0.99);
+        }
+      }
+    }
+  });
+
   test("a focused kill mark is drawn above the marks beside it, with its ring whole", async ({
     dashboard,
     stage,
