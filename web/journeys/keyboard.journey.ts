@@ -2,7 +2,7 @@ import { expect, test } from "./harness/fixtures";
 import type { Locator, Page } from "@playwright/test";
 import sharp from "sharp";
 import { openSignedIn, register, signIn } from "./harness/account";
-import { hasRing, watchFocus } from "./harness/focus";
+import { hasRing, ringInWindow, watchFocus } from "./harness/focus";
 
 const focusedLabel = (page: import("@playwright/test").Page) =>
   page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
@@ -254,6 +254,79 @@ test.describe("on a day with more highlights than its row shows", () => {
     }
     expect(overlapped, "marks that the next one overlaps").toBeGreaterThan(5);
     expect(cut, "marks whose ring is cut").toEqual([]);
+  });
+
+  test("a control that the browser scrolls into the window shows its ring whole", async ({
+    dashboard,
+    page,
+  }) => {
+    let scrolled = 0;
+    for (const size of [
+      { width: 1280, height: 800 },
+      { width: 1920, height: 1080 },
+    ]) {
+      await page.setViewportSize(size);
+      for (const hash of ["#overview", "#clips", "#stats", "#settings"]) {
+        await dashboard.open(hash);
+        const cut: string[] = [];
+        // Down through the page to the last control of the screen, and back up to the side menu.
+        for (const key of ["Tab", "Shift+Tab"]) {
+          for (let step = 0; step < 400; step++) {
+            const before = await page.evaluate(() => scrollY);
+            await page.keyboard.press(key);
+            const ring = await ringInWindow(page);
+            if (!ring) continue;
+            if ((await page.evaluate(() => scrollY)) !== before) scrolled++;
+            if (ring.share < 0.999) cut.push(`${key} ${ring.name}: ${ring.share.toFixed(2)}`);
+            const atEnd = await page.evaluate((forward) => {
+              const focused = document.activeElement!;
+              const controls = [
+                ...document.querySelectorAll<HTMLElement>("#main :is(a[href], button, input, select)"),
+              ];
+              const reachable = controls.filter(
+                (control) => control.tabIndex >= 0 && control.checkVisibility(),
+              );
+              return forward ? focused === reachable.at(-1) : focused.closest(".sidebar") !== null;
+            }, key === "Tab");
+            if (atEnd) break;
+          }
+        }
+        expect(cut, `${hash} at ${size.width}: rings cut by the window's edge`).toEqual([]);
+      }
+    }
+    expect(scrolled, "steps that scrolled the window").toBeGreaterThan(10);
+  });
+
+  test("the tabs of クリップ管理 are one stop, stepped through by the arrow keys, Home and End", async ({
+    dashboard,
+    page,
+  }) => {
+    await dashboard.open("#clips");
+    const list = page.getByRole("tablist", { name: "動画の種類" });
+    const tabs = list.getByRole("tab");
+    await expect(tabs).toHaveCount(3);
+    await expect(list.locator('[tabindex="0"]')).toHaveCount(1);
+    await tabs.first().focus();
+    for (const [key, chosen] of [
+      ["ArrowRight", 1],
+      ["ArrowRight", 2],
+      ["ArrowRight", 0],
+      ["ArrowLeft", 2],
+      ["Home", 0],
+      ["End", 2],
+      ["ArrowLeft", 1],
+    ] as const) {
+      await page.keyboard.press(key);
+      await expect(tabs.nth(chosen), key).toBeFocused();
+      await expect(tabs.nth(chosen), key).toHaveAttribute("aria-selected", "true");
+      await expect(list.locator('[tabindex="0"]'), key).toHaveCount(1);
+    }
+    await expect(dashboard.main.locator(".clip-card").first()).toBeVisible();
+    // Tab leaves the tabs, and Shift+Tab comes back to the chosen one.
+    await page.keyboard.press("Tab");
+    expect(await list.evaluate((tablist) => tablist.contains(document.activeElement))).toBe(false);
+    await page.keyboard.press("Shift+Tab");
+    await expect(tabs.nth(1)).toBeFocused();
   });
 });
 
