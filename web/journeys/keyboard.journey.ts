@@ -1,6 +1,8 @@
 import { expect, test } from "./harness/fixtures";
+import type { Locator, Page } from "@playwright/test";
 import sharp from "sharp";
-import { openSignedIn } from "./harness/account";
+import { openSignedIn, register, signIn } from "./harness/account";
+import { hasRing, ringInWindow, watchFocus } from "./harness/focus";
 
 const focusedLabel = (page: import("@playwright/test").Page) =>
   page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
@@ -73,6 +75,20 @@ test("a chart is one stop of the tab order, whose arrow keys, Home and End step 
   }
 });
 
+const lastPlayRow = (page: Page) => page.getByRole("main").locator(".last-play .clip-grid");
+
+/** How much of the focused control the row shows, or null when the focus is outside the row. */
+const shownInRow = (row: Locator) =>
+  row.evaluate((grid) => {
+    const focused = document.activeElement;
+    if (!focused || !grid.contains(focused)) return null;
+    const control = focused.getBoundingClientRect();
+    const frame = grid.getBoundingClientRect();
+    const width = Math.min(control.right, frame.right) - Math.max(control.left, frame.left);
+    const height = Math.min(control.bottom, frame.bottom) - Math.max(control.top, frame.top);
+    return (Math.max(0, width) * Math.max(0, height)) / (control.width * control.height);
+  });
+
 test.describe("on a day with more highlights than its row shows", () => {
   // The whole match of the third recording has many, beside one each of the other two.
   test.use({ stageFlags: "--signed-in --recordings 3" });
@@ -81,18 +97,8 @@ test.describe("on a day with more highlights than its row shows", () => {
     dashboard,
     page,
   }) => {
-    const row = dashboard.main.locator(".last-play .clip-grid");
-    /** How much of the focused control the row shows, or null when the focus is outside the row. */
-    const shownShare = () =>
-      row.evaluate((grid) => {
-        const focused = document.activeElement;
-        if (!focused || !grid.contains(focused)) return null;
-        const control = focused.getBoundingClientRect();
-        const frame = grid.getBoundingClientRect();
-        const width = Math.min(control.right, frame.right) - Math.max(control.left, frame.left);
-        const height = Math.min(control.bottom, frame.bottom) - Math.max(control.top, frame.top);
-        return (Math.max(0, width) * Math.max(0, height)) / (control.width * control.height);
-      });
+    const row = lastPlayRow(page);
+    const shownShare = () => shownInRow(row);
     for (const size of [
       { width: 1360, height: 860 },
       { width: 1920, height: 1080 },
@@ -136,6 +142,338 @@ test.describe("on a day with more highlights than its row shows", () => {
         expect(`#${edge.join("")}`).toBe(focus);
       }
     }
+  });
+  test("the arrow keys in 前回のプレイ move the focus from card to card, and the row follows it", async ({
+    dashboard,
+    page,
+  }) => {
+    const row = lastPlayRow(page);
+    for (const size of [
+      { width: 1280, height: 800 },
+      { width: 1920, height: 1080 },
+    ]) {
+      await page.setViewportSize(size);
+      await dashboard.open("#overview");
+      for (const name of [/を再生$/, "お気に入り"]) {
+        const controls = row.getByRole("button", { name, exact: true });
+        const count = await controls.count();
+        expect(count).toBeGreaterThan(4);
+        await controls.first().focus();
+        // To the end, one step beyond it, and back to the start.
+        const steps = [
+          ...Array.from(
+            { length: count },
+            (_, index) => ["ArrowRight", Math.min(index + 1, count - 1)] as const,
+          ),
+          ...Array.from(
+            { length: count },
+            (_, index) => ["ArrowLeft", Math.max(count - 2 - index, 0)] as const,
+          ),
+        ];
+        for (const [key, expected] of steps) {
+          await page.keyboard.press(key);
+          const what = `${key} to ${expected} of ${name} at ${size.width}`;
+          await expect(controls.nth(expected), what).toBeFocused();
+          expect(await shownInRow(row), what).toBeGreaterThan(0.99);
+        }
+      }
+    }
+  });
+
+  test("a focused kill mark is drawn above the marks beside it, with its ring whole", async ({
+    dashboard,
+    stage,
+    page,
+  }) => {
+    await dashboard.open("#overview");
+    const { clips } = await dashboard.snapshot();
+    const clipsOf = (matchId: string) => clips.filter((clip) => clip.match === matchId).length;
+    const [whole] = [...stage.setting.history].sort((a, b) => clipsOf(b.matchId) - clipsOf(a.matchId));
+    await dashboard.open(`#stats/${whole!.matchId}`);
+    await dashboard.link(/まるごと録画/, dashboard.main.locator("section", { hasText: "試合録画" })).click();
+    const dialog = page.getByRole("dialog");
+    const marks = dialog.locator(".media-mark");
+    await expect.poll(() => marks.count()).toBeGreaterThan(20);
+    await dashboard.button("一時停止", dialog).click();
+    await expect(dashboard.button("再生", dialog)).toBeVisible();
+
+    // Each mark from the keyboard in turn; the ring's inner pixels, along its four sides, are all its colour.
+    await marks.first().focus();
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Shift+Tab");
+    const count = await marks.count();
+    const cut: string[] = [];
+    let overlapped = 0;
+    for (let index = 0; index < count; index++) {
+      if (index > 0) await page.keyboard.press("Tab");
+      const mark = marks.nth(index);
+      await expect(mark).toBeFocused();
+      const look = await mark.evaluate((element) => {
+        const style = getComputedStyle(element);
+        const box = element.getBoundingClientRect();
+        const next = element.nextElementSibling?.getBoundingClientRect();
+        return {
+          box: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
+          offset: parseFloat(style.outlineOffset),
+          width: parseFloat(style.outlineWidth),
+          colour: style.outlineColor.match(/\d+/g)!.slice(0, 3).map(Number),
+          overlapped: next !== undefined && next.left < box.right,
+          name: element.ariaLabel,
+        };
+      });
+      if (look.overlapped) overlapped++;
+      const { box, offset, width } = look;
+      const region = {
+        x: Math.floor(box.left) - 8,
+        y: Math.floor(box.top) - 8,
+        width: Math.ceil(box.right - box.left) + 17,
+        height: Math.ceil(box.bottom - box.top) + 17,
+      };
+      if (look.overlapped && overlapped === 1) {
+        const wider = { ...region, x: region.x - 40, width: region.width + 80 };
+        await page.screenshot({ clip: wider, path: test.info().outputPath("kill-mark-focused.png") });
+      }
+      const shot = sharp(await page.screenshot({ clip: region }));
+      const { data, info } = await shot.raw().toBuffer({ resolveWithObject: true });
+      const pixel = (x: number, y: number) => {
+        const at = ((y - region.y) * info.width + (x - region.x)) * info.channels;
+        return [...data.subarray(at, at + 3)];
+      };
+      // A pixel that the ring covers whole, halfway along each side, away from its rounded corners.
+      const [left, right] = [Math.ceil(box.left - offset - width), Math.ceil(box.right + offset)];
+      const [top, bottom] = [Math.ceil(box.top - offset - width), Math.ceil(box.bottom + offset)];
+      const [middle, centre] = [
+        Math.floor((box.left + box.right) / 2),
+        Math.floor((box.top + box.bottom) / 2),
+      ];
+      const ring = [pixel(middle, top), pixel(middle, bottom), pixel(left, centre), pixel(right, centre)];
+      const off = ring.filter((rgb) =>
+        rgb.some((value, channel) => Math.abs(value - look.colour[channel]!) > 3),
+      );
+      if (off.length > 0) cut.push(`${look.name}: ${off.length} of ${ring.length}`);
+    }
+    expect(overlapped, "marks that the next one overlaps").toBeGreaterThan(5);
+    expect(cut, "marks whose ring is cut").toEqual([]);
+  });
+
+  test("a control that the browser scrolls into the window shows its ring whole", async ({
+    dashboard,
+    page,
+  }) => {
+    let scrolled = 0;
+    for (const size of [
+      { width: 1280, height: 800 },
+      { width: 1920, height: 1080 },
+    ]) {
+      await page.setViewportSize(size);
+      for (const hash of ["#overview", "#clips", "#stats", "#settings"]) {
+        await dashboard.open(hash);
+        const cut: string[] = [];
+        // Down through the page to the last control of the screen, and back up to the side menu.
+        for (const key of ["Tab", "Shift+Tab"]) {
+          for (let step = 0; step < 400; step++) {
+            const before = await page.evaluate(() => scrollY);
+            await page.keyboard.press(key);
+            const ring = await ringInWindow(page);
+            if (!ring) continue;
+            if ((await page.evaluate(() => scrollY)) !== before) scrolled++;
+            if (ring.share < 0.999) cut.push(`${key} ${ring.name}: ${ring.share.toFixed(2)}`);
+            const atEnd = await page.evaluate((forward) => {
+              const focused = document.activeElement!;
+              const controls = [
+                ...document.querySelectorAll<HTMLElement>("#main :is(a[href], button, input, select)"),
+              ];
+              const reachable = controls.filter(
+                (control) => control.tabIndex >= 0 && control.checkVisibility(),
+              );
+              return forward ? focused === reachable.at(-1) : focused.closest(".sidebar") !== null;
+            }, key === "Tab");
+            if (atEnd) break;
+          }
+        }
+        expect(cut, `${hash} at ${size.width}: rings cut by the window's edge`).toEqual([]);
+      }
+    }
+    expect(scrolled, "steps that scrolled the window").toBeGreaterThan(10);
+  });
+
+  test("the tabs of クリップ管理 are one stop, stepped through by the arrow keys, Home and End", async ({
+    dashboard,
+    page,
+  }) => {
+    await dashboard.open("#clips");
+    const list = page.getByRole("tablist", { name: "動画の種類" });
+    const tabs = list.getByRole("tab");
+    await expect(tabs).toHaveCount(3);
+    await expect(list.locator('[tabindex="0"]')).toHaveCount(1);
+    await tabs.first().focus();
+    for (const [key, chosen] of [
+      ["ArrowRight", 1],
+      ["ArrowRight", 2],
+      ["ArrowRight", 0],
+      ["ArrowLeft", 2],
+      ["Home", 0],
+      ["End", 2],
+      ["ArrowLeft", 1],
+    ] as const) {
+      await page.keyboard.press(key);
+      await expect(tabs.nth(chosen), key).toBeFocused();
+      await expect(tabs.nth(chosen), key).toHaveAttribute("aria-selected", "true");
+      await expect(list.locator('[tabindex="0"]'), key).toHaveCount(1);
+    }
+    await expect(dashboard.main.locator(".clip-card").first()).toBeVisible();
+    // Tab leaves the tabs, and Shift+Tab comes back to the chosen one.
+    await page.keyboard.press("Tab");
+    expect(await list.evaluate((tablist) => tablist.contains(document.activeElement))).toBe(false);
+    await page.keyboard.press("Shift+Tab");
+    await expect(tabs.nth(1)).toBeFocused();
+  });
+});
+
+test("a button that waits on its own work keeps the focus, pressed from the keyboard", async ({
+  dashboard,
+  page,
+}) => {
+  await dashboard.open("#settings");
+  const main = dashboard.main;
+  const discord = main.getByRole("checkbox", { name: "キル集に Discord の音声を入れる" });
+  const cases: {
+    control: Locator;
+    key: string;
+    prepare?: () => Promise<unknown>;
+    done: () => Promise<void>;
+  }[] = [
+    {
+      control: dashboard.button("上限を保存"),
+      key: "Enter",
+      prepare: () => dashboard.field("limit_gb").fill("150"),
+      done: () => expect(main.getByText("容量の上限を保存しました。")).toBeVisible(),
+    },
+    {
+      control: dashboard.button("録画設定を保存"),
+      key: "Enter",
+      prepare: () => dashboard.field("target").selectOption({ label: "メインモニター全体" }),
+      done: () => expect(main.getByText("録画設定を保存しました。")).toBeVisible(),
+    },
+    {
+      control: dashboard.button("ライト"),
+      key: "Enter",
+      done: () => expect(page.locator("html")).toHaveAttribute("data-theme", "light"),
+    },
+    { control: discord, key: "Space", done: () => expect(discord).not.toBeChecked() },
+  ];
+  for (const { control, key, prepare, done } of cases) {
+    await prepare?.();
+    await control.focus();
+    const watch = await watchFocus(control);
+    await page.keyboard.press(key);
+    await done();
+    // Once the application's next state is in, the control has done with its work.
+    await dashboard.nextPoll();
+    const name = (await control.getAttribute("aria-label")) ?? (await control.innerText());
+    expect(await watch.seen(), `what had the focus after ${name}`).toEqual(["it"]);
+  }
+  // One with nothing to save refuses the press, and keeps the focus.
+  const saveLimit = dashboard.button("上限を保存");
+  await expect(saveLimit).toHaveAttribute("aria-disabled", "true");
+  const sent: string[] = [];
+  page.on("request", (request) => request.method() === "POST" && sent.push(request.url()));
+  await saveLimit.press("Enter");
+  await dashboard.nextPoll();
+  await expect(saveLimit).toBeFocused();
+  expect(sent).toEqual([]);
+});
+
+test.describe("with two Riot IDs", () => {
+  test.use({ stageFlags: "--no-riot-id" });
+
+  test("a removed Riot ID hands the focus to the next row, and the last one to the list's heading", async ({
+    dashboard,
+    stage,
+    page,
+  }) => {
+    await dashboard.open("#settings");
+    await signIn(dashboard, stage);
+    await register(dashboard, "Hayate#JP1");
+    await register(dashboard, "Kaede#JP2");
+    const panel = dashboard.main.locator("section", { has: page.getByRole("heading", { name: "Riot ID" }) });
+    const rowOf = (riotId: string) => panel.getByRole("listitem").filter({ hasText: riotId });
+    const removeWithKeys = async (riotId: string) => {
+      await dashboard.button("外す", rowOf(riotId)).press("Enter");
+      const confirmation = page.getByRole("dialog");
+      await expect(confirmation).toContainText(riotId);
+      await page.keyboard.press("Tab");
+      await expect(dashboard.button("外す", confirmation)).toBeFocused();
+      await page.keyboard.press("Enter");
+      await expect(rowOf(riotId)).toBeHidden();
+    };
+
+    // While one of the account's actions runs, every button of the list keeps the focus and refuses a press.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await page.route("**/api/desktop", async (route) => {
+      if (route.request().method() === "POST") await held;
+      await route.continue();
+    });
+    await dashboard.button("選ぶ", rowOf("Kaede#JP2")).press("Enter");
+    const busyRemoval = dashboard.button("外す", rowOf("Hayate#JP1"));
+    await expect(busyRemoval).toHaveAttribute("aria-disabled", "true");
+    await busyRemoval.press("Enter");
+    await expect(busyRemoval).toBeFocused();
+    await expect(page.getByRole("dialog")).toBeHidden();
+    release();
+    await page.unrouteAll({ behavior: "wait" });
+    await expect(rowOf("Kaede#JP2")).toContainText("選択中");
+
+    await removeWithKeys("Hayate#JP1");
+    const next = rowOf("Kaede#JP2").getByRole("button").first();
+    await expect(next).toBeFocused();
+    expect(await hasRing(next)).toBe(true);
+
+    await removeWithKeys("Kaede#JP2");
+    const heading = panel.getByRole("heading", { name: "Riot ID" });
+    await expect(heading).toBeFocused();
+    expect(await hasRing(heading)).toBe(true);
+    await panel.screenshot({ path: test.info().outputPath("riot-id-heading-focused.png") });
+  });
+});
+
+test.describe("with four clips", () => {
+  test.use({ stageFlags: "--signed-in --recordings 2" });
+
+  test("Enter on 次へ and 前へ plays on through the queue and back, and never closes the player", async ({
+    dashboard,
+    page,
+  }) => {
+    await dashboard.open("#clips");
+    await page.getByRole("tab", { name: /^全クリップ/ }).click();
+    const plays = dashboard.main.getByRole("button", { name: /を再生$/ });
+    await expect(plays).toHaveCount(4);
+    const titles = await plays.evaluateAll((buttons) =>
+      buttons.map((button) => button.ariaLabel!.replace(/を再生$/, "")),
+    );
+    await plays.first().press("Enter");
+    const dialog = page.getByRole("dialog");
+    const heading = dialog.getByRole("heading", { level: 2 });
+    await expect(heading).toHaveText(titles[0]!);
+    const [previous, next] = [dashboard.button("前へ", dialog), dashboard.button("次へ", dialog)];
+    await next.focus();
+    // At either end the button that was pressed is disabled, and the focus goes over to the other.
+    for (const [shown, focused] of [
+      [1, next],
+      [2, next],
+      [3, previous],
+      [2, previous],
+      [1, previous],
+      [0, next],
+      [1, next],
+    ] as const) {
+      await page.keyboard.press("Enter");
+      await expect(heading).toHaveText(titles[shown]!);
+      await expect(focused).toBeFocused();
+      expect(await hasRing(focused)).toBe(true);
+    }
+    await expect(dialog).toBeVisible();
   });
 });
 

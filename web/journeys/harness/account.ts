@@ -23,3 +23,22 @@ export async function openSignedIn(dashboard: Dashboard, stage: Stage): Promise<
     new RegExp(`^試合 ${stage.setting.history.length} 件`),
   );
 }
+
+/** Registers a Riot ID through the search, the consent and the confirmation. */
+export async function register(dashboard: Dashboard, riotId: string): Promise<void> {
+  const { page } = dashboard;
+  const panel = dashboard.main.locator("section", { has: page.getByRole("heading", { name: "Riot ID" }) });
+  await dashboard.field("riot_id").fill(riotId);
+  await dashboard.button("検索", panel).click();
+  const candidate = panel.getByRole("status").filter({ hasText: "登録する Riot ID" });
+  await expect(candidate).toContainText(riotId);
+  const confirm = dashboard.button("登録", candidate);
+  await expect(confirm).toBeDisabled();
+  await candidate.getByRole("checkbox").check();
+  await confirm.press("Enter");
+  await expect(candidate).toBeHidden();
+  await expect(dashboard.field("riot_id")).toHaveValue("");
+  // The new row takes the focus from the button that went with the candidate.
+  const row = panel.getByRole("listitem").filter({ hasText: riotId });
+  await expect(row.getByRole("button").first()).toBeFocused();
+}

@@ -3,7 +3,7 @@ import type { AllowedEmail } from "../api/community";
 import { shortLocalTime } from "../format/dates";
 import { isPending } from "../state/actions";
 import { askToConfirm } from "../ui/dialogs";
-import { form, refuseField, savedNote, textField } from "../ui/forms";
+import { form, refuseField, savedNote, submitButton, textField } from "../ui/forms";
 import { errorNote, panel, statusNote } from "../ui/panels";
 import { addressRefusal, memoRefusal } from "./entry-checks";
 import { listView, memoField, NO_MEMO, reloadButton, removeButton } from "./list-view";
@@ -71,15 +71,15 @@ function addForm(): TemplateResult {
   return form(
     { disabled: isAdminBusy(), submit: add },
     html`${textField({
-        label: "メールアドレス",
-        name: "email",
-        value: emails.address,
-        required: true,
-        keyboard: "email",
-        change: (address) => (emails.address = address),
-      })}
-      ${memoField(emails)}
-      <button class="button primary">${isPending(ADD) ? "追加中…" : "追加する"}</button>`,
+      label: "メールアドレス",
+      name: "email",
+      value: emails.address,
+      required: true,
+      keyboard: "email",
+      change: (address) => (emails.address = address),
+    })}
+    ${memoField(emails)}`,
+    submitButton(isPending(ADD) ? "追加中…" : "追加する", { refused: isAdminBusy() }),
   );
 }
 

@@ -5,7 +5,7 @@ import { shortLocalTime } from "../format/dates";
 import { isPending } from "../state/actions";
 import { redraw } from "../state/signals";
 import { askToConfirm } from "../ui/dialogs";
-import { form, numberField, refuseField } from "../ui/forms";
+import { form, numberField, refuseField, submitButton } from "../ui/forms";
 import { errorNote, panel } from "../ui/panels";
 import { DAY_RANGE, memoRefusal, SEAT_RANGE, wholeNumberIn } from "./entry-checks";
 import { listView, memoField, NO_MEMO, reloadButton, removeButton } from "./list-view";
@@ -79,22 +79,22 @@ function issueForm(): TemplateResult {
   return form(
     { className: "field-row invite-form", disabled: isAdminBusy(), submit: issue },
     html`${numberField({
-        label: "席の数",
-        name: "seats",
-        value: invites.seats,
-        range: SEAT_RANGE,
-        change: (seats) => (invites.seats = seats),
-      })}
-      ${numberField({
-        label: "期限（日）",
-        name: "days",
-        value: invites.days,
-        range: DAY_RANGE,
-        suggestions: [1, 3, 7, 30],
-        change: (days) => (invites.days = days),
-      })}
-      ${memoField(invites)}
-      <button class="button primary">${isPending(CREATE) ? "発行中…" : "発行する"}</button>`,
+      label: "席の数",
+      name: "seats",
+      value: invites.seats,
+      range: SEAT_RANGE,
+      change: (seats) => (invites.seats = seats),
+    })}
+    ${numberField({
+      label: "期限（日）",
+      name: "days",
+      value: invites.days,
+      range: DAY_RANGE,
+      suggestions: [1, 3, 7, 30],
+      change: (days) => (invites.days = days),
+    })}
+    ${memoField(invites)}`,
+    submitButton(isPending(CREATE) ? "発行中…" : "発行する", { refused: isAdminBusy() }),
   );
 }
 

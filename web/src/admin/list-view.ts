@@ -1,5 +1,6 @@
 import { html, type TemplateResult } from "lit-html";
 import { repeat } from "lit-html/directives/repeat.js";
+import { busyState } from "../ui/busy";
 import { textField } from "../ui/forms";
 import { emptyState, errorNote, loadingState } from "../ui/panels";
 import { isAdminBusy, type List } from "./state";
@@ -21,12 +22,19 @@ export function listView<Row extends { id: number }>(
 
 export function reloadButton(reload: () => void): TemplateResult {
   return html`<div class="toolbar">
-    <button type="button" class="button" ?disabled=${isAdminBusy()} @click=${reload}>一覧を読み直す</button>
+    <button type="button" class="button" aria-disabled=${busyState(isAdminBusy())} @click=${reload}>
+      一覧を読み直す
+    </button>
   </div>`;
 }
 
 export function removeButton(label: string, remove: () => void): TemplateResult {
-  return html`<button type="button" class="button danger" ?disabled=${isAdminBusy()} @click=${remove}>
+  return html`<button
+    type="button"
+    class="button danger"
+    aria-disabled=${busyState(isAdminBusy())}
+    @click=${remove}
+  >
     ${label}
   </button>`;
 }

@@ -67,12 +67,20 @@ function queueButtons({ previous, next, continuous, flipContinuous }: QueueContr
       type="button"
       class="button"
       title="前のクリップ（P）"
+      data-queue="previous"
       ?disabled=${!previous}
       @click=${previous}
     >
       ${icon("chevron-left")}前へ
     </button>
-    <button type="button" class="button" title="次のクリップ（N）" ?disabled=${!next} @click=${next}>
+    <button
+      type="button"
+      class="button"
+      title="次のクリップ（N）"
+      data-queue="next"
+      ?disabled=${!next}
+      @click=${next}
+    >
       次へ${icon("chevron-right")}
     </button>
     ${toggle({ label: "続けて再生", on: continuous, flip: flipContinuous })}`;

@@ -4,6 +4,7 @@ import { focusMain } from "../shell/frame";
 import { refreshData } from "../state/loading";
 import { page } from "../state/page";
 import { accountReset } from "../state/signals";
+import { busyState } from "../ui/busy";
 import { icon } from "../ui/icons";
 import { errorNote } from "../ui/panels";
 import { twinOf } from "../ui/focus";
@@ -80,10 +81,10 @@ function draw(confirmation: Confirmation): void {
       <p class="muted">${deletionNote(target)}</p>
       <div id="media-delete-error" ?hidden=${!error}>${errorNote(error)}</div>
       <div class="dialog-actions">
-        <button type="button" class="button" autofocus ?disabled=${running} @click=${close}>
+        <button type="button" class="button" autofocus aria-disabled=${busyState(running)} @click=${close}>
           キャンセル
         </button>
-        <button type="submit" class="button danger" ?disabled=${running}>削除する</button>
+        <button type="submit" class="button danger" aria-disabled=${busyState(running)}>削除する</button>
       </div>
     </form>`,
     dialog(),

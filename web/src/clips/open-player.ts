@@ -30,12 +30,32 @@ export function drawPlayer(): void {
 
 export function showPlayer(next: Player, opener?: EventTarget | null): void {
   const dialog = playerDialog();
+  const moving = player !== null;
+  const focused = document.activeElement;
   if (player) player.playback.destroy();
   else origin = opener instanceof Element ? opener : null;
   player = next;
   drawPlayer();
   if (!dialog.open) dialog.showModal();
-  dialog.querySelector<HTMLElement>(".player-close")?.focus();
+  if (!moving || !keepFocusInQueue(dialog, focused))
+    dialog.querySelector<HTMLElement>(".player-close")?.focus();
+}
+
+/**
+ * A step through the queue leaves the focus where it was, so that the key that took the step takes the next
+ * one too. At the queue's end its button is disabled, and the focus goes over to the other, so that the key
+ * plays on and never closes the player. Says whether the focus is still in the dialog.
+ */
+function keepFocusInQueue(dialog: HTMLDialogElement, focused: Element | null): boolean {
+  if (!(focused instanceof HTMLElement) || !focused.isConnected || !dialog.contains(focused)) return false;
+  if (!focused.matches(":disabled")) {
+    if (document.activeElement !== focused) focused.focus();
+    return true;
+  }
+  const other = { previous: "next", next: "previous" }[focused.dataset.queue ?? ""];
+  const heir = other ? dialog.querySelector<HTMLElement>(`[data-queue="${other}"]:enabled`) : null;
+  heir?.focus();
+  return Boolean(heir);
 }
 
 export function closePlayer({ restoreFocus }: { restoreFocus: boolean }): void {

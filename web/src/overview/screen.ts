@@ -18,7 +18,7 @@ import { modeLabel } from "../stats/modes";
 import { resultsText, TOTALS, totalText } from "../stats/totals";
 import { artImage } from "../ui/art";
 import { icon } from "../ui/icons";
-import { revealFocused } from "../ui/scroll-row";
+import { revealFocused, stepAcrossRow } from "../ui/scroll-row";
 import { emptyState, pageHeading, panel, sectionHeading } from "../ui/panels";
 import { hero } from "./hero";
 import { lastPlayDay, shelf } from "./last-play";
@@ -82,7 +82,9 @@ function dayLine(matches: Match[]): TemplateResult {
 
 /** One row that scrolls sideways. */
 function highlightRow(highlights: Clip[]): TemplateResult {
-  return html`<div class="clip-grid" @focusin=${revealFocused}>${clipCards(highlights, shelf)}</div>`;
+  return html`<div class="clip-grid" @focusin=${revealFocused} @keydown=${stepAcrossRow}>
+    ${clipCards(highlights, shelf)}
+  </div>`;
 }
 
 function lastPlay(highlights: Clip[]): TemplateResult {

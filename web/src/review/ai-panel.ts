@@ -3,6 +3,7 @@ import type { AccountView } from "../api/account";
 import { actionButton } from "../shell/action-buttons";
 import { matchLink } from "../shell/route";
 import type { Match } from "../state/data";
+import { busyState } from "../ui/busy";
 import { errorNote, panel, statusNote } from "../ui/panels";
 import { aiJobOf, mayStartAiReview, runAiReview, type AiJob } from "./ai-job";
 import type { AiFindings, Fact, Finding } from "./ai-result";
@@ -48,7 +49,8 @@ function offer(match: Match, job: AiJob | null): TemplateResult {
       type="button"
       class="button primary"
       data-focus-key=${FOCUS_KEY}
-      ?disabled=${!mayStartAiReview(match)}
+      ?disabled=${!mayStartAiReview(match) && !job?.loading}
+      aria-disabled=${busyState(Boolean(job?.loading))}
       @click=${() => runAiReview(match)}
     >
       ${label}

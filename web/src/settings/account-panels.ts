@@ -4,6 +4,7 @@ import { actionButton } from "../shell/action-buttons";
 import { communityStatus } from "../shell/status-texts";
 import { isCommunityBusy, isPending, runAction } from "../state/actions";
 import { desktop } from "../state/desktop";
+import { busyState } from "../ui/busy";
 import { askInDialog } from "../ui/dialogs";
 import { savedNote } from "../ui/forms";
 import { icon } from "../ui/icons";
@@ -87,7 +88,7 @@ function leavePanel(account: AccountView): TemplateResult {
   const button = html`<button
     type="button"
     class="button danger"
-    ?disabled=${isCommunityBusy()}
+    aria-disabled=${busyState(isCommunityBusy())}
     @click=${() => deleteAccount(account)}
   >
     退会

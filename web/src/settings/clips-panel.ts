@@ -22,7 +22,7 @@ export function clipsPanel(status: DesktopStatus) {
         label: "キル集に Discord の音声を入れる",
         name: "killreel_discord",
         value: isPending(SAVE) ? requested : status.killreel_discord,
-        disabled: isPending(SAVE) || status.quitting,
+        busy: isPending(SAVE) || status.quitting,
         change: save,
       })}
       <p class="hint">

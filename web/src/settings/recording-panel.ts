@@ -7,7 +7,7 @@ import { isPending, runAction } from "../state/actions";
 import { desktop } from "../state/desktop";
 import { desktopChanged, navigated, redraw } from "../state/signals";
 import { choicesOf } from "../ui/controls";
-import { checkField, form, numberField, savedNote, selectField } from "../ui/forms";
+import { checkField, form, numberField, savedNote, selectField, submitButton } from "../ui/forms";
 import { icon } from "../ui/icons";
 import { panel, statusNote } from "../ui/panels";
 import {
@@ -159,16 +159,15 @@ function settingsForm(state: DesktopState, locked: boolean) {
   const { settings, storage } = state.recording;
   if (!settings) return nothing;
   const draft = editor.unsaved ?? draftOf(settings, state.av1_available);
+  const disabled = locked || isPending(SAVE);
   return form(
-    { className: "stack", disabled: locked || isPending(SAVE), submit: save },
+    { className: "stack", disabled, submit: save },
     html`${videoFields(draft, state)} ${qualityDetails(draft, state.quality_choices)} ${audioFields(draft)}
-      ${modeFields(draft)} ${storage && modeFilterNotes(storage)}
-      <div class="toolbar">
-        <button class="button primary" ?disabled=${!editor.unsaved}>
-          ${isPending(SAVE) ? "保存中…" : "録画設定を保存"}
-        </button>
-        ${savedNote(editor.saved && "録画設定を保存しました。")}
-      </div>`,
+    ${modeFields(draft)} ${storage && modeFilterNotes(storage)}`,
+    html`<div class="toolbar">
+      ${submitButton(isPending(SAVE) ? "保存中…" : "録画設定を保存", { refused: disabled || !editor.unsaved })}
+      ${savedNote(editor.saved && "録画設定を保存しました。")}
+    </div>`,
   );
 }
 

@@ -3,10 +3,13 @@ import { repeat } from "lit-html/directives/repeat.js";
 import type { AccountView, RiotId } from "../api/account";
 import type { RiotIdCandidate } from "../api/community";
 import { isCommunityBusy, runCommunityAction } from "../state/actions";
-import { sessionEnded } from "../state/signals";
+import { navigated, sessionEnded } from "../state/signals";
 import { askToConfirm } from "../ui/dialogs";
-import { checkField, form, textField } from "../ui/forms";
+import { busyState } from "../ui/busy";
+import { checkField, form, submitButton, textField } from "../ui/forms";
 import { panel, statusNote } from "../ui/panels";
+
+const PANEL = ".riot-ids";
 
 const search = { text: "", candidate: null as RiotIdCandidate | null, consent: false };
 
@@ -30,9 +33,45 @@ function select({ rid }: RiotId): void {
   void runCommunityAction(`community_select_${rid}`, { type: "select_riot_id", rid });
 }
 
-async function remove(riotId: RiotId): Promise<void> {
+/** The row of a removal, which hands the focus on once a redraw has taken it away. */
+let leaving: { row: Element; heir: () => HTMLElement | null } | null = null;
+
+navigated.on(() => (leaving = null));
+
+async function remove(riotId: RiotId, press: Event): Promise<void> {
+  const row = (press.currentTarget as Element).closest("li")!;
   if (!(await askToConfirm(`${fullName(riotId)} の登録を外しますか？`, "外す"))) return;
+  leaving = { row, heir: heirOf(row) };
   await runCommunityAction(`community_remove_${riotId.rid}`, { type: "remove_riot_id", rid: riotId.rid });
+  handFocusOnFromRemovedRow();
+}
+
+/**
+ * After each redraw: unless the user has put the focus elsewhere meanwhile. Removing the chosen Riot ID
+ * chooses another, a change of account that empties the screen until the account's state is in again.
+ */
+export function handFocusOnFromRemovedRow(): void {
+  if (!leaving || leaving.row.isConnected || !document.querySelector(PANEL)) return;
+  const { heir } = leaving;
+  leaving = null;
+  const active = document.activeElement;
+  if (!active || active === document.body || active.id === "main") heir()?.focus();
+}
+
+/**
+ * Once the row has gone, its place in the list is the next row's, whose first button takes the focus; after
+ * the last row, the heading above the list does.
+ */
+function heirOf(row: Element): () => HTMLElement | null {
+  const index = [...row.parentElement!.children].indexOf(row);
+  return () => {
+    const panel = document.querySelector(PANEL);
+    const next = panel?.querySelectorAll(".row-list > li")[index];
+    if (next) return next.querySelector("button");
+    const heading = panel?.querySelector<HTMLElement>("h2");
+    if (heading && !heading.hasAttribute("tabindex")) heading.tabIndex = -1;
+    return heading ?? null;
+  };
 }
 
 function findCandidate({ generation }: AccountView): void {
@@ -68,7 +107,7 @@ function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): Tem
             type="button"
             class="button"
             data-focus-key=${focusKey(riotId)}
-            ?disabled=${busy}
+            aria-disabled=${busyState(busy)}
             @click=${() => select(riotId)}
           >
             選ぶ
@@ -78,8 +117,9 @@ function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): Tem
       type="button"
       class="button danger"
       data-focus-key=${focusKey(riotId)}
-      ?disabled=${busy || offline}
-      @click=${() => remove(riotId)}
+      ?disabled=${offline}
+      aria-disabled=${busyState(busy)}
+      @click=${(press: Event) => remove(riotId, press)}
     >
       外す
     </button>
@@ -104,7 +144,8 @@ function candidateCard(candidate: RiotIdCandidate): TemplateResult {
         type="button"
         class="button primary"
         data-focus-key=${focusKey(candidate)}
-        ?disabled=${!search.consent || isCommunityBusy()}
+        ?disabled=${!search.consent}
+        aria-disabled=${busyState(isCommunityBusy())}
         @click=${() => register(candidate)}
       >
         登録
@@ -115,6 +156,7 @@ function candidateCard(candidate: RiotIdCandidate): TemplateResult {
 
 export function riotIdPanel(account: AccountView): TemplateResult {
   const offline = account.state === "offline_grace";
+  const searchDisabled = offline || isCommunityBusy();
   const rows = repeat(
     account.riot_ids,
     ({ rid }) => rid,
@@ -130,15 +172,16 @@ export function riotIdPanel(account: AccountView): TemplateResult {
         : statusNote("info", "Riot ID を登録してください。")
     }
     ${form(
-      { disabled: offline || isCommunityBusy(), submit: () => findCandidate(account) },
-      html`${textField({
-          label: "名前#タグ",
-          name: "riot_id",
-          value: search.text,
-          required: true,
-          maxLength: 64,
-          change: restartSearch,
-        })} <button class="button">検索</button>`,
+      { disabled: searchDisabled, submit: () => findCandidate(account) },
+      textField({
+        label: "名前#タグ",
+        name: "riot_id",
+        value: search.text,
+        required: true,
+        maxLength: 64,
+        change: restartSearch,
+      }),
+      submitButton("検索", { refused: searchDisabled, primary: false }),
     )}
     ${search.candidate && !offline ? candidateCard(search.candidate) : nothing}`,
   );

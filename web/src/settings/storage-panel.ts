@@ -4,7 +4,7 @@ import { BYTES_PER_GB, gigabytes } from "../format/numbers";
 import { isPending, runAction } from "../state/actions";
 import { navigated } from "../state/signals";
 import { bar } from "../ui/charts";
-import { form, numberField, savedNote } from "../ui/forms";
+import { form, numberField, savedNote, submitButton } from "../ui/forms";
 import { errorNote, panel, statusNote } from "../ui/panels";
 
 const SAVE = "set_storage_limit";
@@ -23,18 +23,17 @@ function save(): void {
 }
 
 function limitForm(storage: StorageUi, state: DesktopState): TemplateResult {
+  const disabled = isPending(SAVE) || state.recording.quitting;
   return form(
-    { disabled: isPending(SAVE) || state.recording.quitting, submit: save },
-    html`${numberField({
-        label: "容量の上限（GB）",
-        name: "limit_gb",
-        value: limit.typed ?? String(storage.limit_gb),
-        range: [1, state.max_storage_limit_gb],
-        change: (typed) => Object.assign(limit, { typed, saved: false }),
-      })}
-      <button class="button primary" ?disabled=${limit.typed === null}>
-        ${isPending(SAVE) ? "保存中…" : "上限を保存"}
-      </button>`,
+    { disabled, submit: save },
+    numberField({
+      label: "容量の上限（GB）",
+      name: "limit_gb",
+      value: limit.typed ?? String(storage.limit_gb),
+      range: [1, state.max_storage_limit_gb],
+      change: (typed) => Object.assign(limit, { typed, saved: false }),
+    }),
+    submitButton(isPending(SAVE) ? "保存中…" : "上限を保存", { refused: disabled || limit.typed === null }),
   );
 }
 

@@ -9,14 +9,15 @@ const LABEL = "管理画面のテーマ";
 export function themePanel(status: DesktopStatus): TemplateResult {
   return panel(
     { title: "画面の色" },
-    html`<fieldset class="setting-row" ?disabled=${!canChangeTheme() || status.quitting}>
+    html`<div class="setting-row">
       <span>${LABEL}</span>
       ${segmented({
         label: LABEL,
         choices: choicesOf({ dark: "ダーク", light: "ライト" }),
         selected: themeInForce(),
+        refused: !canChangeTheme() || status.quitting,
         pick: changeTheme,
       })}
-    </fieldset>`,
+    </div>`,
   );
 }

@@ -1,5 +1,6 @@
 import { html, type TemplateResult } from "lit-html";
 import { isPending, runAction, runCommunityAction } from "../state/actions";
+import { busyState } from "../ui/busy";
 
 /** The actions that need no input, by their id. */
 const ACTIONS = {
@@ -18,7 +19,7 @@ export type ActionId = keyof typeof ACTIONS;
 
 /**
  * A button whose action replaces it by another shares a `focusKey` with that one, which then takes the
- * focus over.
+ * focus over. One that may not be pressed now keeps its place in the tab order, and the focus while it runs.
  */
 export function actionButton(
   id: ActionId,
@@ -29,7 +30,7 @@ export function actionButton(
     type="button"
     class="button ${primary ? "primary" : ""}"
     data-focus-key=${focusKey}
-    ?disabled=${disabled || isPending(id)}
+    aria-disabled=${busyState(disabled || isPending(id))}
     @click=${ACTIONS[id]}
   >
     ${label}

@@ -7,6 +7,7 @@ import {
   redrawRequested,
   sessionEnded,
 } from "../state/signals";
+import { refuseBusyPresses } from "../ui/busy";
 import { isPlainClick } from "../ui/controls";
 import { dismissQuestions } from "../ui/dialogs";
 import { closeDropdownOnOutsideClick, dismissDropdown } from "../ui/dropdown";
@@ -71,6 +72,7 @@ export function startDashboard(screens: Screens): void {
   redrawRequested.on(() => renderer.draw());
   firstLoadFinished.on(() => renderer.land());
   sessionEnded.on(dismissQuestions);
+  refuseBusyPresses();
   document.addEventListener("click", handleLinkClick);
   document.addEventListener("click", closeDropdownOnOutsideClick);
   document.addEventListener("keydown", handleEscape);

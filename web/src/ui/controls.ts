@@ -1,4 +1,5 @@
 import { html, nothing, type TemplateResult } from "lit-html";
+import { busyState } from "./busy";
 
 export type Choice<Value> = readonly [value: Value, label: unknown];
 
@@ -29,22 +30,55 @@ export function linkTabs<Value>(tabs: Choices<Value> & { link(value: Value): str
   </nav>`;
 }
 
+/**
+ * One stop of the tab order, the chosen tab. The arrow keys choose the tab beside it, going round from either
+ * end, and Home and End the first and last; the focus goes with the choice.
+ */
 export function actionTabs<Value>({ label, choices, selected, pick }: Picker<Value>): TemplateResult {
-  return html`<div class="tabs" role="tablist" aria-label=${label}>
+  const moveByKey = (event: KeyboardEvent) => {
+    const tabs = [...(event.currentTarget as HTMLElement).querySelectorAll<HTMLElement>('[role="tab"]')];
+    const from = tabs.indexOf(event.target as HTMLElement);
+    const count = tabs.length;
+    const steps: Record<string, number> = {
+      ArrowLeft: from - 1 + count,
+      ArrowRight: from + 1,
+      Home: 0,
+      End: -1,
+    };
+    if (from < 0 || !(event.key in steps)) return;
+    const to = (steps[event.key]! + count) % count;
+    event.preventDefault();
+    pick(choices[to]![0]);
+    tabs[to]!.focus();
+  };
+  return html`<div class="tabs" role="tablist" aria-label=${label} @keydown=${moveByKey}>
     ${choices.map(
       ([value, text]) =>
-        html`<button type="button" role="tab" aria-selected=${value === selected} @click=${() => pick(value)}>
+        html`<button
+          type="button"
+          role="tab"
+          aria-selected=${value === selected}
+          tabindex=${value === selected ? 0 : -1}
+          @click=${() => pick(value)}
+        >
           ${text}
         </button>`,
     )}
   </div>`;
 }
 
-export function segmented<Value>({ label, choices, selected, pick }: Picker<Value>): TemplateResult {
+/** `refused` while a choice is on its way, or none may be made. */
+export function segmented<Value>(options: Picker<Value> & { refused?: boolean }): TemplateResult {
+  const { label, choices, selected, refused = false, pick } = options;
   return html`<div class="segmented" role="group" aria-label=${label}>
     ${choices.map(
       ([value, text]) =>
-        html`<button type="button" aria-pressed=${value === selected} @click=${() => pick(value)}>
+        html`<button
+          type="button"
+          aria-pressed=${value === selected}
+          aria-disabled=${busyState(refused)}
+          @click=${() => pick(value)}
+        >
           ${text}
         </button>`,
     )}

@@ -1,6 +1,7 @@
 import { html, nothing, type TemplateResult } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { redraw } from "../state/signals";
+import { busyState } from "./busy";
 import type { Choice } from "./controls";
 import { icon } from "./icons";
 
@@ -83,12 +84,13 @@ export function selectField<Value extends string>(
   </label>`;
 }
 
-export function checkField(field: Field<boolean> & { disabled?: boolean }): TemplateResult {
+/** `busy` while the change is on its way: the box keeps the focus and refuses another. */
+export function checkField(field: Field<boolean> & { busy?: boolean }): TemplateResult {
   return html`<label class="check">
     <input
       type="checkbox"
       name=${field.name}
-      ?disabled=${field.disabled}
+      aria-disabled=${busyState(field.busy ?? false)}
       .checked=${live(field.value)}
       @change=${onEdit(field, (input) => input.checked)}
     />
@@ -96,17 +98,33 @@ export function checkField(field: Field<boolean> & { disabled?: boolean }): Temp
   </label>`;
 }
 
+/**
+ * The fields are disabled while the form is; its buttons, `actions`, lie outside them, so that one that sends
+ * the form keeps the focus while its work runs (see `submitButton`).
+ */
 export function form(
   options: { className?: string; disabled: boolean; submit(form: HTMLFormElement): void },
   fields: TemplateResult,
+  actions: TemplateResult,
 ): TemplateResult {
   const submit = (event: SubmitEvent) => {
     event.preventDefault();
-    options.submit(event.currentTarget as HTMLFormElement);
+    if (!options.disabled) options.submit(event.currentTarget as HTMLFormElement);
   };
-  return html`<form @submit=${submit}>
-    <fieldset class=${options.className ?? "field-row"} ?disabled=${options.disabled}>${fields}</fieldset>
+  return html`<form class=${options.className ?? "field-row"} @submit=${submit}>
+    <fieldset class="form-fields" ?disabled=${options.disabled}>${fields}</fieldset>
+    ${actions}
   </form>`;
+}
+
+/** `refused` while the form is disabled or has nothing to send. */
+export function submitButton(
+  label: string,
+  { refused, primary = true }: { refused: boolean; primary?: boolean },
+) {
+  return html`<button class="button ${primary ? "primary" : ""}" aria-disabled=${busyState(refused)}>
+    ${label}
+  </button>`;
 }
 
 /** Shows why a field is refused, in the browser's own bubble, until the field is edited. */

@@ -2,7 +2,7 @@ import { html, nothing } from "lit-html";
 import type { Frame, FrameComparison } from "../frame-comparison";
 import type { Review } from "../review";
 import { frameTimeText } from "../wording";
-import { focusAfterLoad } from "./focus-handover";
+import { busyState, focusAfterLoad } from "./focus-handover";
 
 const SHOWN_PAIR = '[data-tactical="pair"][aria-pressed="true"]';
 
@@ -57,7 +57,7 @@ function stills(review: Review) {
 export function comparisonView(review: Review) {
   const { comparison } = review;
   const hasFrames = comparison.frames.length > 0;
-  const disabled = comparison.obstacle !== "" || comparison.loading;
+  const obstructed = comparison.obstacle !== "";
   return html`<section class="tactical-block">
     <div class="toolbar">
       <button
@@ -65,8 +65,11 @@ export function comparisonView(review: Review) {
         class="button"
         data-tactical="frames"
         ?hidden=${hasFrames}
-        ?disabled=${disabled}
-        @click=${(press: Event) => focusAfterLoad(press, comparison.open(), [SHOWN_PAIR, '[data-tactical="frames"]'])}
+        ?disabled=${obstructed}
+        aria-disabled=${busyState(comparison.loading)}
+        @click=${(press: Event) =>
+          comparison.loading ||
+          focusAfterLoad(press, comparison.open(), [SHOWN_PAIR, '[data-tactical="frames"]'])}
       >
         録画から比較を開く
       </button>
@@ -74,8 +77,10 @@ export function comparisonView(review: Review) {
         type="button"
         class="button"
         data-tactical="compare-playhead"
-        ?disabled=${disabled}
+        ?disabled=${obstructed}
+        aria-disabled=${busyState(comparison.loading)}
         @click=${(press: Event) =>
+          comparison.loading ||
           focusAfterLoad(press, comparison.openAtPlayhead(), [
             SHOWN_PAIR,
             '[data-tactical="compare-playhead"]',
