@@ -238,8 +238,7 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     // record's content in the meantime.
     if (replace_live_record(paths, record) || replace_live_record(paths, record))
         return {};
-    TRY(write_recording_meta(paths.final_json, record, platform::RefusedContent::IsPublished));
-    return {};
+    return write_recording_meta(paths.final_json, record, platform::RefusedContent::IsPublished);
 }
 
 std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder) {
