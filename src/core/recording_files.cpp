@@ -115,7 +115,7 @@ std::optional<RecordingMeta> running_record(const FoundRecord& live, std::string
 /// it may still hold what a person could use; it is never deleted.
 Result<void> set_aside(const Path& record) {
     Path aside = with_suffix(record, ".unreadable");
-    for (int counter = 2; !is_missing(aside); ++counter)
+    for (int counter = 2; platform::link_info(aside); ++counter)
         aside = with_suffix(record, fmt::format(".unreadable_{}", counter));
     TRY(platform::rename_durably(record, aside));
     return {};
