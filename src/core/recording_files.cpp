@@ -121,20 +121,11 @@ Result<void> set_aside(const Path& record) {
     return {};
 }
 
-/// The live record goes only once the closing record is surely on the disk: until then a cut could take
-/// the closing record's content and leave nothing that names the recording. The record is written anew
-/// each time rather than its flush asked for again, since a disk that refused a flush may report the same
-/// lost pages as clean to the next one.
-bool replace_live_record(const RecordingPaths& paths, const RecordingMeta& record) {
-    if (!write_recording_meta(paths.final_json, record))
-        return false;
-    platform::remove_durably(paths.recording_json).ignore();
-    return true;
-}
-
-/// A cut between a recording's finished record and its live record's removal leaves both. A readable record
-/// that says the recording ended closes it: the video takes the name that the record gives it, where the
-/// cut kept the record and not the video's rename, and the live record goes once the record is saved.
+/// A cut between a recording's finished record and its live record's removal leaves both, as does a disk
+/// that refused the finished record's flush. A readable record that says the recording ended closes it:
+/// the video takes the name that the record gives it, where the cut kept the record and not the video's
+/// rename, and the live record goes only once the record is surely on the disk, since until then a cut
+/// could take the record's content and leave nothing that names the recording.
 void settle_closed_recording(const RecordingPaths& paths, std::string_view stem,
                              const RecordingMeta& closed) {
     if (closed.status == recording_status::running)
@@ -142,8 +133,13 @@ void settle_closed_recording(const RecordingPaths& paths, std::string_view stem,
     if (video_at(paths) == VideoAt::LiveName && closed.file == std::string(stem) + ".mp4" &&
         !platform::publish_file(paths.recording_mp4, paths.final_mp4))
         return;
-    if (is_missing(paths.recording_mp4))
-        replace_live_record(paths, closed);
+    if (!is_missing(paths.recording_mp4))
+        return;
+    // Whether the disk took the record's content when it was published is not known here, and a flush
+    // asked for now would prove nothing: a disk that refused one may report the same lost pages as clean
+    // to the next. A new save that reaches the disk does; a refused one keeps the record as it was.
+    if (write_recording_meta(paths.final_json, closed))
+        platform::remove_durably(paths.recording_json).ignore();
 }
 
 std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_view stem) {
@@ -231,14 +227,17 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     else
         record.file.clear();
 
-    // A refused flush may be a passing fault, and is tried once more. Should the disk refuse that flush
-    // too, the record is published all the same, so that the recording is finished in the library and not
-    // left for the next start to close as 中断; the live record then stays for the start to remove, once
-    // a save of the record has reached the disk, and to recover the recording from should a cut take the
-    // record's content in the meantime.
-    if (replace_live_record(paths, record) || replace_live_record(paths, record))
-        return {};
-    return write_recording_meta(paths.final_json, record, platform::RefusedContent::IsPublished);
+    // The final record is the first under its name, and is published whatever its flush answered, so that
+    // the recording is finished in the library rather than left for the next start to close as 中断. The
+    // live record goes once the disk took the record's content. Until then it is what recovers the
+    // recording should a cut take that content, and the next start removes it after a save of the record
+    // that reaches the disk: asking again here would prove nothing, and the disk that refused one flush
+    // is likely to refuse the next.
+    const platform::ContentFlush flush = TRY(platform::publish_atomically(
+        paths.final_json, with_extension(paths.final_json, "json.tmp"), recording_meta_json(record)));
+    if (flush == platform::ContentFlush::Taken)
+        platform::remove_durably(paths.recording_json).ignore();
+    return {};
 }
 
 std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder) {

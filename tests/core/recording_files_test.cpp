@@ -210,27 +210,23 @@ TEST(RecordingFiles, FinalisingIsFinishedAtOnceWhateverTheFlushesAnswer) {
         });
 }
 
-// One refused flush is made good at once; while the disk refuses them all, the live record is what keeps the
-// recording in the library should a cut take the closing record's content, which the disk never confirmed.
+// While the disk has not taken the closing record's content, the live record is what keeps the recording in
+// the library should a cut take that content.
 TEST(RecordingFiles, TheLiveRecordStaysUntilTheClosingRecordIsOnTheDisk) {
     const ScratchFolder folder;
     const RecordingPaths paths = recording_paths_for_stem(folder.path(), stem);
-    const auto finalize = [&](std::int64_t refused_flush, FileFaults::Mode mode) {
+    const auto finalize_on_a_failing_disk = [&] {
         RecordingMeta record = live_record();
         folder.write(stem + ".recording.mp4", "video");
         folder.write(stem + ".recording.json", recording_meta_json(record));
         record.status = "完了";
-        const FileFaults faults(refused_flush, mode, FileFaults::Target::FailedFlushes);
+        const FileFaults faults(1, FileFaults::Mode::ForGood, FileFaults::Target::FailedFlushes);
         must(finalize_recording_files(paths, record));
-        return faults.triggered();
     };
-    for (std::int64_t flush = 1; finalize(flush, FileFaults::Mode::Once); ++flush)
-        EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4")) << flush;
-
     const auto stored_status = [&] { return load_recent_recordings(folder.path()).at(0).status; };
     for (const bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "cut" : "not cut");
-        finalize(1, FileFaults::Mode::ForGood);
+        finalize_on_a_failing_disk();
         EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4", stem + ".recording.json"));
         EXPECT_EQ(stored_status(), "完了");
         {
