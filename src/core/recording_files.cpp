@@ -40,6 +40,10 @@ std::vector<platform::DirectoryEntry> entries_of(const Path& folder) {
     return platform::list_directory(folder).value_or(std::vector<platform::DirectoryEntry>());
 }
 
+Path temporary_of(const Path& record) {
+    return with_extension(record, "json.tmp");
+}
+
 Result<RecordingMeta> read_recording_meta(const Path& path) {
     return parse_recording_meta(TRY(platform::read_file(path)));
 }
@@ -208,8 +212,8 @@ std::optional<MediaStamp> media_stamp_of(const platform::FileInfo& video) {
 
 Result<void> write_recording_meta(const Path& path, const RecordingMeta& record,
                                   platform::RefusedContent refused) {
-    return platform::write_file_atomically(path, with_extension(path, "json.tmp"),
-                                           recording_meta_json(record), platform::OpenMode::Replace, refused);
+    return platform::write_file_atomically(path, temporary_of(path), recording_meta_json(record),
+                                           platform::OpenMode::Replace, refused);
 }
 
 Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record) {
@@ -234,7 +238,7 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     // that reaches the disk: asking again here would prove nothing, and the disk that refused one flush
     // is likely to refuse the next.
     const platform::ContentFlush flush = TRY(platform::publish_atomically(
-        paths.final_json, with_extension(paths.final_json, "json.tmp"), recording_meta_json(record)));
+        paths.final_json, temporary_of(paths.final_json), recording_meta_json(record)));
     if (flush == platform::ContentFlush::Taken)
         platform::remove_durably(paths.recording_json).ignore();
     return {};

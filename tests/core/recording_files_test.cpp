@@ -267,6 +267,7 @@ TEST(RecordingFiles, RecoveryRepairsWhatACutLeftOfARecording) {
     const std::string running = recording_meta_json(live_record());
     const Case cases[] = {
         {"a live record without a video", running, {}, "中断", {".json"}},
+        {"a live record that does not read, without a video", "{", {}, "中断", {".json"}},
         {"a live record that does not read, beside its growing video",
          "{\"file\": ",
          {{".recording.mp4", "video"}},
