@@ -3,6 +3,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "mp4/video_length.hpp"
+#include "platform/clock.hpp"
 #include "platform/files.hpp"
 
 #include <algorithm>
@@ -39,45 +40,139 @@ std::vector<platform::DirectoryEntry> entries_of(const Path& folder) {
     return platform::list_directory(folder).value_or(std::vector<platform::DirectoryEntry>());
 }
 
+Path temporary_of(const Path& record) {
+    return with_extension(record, "json.tmp");
+}
+
 Result<RecordingMeta> read_recording_meta(const Path& path) {
     return parse_recording_meta(TRY(platform::read_file(path)));
 }
 
-/// The crash came before the video got its final name, or just after.
-bool looks_interrupted(const RecordingPaths& paths) {
-    const bool has_one_video = (is_plain_file(paths.recording_mp4) && is_missing(paths.final_mp4)) ||
-                               (is_missing(paths.recording_mp4) && is_plain_file(paths.final_mp4));
-    return has_one_video && is_plain_file(paths.recording_json) && is_missing(paths.final_json);
+/// A record as the start finds it. Only one that reads and does not parse is known to be what a cut left of
+/// it: one that cannot be read at all, or is no plain file, is left for a later start.
+struct FoundRecord {
+    enum class State { Missing, Garbled, Doubtful, Read } state;
+    std::optional<RecordingMeta> record;
+};
+
+FoundRecord find_record(const Path& path) {
+    using enum FoundRecord::State;
+    if (is_missing(path))
+        return {Missing};
+    if (!is_plain_file(path))
+        return {Doubtful};
+    const Result<std::string> bytes = platform::read_file(path);
+    if (!bytes)
+        return {Doubtful};
+    Result<RecordingMeta> record = parse_recording_meta(*bytes);
+    return record ? FoundRecord{Read, std::move(*record)} : FoundRecord{Garbled};
+}
+
+enum class VideoAt { LiveName, FinalName, Neither, Doubtful };
+
+/// The crash came before the video got its final name, or just after, or before the recorder made it.
+VideoAt video_at(const RecordingPaths& paths) {
+    if (is_plain_file(paths.recording_mp4) && is_missing(paths.final_mp4))
+        return VideoAt::LiveName;
+    if (is_plain_file(paths.final_mp4) && is_missing(paths.recording_mp4))
+        return VideoAt::FinalName;
+    return is_missing(paths.recording_mp4) && is_missing(paths.final_mp4) ? VideoAt::Neither
+                                                                          : VideoAt::Doubtful;
+}
+
+/// The start that one of our names was made from, in the offset that this system's zone had then.
+std::optional<DateTime> start_named_by(std::string_view stem) {
+    const std::string_view text = strip_prefix(stem, stem_prefix).value_or("");
+    if (text.size() < std::string_view("2025-03-14_21-05-09").size())
+        return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t digits) {
+        return parse_integer<int>(text.substr(at, digits)).value_or(-1);
+    };
+    return platform::from_local(
+        {number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)});
+}
+
+/// What a live record would have said, for one that a cut left unreadable: its name still tells when
+/// the recording began, and the video how far it got. Only a name that we would have given it counts.
+std::optional<RecordingMeta> record_from_name(std::string_view stem) {
+    const std::optional<DateTime> start = start_named_by(stem);
+    if (!start)
+        return std::nullopt;
+    RecordingMeta record{.file = std::string(stem) + ".mp4",
+                         .status = std::string(recording_status::running),
+                         .started_at = format_rfc3339(*start)};
+    return recording_start_from_name(record, stem) ? std::optional(std::move(record)) : std::nullopt;
+}
+
+/// The record of a recording that was running, from its live record or, where that does not read, from
+/// its name.
+std::optional<RecordingMeta> running_record(const FoundRecord& live, std::string_view stem) {
+    if (live.state == FoundRecord::State::Garbled)
+        return record_from_name(stem);
+    if (live.state != FoundRecord::State::Read || live.record->status != recording_status::running ||
+        !recording_start_from_name(*live.record, stem))
+        return std::nullopt;
+    return live.record;
+}
+
+/// Moves a record that does not read out of the way under a name that no reader takes for a record, since
+/// it may still hold what a person could use; it is never deleted.
+Result<void> set_aside(const Path& record) {
+    Path aside = with_suffix(record, ".unreadable");
+    for (int counter = 2; platform::link_info(aside); ++counter)
+        aside = with_suffix(record, fmt::format(".unreadable_{}", counter));
+    TRY(platform::rename_durably(record, aside));
+    return {};
+}
+
+/// A cut between a recording's finished record and its live record's removal leaves both, as does a disk
+/// that refused the finished record's flush. A readable record that says the recording ended closes it:
+/// the video takes the name that the record gives it, where the cut kept the record and not the video's
+/// rename, and the live record goes only once the record is surely on the disk, since until then a cut
+/// could take the record's content and leave nothing that names the recording.
+void settle_closed_recording(const RecordingPaths& paths, std::string_view stem,
+                             const RecordingMeta& closed) {
+    if (closed.status == recording_status::running)
+        return;
+    if (video_at(paths) == VideoAt::LiveName && closed.file == std::string(stem) + ".mp4" &&
+        !platform::publish_file(paths.recording_mp4, paths.final_mp4))
+        return;
+    if (!is_missing(paths.recording_mp4))
+        return;
+    // Whether the disk took the record's content when it was published is not known here, and a flush
+    // asked for now would prove nothing: a disk that refused one may report the same lost pages as clean
+    // to the next. A new save that reaches the disk does; a refused one keeps the record as it was.
+    if (write_recording_meta(paths.final_json, closed))
+        platform::remove_durably(paths.recording_json).ignore();
 }
 
 std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_view stem) {
+    using enum FoundRecord::State;
     const RecordingPaths paths = recording_paths_for_stem(folder, stem);
-    if (!looks_interrupted(paths))
+    if (!is_plain_file(paths.recording_json))
         return std::nullopt;
-    std::optional<RecordingMeta> record = read_recording_meta(paths.recording_json).ok();
-    if (!record || record->status != recording_status::running || !recording_start_from_name(*record, stem))
+    const FoundRecord closed = find_record(paths.final_json);
+    if (closed.state == Read) {
+        settle_closed_recording(paths, stem, *closed.record);
+        return std::nullopt;
+    }
+    const VideoAt video = video_at(paths);
+    std::optional<RecordingMeta> record = running_record(find_record(paths.recording_json), stem);
+    if (closed.state == Doubtful || video == VideoAt::Doubtful || !record)
+        return std::nullopt;
+    // What the cut left of the record that was closing the recording: the live record still tells of it.
+    if (closed.state == Garbled && !set_aside(paths.final_json))
         return std::nullopt;
 
     record->status = recording_status::interrupted;
     record->stop_reason = record->stop_reason.value_or("アプリが録画中に終了した");
     // The live record holds no length until the recording ends: the video alone knows how far it got.
-    const Path& video = is_plain_file(paths.recording_mp4) ? paths.recording_mp4 : paths.final_mp4;
-    if (const std::optional<mp4::VideoLength> length = mp4::read_video_length(video)) {
+    const Path& video_path = video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4;
+    if (const std::optional<mp4::VideoLength> length = mp4::read_video_length(video_path)) {
         record->duration_sec = length->seconds;
         record->frames = length->frames;
     }
     return finalize_recording_files(paths, *record) ? record : std::nullopt;
-}
-
-/// A cut between a recording's finished record and its live record's removal leaves both. Only a record
-/// that reads as closed replaces the live one, and only once no video is still being recorded.
-void remove_closed_live_record(const RecordingPaths& paths) {
-    if (!is_plain_file(paths.recording_json) || !is_missing(paths.recording_mp4) ||
-        !is_plain_file(paths.final_json))
-        return;
-    const std::optional<RecordingMeta> closed = read_recording_meta(paths.final_json).ok();
-    if (closed && closed->status != recording_status::running)
-        platform::remove_durably(paths.recording_json).ignore();
 }
 
 } // namespace
@@ -117,8 +212,8 @@ std::optional<MediaStamp> media_stamp_of(const platform::FileInfo& video) {
 
 Result<void> write_recording_meta(const Path& path, const RecordingMeta& record,
                                   platform::RefusedContent refused) {
-    return platform::write_file_atomically(path, with_extension(path, "json.tmp"),
-                                           recording_meta_json(record), platform::OpenMode::Replace, refused);
+    return platform::write_file_atomically(path, temporary_of(path), recording_meta_json(record),
+                                           platform::OpenMode::Replace, refused);
 }
 
 Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record) {
@@ -136,10 +231,16 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     else
         record.file.clear();
 
-    // The final record is the first under its name, and the live one goes once it is there: kept out
-    // after a refused flush, it would leave the recording to be closed as 中断 at the next start.
-    TRY(write_recording_meta(paths.final_json, record, platform::RefusedContent::IsPublished));
-    platform::remove_durably(paths.recording_json).ignore();
+    // The final record is the first under its name, and is published whatever its flush answered, so that
+    // the recording is finished in the library rather than left for the next start to close as 中断. The
+    // live record goes once the disk took the record's content. Until then it is what recovers the
+    // recording should a cut take that content, and the next start removes it after a save of the record
+    // that reaches the disk: asking again here would prove nothing, and the disk that refused one flush
+    // is likely to refuse the next.
+    const platform::ContentFlush flush = TRY(platform::publish_atomically(
+        paths.final_json, temporary_of(paths.final_json), recording_meta_json(record)));
+    if (flush == platform::ContentFlush::Taken)
+        platform::remove_durably(paths.recording_json).ignore();
     return {};
 }
 
@@ -153,8 +254,6 @@ std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder) {
     for (const std::string& stem : stems)
         if (std::optional<RecordingMeta> record = recover_recording(folder, stem))
             recovered.push_back(std::move(*record));
-        else
-            remove_closed_live_record(recording_paths_for_stem(folder, stem));
     return recovered;
 }
 

@@ -37,10 +37,12 @@ Result<void>
 write_recording_meta(const Path& path, const RecordingMeta& record,
                      platform::RefusedContent refused = platform::RefusedContent::KeepsTheOldFile);
 
-/// Gives the files their final names and fills in the record's `file` and `media_stamp`.
+/// Gives the files their final names and fills in the record's `file` and `media_stamp`. The live record
+/// stays, for the next start, while the disk has taken no save of the final one.
 Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record);
 
-/// Closes the recordings that were running when the application died, and gives their records.
+/// Closes the recordings that were running when the application died, and gives their records. Those
+/// that were closed already, but whose files a cut left half renamed, are finished and not given.
 std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder);
 
 /// The finished records that can be read, newest first.

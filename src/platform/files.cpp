@@ -7,6 +7,24 @@ Path folder_of(const Path& path) {
     return path.has_parent_path() ? path.parent_path() : Path(".");
 }
 
+Result<ContentFlush> write_and_replace(const Path& path, const Path& temporary, std::string_view bytes,
+                                       OpenMode mode, RefusedContent refused) {
+    Result<void> flushed;
+    {
+        File file = TRY(File::open(temporary, mode));
+        TRY(file.write(bytes));
+        flushed = file.sync();
+    }
+    // A disk that reported a write error may have dropped the content already: renamed into place, it
+    // would take the old content with it, with or without a cut.
+    if (!flushed && refused == RefusedContent::KeepsTheOldFile) {
+        remove_file(temporary).ignore();
+        return fail(std::string(content_refused), flushed.error().kind);
+    }
+    TRY(replace_durably(temporary, path));
+    return flushed ? ContentFlush::Taken : ContentFlush::Refused;
+}
+
 } // namespace
 
 Result<std::string> File::read_all() const {
@@ -47,20 +65,13 @@ Result<void> write_file(const Path& path, std::string_view bytes, OpenMode mode)
 
 Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
                                    OpenMode mode, RefusedContent refused) {
-    Result<void> flushed;
-    {
-        File file = TRY(File::open(temporary, mode));
-        TRY(file.write(bytes));
-        flushed = file.sync();
-    }
-    // A disk that reported a write error may have dropped the content already: renamed into place, it
-    // would take the old content with it, with or without a cut.
-    if (!flushed && refused == RefusedContent::KeepsTheOldFile) {
-        remove_file(temporary).ignore();
-        return fail(std::string(content_refused), flushed.error().kind);
-    }
-    TRY(replace_durably(temporary, path));
+    TRY(write_and_replace(path, temporary, bytes, mode, refused));
     return {};
+}
+
+Result<ContentFlush> publish_atomically(const Path& path, const Path& temporary, std::string_view bytes,
+                                        OpenMode mode) {
+    return write_and_replace(path, temporary, bytes, mode, RefusedContent::IsPublished);
 }
 
 Result<Durability> replace_durably(const Path& temporary, const Path& path) {

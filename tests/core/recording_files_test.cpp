@@ -198,8 +198,11 @@ TEST(RecordingFiles, FinalisingIsFinishedAtOnceWhateverTheFlushesAnswer) {
         },
         [&] { must(finalize_recording_files(recording_paths_for_stem(folder->path(), stem), record)); },
         [&] {
-            EXPECT_THAT(folder->files(), ElementsAre(stem + ".json", stem + ".mp4"));
+            // A live record that stays until the closing record is surely on the disk is removed at the
+            // next start, which finds the recording finished.
+            EXPECT_EQ(load_recent_recordings(folder->path()).at(0).status, "完了");
             EXPECT_TRUE(recover_interrupted_recordings(folder->path()).empty());
+            EXPECT_THAT(folder->files(), ElementsAre(stem + ".json", stem + ".mp4"));
             const RecordingMeta stored = load_recent_recordings(folder->path()).at(0);
             EXPECT_EQ(stored.status, "完了");
             EXPECT_EQ(stored.duration_sec, 1234.5);
@@ -207,17 +210,154 @@ TEST(RecordingFiles, FinalisingIsFinishedAtOnceWhateverTheFlushesAnswer) {
         });
 }
 
-TEST(RecordingFiles, RecoveryLeavesDoubtfulFilesAlone) {
-    // The last: a finished record that does not read may be what a cut left of it.
-    const std::vector<std::vector<std::string>> neighbours = {
-        {}, {".recording.mp4", ".mp4"}, {".recording.mp4", ".json"}, {".mp4", ".json"}};
-    for (const std::vector<std::string>& suffixes : neighbours) {
+// While the disk has not taken the closing record's content, the live record is what keeps the recording in
+// the library should a cut take that content.
+TEST(RecordingFiles, TheLiveRecordStaysUntilTheClosingRecordIsOnTheDisk) {
+    const ScratchFolder folder;
+    const RecordingPaths paths = recording_paths_for_stem(folder.path(), stem);
+    const auto finalize_on_a_failing_disk = [&] {
+        RecordingMeta record = live_record();
+        folder.write(stem + ".recording.mp4", "video");
+        folder.write(stem + ".recording.json", recording_meta_json(record));
+        record.status = "完了";
+        const FileFaults faults(1, FileFaults::Mode::ForGood, FileFaults::Target::FailedFlushes);
+        must(finalize_recording_files(paths, record));
+    };
+    const auto stored_status = [&] { return load_recent_recordings(folder.path()).at(0).status; };
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "not cut");
+        finalize_on_a_failing_disk();
+        EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4", stem + ".recording.json"));
+        EXPECT_EQ(stored_status(), "完了");
+        {
+            // A start on the same disk cannot save the record either, and keeps the live record.
+            const FileFaults faults(1, FileFaults::Mode::ForGood, FileFaults::Target::FailedFlushes);
+            EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
+        }
+        EXPECT_TRUE(platform::path_exists(paths.recording_json));
+        if (!cut) {
+            EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
+            EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4"));
+            EXPECT_EQ(stored_status(), "完了");
+            continue;
+        }
+        folder.write(stem + ".json", "{\"version\"");
+        EXPECT_THAT(recover_interrupted_recordings(folder.path()),
+                    ElementsAre(testing::Field(&RecordingMeta::status, "中断")));
+        EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".json.unreadable", stem + ".mp4"));
+        EXPECT_EQ(folder.read(stem + ".json.unreadable"), "{\"version\"");
+        EXPECT_EQ(stored_status(), "中断");
+    }
+}
+
+TEST(RecordingFiles, RecoveryRepairsWhatACutLeftOfARecording) {
+    RecordingMeta closed = live_record();
+    closed.status = "完了";
+    closed.duration_sec = 12;
+    closed.media_stamp = {1, 5};
+    struct Case {
+        std::string what;
+        std::string live;
+        std::vector<std::pair<std::string, std::string>> beside;
+        /// The status of the record that the start closed, if it closed one.
+        std::optional<std::string> closed_as;
+        std::vector<std::string> left;
+        std::string own_stem = stem;
+    };
+    const std::string running = recording_meta_json(live_record());
+    const Case cases[] = {
+        {"a live record without a video", running, {}, "中断", {".json"}},
+        {"a live record that does not read, without a video", "{", {}, "中断", {".json"}},
+        {"a live record that does not read, beside its growing video",
+         "{\"file\": ",
+         {{".recording.mp4", "video"}},
+         "中断",
+         {".json", ".mp4"}},
+        {"an empty live record of a second recording in the same second, beside its finished video",
+         "",
+         {{".mp4", "video"}},
+         "中断",
+         {".json", ".mp4"},
+         stem + "_2"},
+        {"a finished record that does not read, beside the live record",
+         running,
+         {{".json", "{\"version\": 1,"}, {".mp4", "video"}},
+         "中断",
+         {".json", ".json.unreadable", ".mp4"}},
+        {"a finished record that does not read, beside the live record and one set aside before",
+         running,
+         {{".json", ""}, {".json.unreadable", ""}, {".mp4", "video"}},
+         "中断",
+         {".json", ".json.unreadable", ".json.unreadable_2", ".mp4"}},
+        {"a finished record beside the live record and the video under its live name",
+         running,
+         {{".json", recording_meta_json(closed)}, {".recording.mp4", "video"}},
+         std::nullopt,
+         {".json", ".mp4"}},
+        {"a finished record beside the live record",
+         running,
+         {{".json", recording_meta_json(closed)}, {".mp4", "video"}},
+         std::nullopt,
+         {".json", ".mp4"}},
+    };
+    for (const Case& tried : cases) {
+        SCOPED_TRACE(tried.what);
         const ScratchFolder folder;
-        folder.write(stem + ".recording.json", recording_meta_json(live_record()));
-        for (const std::string& suffix : suffixes)
-            folder.write(stem + suffix, "");
+        folder.write(tried.own_stem + ".recording.json", tried.live);
+        for (const auto& [suffix, content] : tried.beside)
+            folder.write(tried.own_stem + suffix, content);
+
+        const std::vector<RecordingMeta> recovered = recover_interrupted_recordings(folder.path());
+        std::vector<std::string> left;
+        for (const std::string& suffix : tried.left)
+            left.push_back(tried.own_stem + suffix);
+        EXPECT_EQ(folder.files(), left);
+        const std::vector<RecordingMeta> stored = load_recent_recordings(folder.path());
+        EXPECT_EQ(stored.size(), 1u);
+        if (stored.size() != 1)
+            continue;
+        EXPECT_EQ(stored[0].status, tried.closed_as.value_or("完了"));
+        EXPECT_EQ(recovered, tried.closed_as ? stored : std::vector<RecordingMeta>());
+        EXPECT_EQ(stored[0].stop_reason.value_or(""), tried.closed_as ? "アプリが録画中に終了した" : "");
+        if (stored[0].file.empty())
+            continue;
+        EXPECT_EQ(platform::read_file(folder / stored[0].file).value_or(""), "video");
+        // What the library asks of a record before it takes the recording in: its own name and start.
+        const std::optional<DateTime> start = recording_start_from_name(stored[0], tried.own_stem);
+        EXPECT_EQ(start.value_or(DateTime()).civil(), (CivilTime{2025, 3, 14, 21, 5, 9}));
+    }
+}
+
+TEST(RecordingFiles, RecoveryLeavesDoubtfulFilesAlone) {
+    RecordingMeta stopped = live_record();
+    stopped.status = "完了";
+    RecordingMeta without_video = stopped;
+    without_video.file.clear();
+    const std::string running = recording_meta_json(live_record());
+    struct Case {
+        std::string live;
+        std::vector<std::pair<std::string, std::string>> beside;
+        std::string own_stem = stem;
+    };
+    const Case cases[] = {
+        {running, {{".recording.mp4", ""}, {".mp4", ""}}},
+        {recording_meta_json(stopped), {{".recording.mp4", ""}}},
+        {recording_meta_json(live_record("other")), {{".recording.mp4", ""}}},
+        {"", {{".recording.mp4", ""}, {".mp4", ""}}},
+        // A name that we never give, which cannot tell when the recording began.
+        {"", {{".recording.mp4", ""}}, stem + "_1"},
+        // Finished records that cannot be what closed this recording.
+        {running, {{".json", running}, {".mp4", ""}}},
+        {running, {{".json", recording_meta_json(without_video)}, {".recording.mp4", ""}}},
+        {running, {{".json/x", ""}, {".mp4", ""}}},
+    };
+    for (const auto& [live, beside, own_stem] : cases) {
+        const ScratchFolder folder;
+        folder.write(own_stem + ".recording.json", live);
+        for (const auto& [suffix, content] : beside)
+            folder.write(own_stem + suffix, content);
         const std::vector<std::string> before = folder.files();
-        EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
+        EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty()) << testing::PrintToString(before);
         EXPECT_EQ(folder.files(), before);
     }
 }

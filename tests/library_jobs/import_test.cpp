@@ -42,6 +42,40 @@ TEST_F(Import, DescribesAFinishedRecording) {
         "captured_by": {"kind": "user", "user_id": "alice"}, "audio_tracks": ["VALORANT", "Discord"]})")));
 }
 
+// What the start closed of a recording that a cut broke off is taken in as any finished recording is, and
+// with the mode filter's state of one that began after the filter did; one that left no video is not.
+TEST_F(Import, TakesInWhatTheStartClosedOfARecordingThatACutBrokeOff) {
+    const auto running = [&](int day) {
+        return core::recording_meta_json({.file = id_of_day(day) + ".mp4",
+                                          .status = std::string(core::recording_status::running),
+                                          .started_at = fmt::format("2025-03-{:02}T12:00:00+09:00", day)});
+    };
+    // A live record that does not read, beside the growing video.
+    put(paths(11).recording_json, "");
+    put(paths(11).recording_mp4, std::string(100, 'v'));
+    // A closing record that does not read, beside the live record.
+    put(paths(12).recording_json, running(12));
+    put(paths(12).final_json, "{");
+    put(paths(12).final_mp4, std::string(100, 'v'));
+    // A closing record whose video kept its live name, beside the live record.
+    record(13);
+    must(platform::rename_path(paths(13).final_mp4, paths(13).recording_mp4));
+    put(paths(13).recording_json, running(13));
+    // A live record without a video.
+    put(paths(14).recording_json, running(14));
+
+    EXPECT_EQ(core::recover_interrupted_recordings(videos).size(), 3u);
+    EXPECT_EQ(import(), 3);
+    for (const auto& [day, status] : {std::pair(11, "中断"), {12, "中断"}, {13, "完了"}}) {
+        const records::MatchRecord imported = match_record(day);
+        EXPECT_EQ(imported.recording_path, to_utf8(paths(day).final_mp4)) << day;
+        EXPECT_EQ(imported.size_bytes, 100u) << day;
+        EXPECT_EQ(json::member(imported.extra, "status"), status) << day;
+        EXPECT_EQ(mode_filter_value(imported), "pending") << day;
+    }
+    EXPECT_FALSE(platform::path_exists(library::match_record_path(store, id_of_day(14))));
+}
+
 TEST_F(Import, SaysWhoCapturedARecordingOnlyWhenItIsKnown) {
     const std::pair<core::CapturedBy, const char*> cases[] = {
         {core::CapturedByUnknown{}, "null"},

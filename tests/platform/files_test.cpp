@@ -202,6 +202,26 @@ TEST(Files, ContentThatTheDiskRefusedNeverReplacesTheOldFile) {
     }
 }
 
+// Published whatever the flush answered, and told apart, so that a caller can keep what would stand in for
+// a file whose content the disk may have dropped.
+TEST(Files, APublishedFileTellsWhetherTheDiskTookItsContent) {
+    using Target = FileFaults::Target;
+    for (const auto& [target, failing_flush, flush] :
+         {std::tuple{Target::FailedFlushes, 1, ContentFlush::Refused},
+          std::tuple{Target::FailedFlushes, 2, ContentFlush::Taken},
+          std::tuple{Target::UnsupportedFlushes, 1, ContentFlush::Taken}}) {
+        SCOPED_TRACE(failing_flush);
+        const ScratchFolder scratch;
+        scratch.write("record.json", "old");
+        const FileFaults faults(failing_flush, FileFaults::Mode::Once, target);
+        EXPECT_EQ(must(publish_atomically(scratch / "record.json", scratch / "record.json.tmp", "new")),
+                  flush);
+        EXPECT_TRUE(faults.triggered());
+        EXPECT_EQ(scratch.read("record.json"), "new");
+        EXPECT_THAT(scratch.files(), ElementsAre("record.json"));
+    }
+}
+
 TEST(Files, AFlushThatDoesNotHappenIsLoggedOncePerFolderAndAnswer) {
     const ScratchFolder scratch;
     must(create_folder(scratch / "other"));

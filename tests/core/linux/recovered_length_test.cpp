@@ -48,6 +48,8 @@ TEST(Recovery, TakesTheLengthThatTheVideoHoldsWhereItCanBeRead) {
         /// Where a cut left it: before it took its final name or after.
         std::string suffix;
         bool readable = true;
+        /// Or as a cut left it, before its first content reached the disk.
+        bool live_record_reads = true;
     };
     const Case cases[] = {
         {whole, ".recording.mp4"},
@@ -55,12 +57,14 @@ TEST(Recovery, TakesTheLengthThatTheVideoHoldsWhereItCanBeRead) {
         {whole.substr(0, whole.size() / 3), ".mp4"},
         {whole.substr(0, 1000), ".recording.mp4", false},
         {"no video at all", ".recording.mp4", false},
+        {whole.substr(0, whole.size() * 3 / 4), ".recording.mp4", true, false},
+        {whole.substr(0, whole.size() / 3), ".mp4", true, false},
     };
     for (const Case& tried : cases) {
         const ScratchFolder folder;
         const RecordingMeta live{
             .file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"};
-        folder.write(stem + ".recording.json", recording_meta_json(live));
+        folder.write(stem + ".recording.json", tried.live_record_reads ? recording_meta_json(live) : "");
         folder.write(stem + tried.suffix, tried.video);
 
         const std::vector<RecordingMeta> recovered = recover_interrupted_recordings(folder.path());
