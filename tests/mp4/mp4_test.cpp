@@ -133,6 +133,8 @@ TEST(VideoLength, CountsTheTableElseTheSamplesWhoseDataIsInTheFile) {
         // A damaged fragment hides what follows it.
         {fragmented(with_media(2) + box("moof", box("traf")) + box("mdat") + whole), {2, 0.5}},
         {fragmented(""), {0, 0}},
+        // Without an empty movie box the first samples are in the table, and the fragments hold the rest.
+        {movie(three_samples, {}, box("mvex", box("trex", words({0, 1, 1, 100, 6, 0})))) + whole, {8, 2.0}},
     };
     for (const auto& [bytes, length] : cases)
         EXPECT_EQ(length_of(bytes), length) << testing::PrintToString(bytes);
