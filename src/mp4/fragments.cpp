@@ -84,6 +84,8 @@ struct PresenceWalk {
     FragmentSpan span;
     std::uint64_t samples_seen = 0;
     bool cut = false;
+    /// In any track.
+    bool has_sample_beyond_file = false;
 
     /// False from the first fragment that is damaged, lacks its media data or holds a sample beyond the file.
     bool read_movie_fragment(const Box& movie_fragment, std::uint64_t start) {
@@ -141,6 +143,7 @@ struct PresenceWalk {
             skip_if(fields, run_has::sample_flags, 4);
             skip_if(fields, run_has::composition_offsets, 4);
             position = saturating_add(position, size);
+            has_sample_beyond_file = has_sample_beyond_file || position > reader.size();
             if (id != track_id || cut)
                 continue;
             cut = position > reader.size();
@@ -179,6 +182,14 @@ FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint
             break;
     }
     return walk.span;
+}
+
+FragmentState fragment_state(Reader& reader, const Box& movie_fragment, std::uint64_t start,
+                             const TrackDefaults& defaults) {
+    PresenceWalk walk{reader, 0, defaults};
+    if (walk.read_movie_fragment(movie_fragment, start) && !walk.has_sample_beyond_file)
+        return FragmentState::Whole;
+    return walk.has_sample_beyond_file ? FragmentState::CutShort : FragmentState::Damaged;
 }
 
 } // namespace quorvine::mp4

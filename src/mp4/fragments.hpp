@@ -22,4 +22,15 @@ struct FragmentSpan {
 FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint32_t track_id,
                              const TrackDefaults& defaults);
 
+enum class FragmentState {
+    Whole,
+    /// Its "moof" is whole and followed by an "mdat", but a sample's data lies beyond the end of the file.
+    CutShort,
+    Damaged,
+};
+
+/// Of a "moof" that begins at `start` and the "mdat" after it, with the samples of every track.
+FragmentState fragment_state(Reader& reader, const Box& movie_fragment, std::uint64_t start,
+                             const TrackDefaults& defaults);
+
 } // namespace quorvine::mp4

@@ -1,6 +1,12 @@
+#include "analysis/video_reader.hpp"
+#include "base/numbers.hpp"
+#include "base/text.hpp"
 #include "core/recording_files.hpp"
+#include "platform/run.hpp"
 #include "support/linux/media_probe.hpp"
 #include "support/testing.hpp"
+
+#include <cmath>
 
 namespace quorvine::core {
 namespace {
@@ -72,6 +78,74 @@ TEST(Recovery, TakesTheLengthThatTheVideoHoldsWhereItCanBeRead) {
         EXPECT_EQ(load_recent_recordings(folder.path()).at(0), recovered[0]);
     }
     EXPECT_EQ(std::ssize(decode_colours(made / "video.mp4")), 3 * fps);
+}
+
+/// Closes one live record beside `video` as the next start does.
+RecordingMeta recover_video(const ScratchFolder& folder, const std::string& video) {
+    const RecordingMeta live{
+        .file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"};
+    folder.write(stem + ".recording.json", recording_meta_json(live));
+    folder.write(stem + ".recording.mp4", video);
+    const std::vector<RecordingMeta> recovered = recover_interrupted_recordings(folder.path());
+    return recovered.size() == 1 ? recovered[0] : RecordingMeta{};
+}
+
+/// The frames that ffprobe decodes, or nothing when it refuses the file.
+std::optional<std::int64_t> frames_by_ffprobe(const Path& video) {
+    const platform::Command command{"ffprobe",
+                                    {"-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
+                                     "stream=nb_read_frames", "-of", "csv=p=0", to_utf8(video)}};
+    const platform::RunOutcome outcome = must(platform::run_command(command));
+    return outcome.succeeded() ? parse_integer<std::int64_t>(trim(outcome.output, " \n,")) : std::nullopt;
+}
+
+/// The frames that the application's own reader gives, or nothing when it refuses the file.
+std::optional<std::int64_t> frames_by_our_reader(const Path& video) {
+    Result<analysis::VideoReader> reader = analysis::VideoReader::open(video);
+    std::int64_t frames = 0;
+    for (; reader; ++frames) {
+        const Result<const analysis::VideoFrame*> frame = reader->read_frame(-INFINITY);
+        if (!frame)
+            return std::nullopt;
+        if (!*frame)
+            return frames;
+    }
+    return std::nullopt;
+}
+
+/// A box's 32-bit size.
+std::size_t size_at(const std::string& bytes, std::size_t offset) {
+    std::size_t size = 0;
+    for (const char byte : std::string_view(bytes).substr(offset, 4))
+        size = size << 8 | static_cast<unsigned char>(byte);
+    return size;
+}
+
+// A recording killed while it wrote its last fragment: cut in that fragment's "moof", no reader opened it at
+// all. Cut back to the fragments before it, every reader plays what its record says. A cut in the "mdat"
+// loses the frames of that fragment that were in the file too, since readers take the fragment's length
+// from its "moof" even where its frames are missing.
+TEST(Recovery, CutsATornLastFragmentBackSoThatItPlaysWhatItsRecordSays) {
+    const ScratchFolder made;
+    const std::string whole = fragmented_video(made);
+    const std::size_t moof = whole.rfind("moof") - 4;
+    const std::size_t mdat = moof + size_at(whole, moof);
+    const std::size_t end = mdat + size_at(whole, mdat);
+    ASSERT_EQ(whole.substr(mdat + 4, 4), "mdat");
+    for (const std::size_t cut : {moof + 1, moof + 8, moof + 100, (moof + mdat) / 2, mdat - 1, mdat, mdat + 4,
+                                  mdat + 8, mdat + 600, (mdat + end) / 2, end - 1}) {
+        const ScratchFolder folder;
+        const RecordingMeta recovered = recover_video(folder, whole.substr(0, cut));
+        const Path video = folder / (stem + ".mp4");
+        const std::string kept = folder.read(stem + ".mp4");
+        EXPECT_EQ(kept.size(), moof) << cut;
+        EXPECT_TRUE(whole.starts_with(kept)) << cut;
+        EXPECT_EQ(recovered.frames, 3 * fps - 10) << cut;
+        EXPECT_DOUBLE_EQ(recovered.duration_sec, static_cast<double>(recovered.frames) / fps) << cut;
+        EXPECT_EQ(frames_by_ffprobe(video), recovered.frames) << cut;
+        EXPECT_EQ(frames_by_our_reader(video), recovered.frames) << cut;
+        EXPECT_EQ(recovered.media_stamp.value_or(MediaStamp{}).bytes, moof) << cut;
+    }
 }
 
 } // namespace
