@@ -148,5 +148,24 @@ TEST(Recovery, CutsATornLastFragmentBackSoThatItPlaysWhatItsRecordSays) {
     }
 }
 
+TEST(Recovery, LeavesAVideoAloneUnlessItsLastFragmentIsTorn) {
+    const ScratchFolder made;
+    const std::string fragmented = fragmented_video(made);
+    const std::string fragments_only = fragmented.substr(0, fragmented.rfind("mfra") - 4);
+    std::vector<std::string> kept{fragmented, fragments_only};
+    for (const char* layout : {"+faststart", "-faststart"}) {
+        output_of("ffmpeg",
+                  {"-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("testsrc=d=3:s=64x48:r={}", fps),
+                   "-c:v", "libx264", "-threads", "1", "-movflags", layout, made / "plain.mp4"});
+        kept.push_back(made.read("plain.mp4"));
+    }
+    for (const std::string& video : kept) {
+        const ScratchFolder folder;
+        const RecordingMeta recovered = recover_video(folder, video);
+        EXPECT_TRUE(folder.read(stem + ".mp4") == video) << video.size();
+        EXPECT_EQ(recovered.frames, 3 * fps) << video.size();
+    }
+}
+
 } // namespace
 } // namespace quorvine::core
