@@ -66,8 +66,13 @@ std::optional<std::uint64_t> torn_fragment_start(Reader& reader) {
 
 Result<void> cut_torn_fragment(const Path& path) {
     std::optional<std::uint64_t> end;
-    if (Result<Reader> reader = Reader::open(path))
-        end = torn_fragment_start(*reader);
+    {
+        Reader reader = TRY(Reader::open(path));
+        end = torn_fragment_start(reader);
+        // A read that failed is no sign that the file is whole.
+        if (reader.read_failure())
+            return fail(*reader.read_failure());
+    }
     if (!end)
         return {};
     platform::File file = TRY(platform::File::open(path, platform::OpenMode::Modify));

@@ -11,8 +11,8 @@ namespace quorvine::mp4 {
 std::optional<std::uint64_t> torn_fragment_start(Reader& reader);
 
 /// Cuts the torn last fragment off a fragmented file, and flushes the cut before it returns, so that what
-/// is written next about the file holds after a power cut. Leaves any other file, and one that cannot be
-/// read, as it is.
+/// is written next about the file holds after a power cut. Leaves any other file as it is; fails when the
+/// file cannot be read.
 Result<void> cut_torn_fragment(const Path& path);
 
 } // namespace quorvine::mp4
