@@ -45,7 +45,7 @@ std::optional<std::uint64_t> torn_fragment_start(Reader& reader) {
         ++next;
     std::uint64_t kept = std::prev(next)->end;
     for (; std::distance(next, boxes.end()) >= 2 && next->is("moof") &&
-           fragment_state(reader, *next, kept, *defaults) == FragmentState::Whole;
+           fragment_state(reader, *next, kept, *std::next(next), *defaults) == FragmentState::Whole;
          next += 2)
         kept = std::next(next)->end;
 
@@ -60,7 +60,7 @@ std::optional<std::uint64_t> torn_fragment_start(Reader& reader) {
     else if (after == 1 && next->is("moof"))
         is_torn = !cut_short || runs_past_end(reader, next->end, media_data);
     else if (after == 2 && next->is("moof") && !cut_short)
-        is_torn = fragment_state(reader, *next, kept, *defaults) == FragmentState::CutShort;
+        is_torn = fragment_state(reader, *next, kept, *std::next(next), *defaults) == FragmentState::CutShort;
     return is_torn ? std::optional(kept) : std::nullopt;
 }
 

@@ -180,6 +180,7 @@ TEST(TornFragment, IsTheLastFragmentCutShortAndNothingElse) {
         {kept + words({7}) + "moof" + words({0, 0}), std::nullopt},
         {kept + next.substr(0, moof_size) + words({0}) + "mdat" + std::string(60, 'x') + next, std::nullopt},
         {kept + box("moof", box("traf")) + words({0}) + "mdat", std::nullopt},
+        {kept + next.substr(0, moof_size) + box("mdat", "xxxxxx") + next + next.substr(0, 20), std::nullopt},
         {fragmented(with_media(2) + box("moof", box("traf")) + box("mdat") + whole) + next.substr(0, 20),
          std::nullopt},
         {kept.substr(box("ftyp").size()) + next.substr(0, 20), std::nullopt},
