@@ -64,7 +64,8 @@ std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_v
     // The live record holds no length until the recording ends: the video alone knows how far it got.
     const Path& video = is_plain_file(paths.recording_mp4) ? paths.recording_mp4 : paths.final_mp4;
     // A fragment torn by the crash makes most players refuse the whole video. It goes, and its cut is on
-    // the disk before the record that gives the length without it; a cut that fails is tried again.
+    // the disk before the record that gives the length without it; a cut that fails is tried at the next
+    // start.
     if (!mp4::cut_torn_fragment(video))
         return std::nullopt;
     if (const std::optional<mp4::VideoLength> length = mp4::read_video_length(video)) {

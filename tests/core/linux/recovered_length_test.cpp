@@ -90,13 +90,24 @@ RecordingMeta recover_video(const ScratchFolder& folder, const std::string& vide
     return recovered.size() == 1 ? recovered[0] : RecordingMeta{};
 }
 
-/// The frames that ffprobe decodes, or nothing when it refuses the file.
-std::optional<std::int64_t> frames_by_ffprobe(const Path& video) {
+struct Played {
+    std::int64_t frames = 0;
+    /// As the file's boxes give it.
+    double seconds = 0;
+};
+
+/// What ffprobe finds of the video when it decodes it, or nothing when it refuses the file.
+std::optional<Played> played_by_ffprobe(const Path& video) {
     const platform::Command command{"ffprobe",
                                     {"-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
-                                     "stream=nb_read_frames", "-of", "csv=p=0", to_utf8(video)}};
+                                     "stream=duration,nb_read_frames", "-of", "csv=p=0", to_utf8(video)}};
     const platform::RunOutcome outcome = must(platform::run_command(command));
-    return outcome.succeeded() ? parse_integer<std::int64_t>(trim(outcome.output, " \n,")) : std::nullopt;
+    const auto fields = split_first(trim(outcome.output, " \n,"), ",");
+    const auto seconds = fields ? parse_double(fields->first) : std::nullopt;
+    const auto frames = fields ? parse_integer<std::int64_t>(fields->second) : std::nullopt;
+    if (!outcome.succeeded() || !seconds || !frames)
+        return std::nullopt;
+    return Played{*frames, *seconds};
 }
 
 /// The frames that the application's own reader gives, or nothing when it refuses the file.
@@ -142,7 +153,10 @@ TEST(Recovery, CutsATornLastFragmentBackSoThatItPlaysWhatItsRecordSays) {
         EXPECT_TRUE(whole.starts_with(kept)) << cut;
         EXPECT_EQ(recovered.frames, 3 * fps - 10) << cut;
         EXPECT_DOUBLE_EQ(recovered.duration_sec, static_cast<double>(recovered.frames) / fps) << cut;
-        EXPECT_EQ(frames_by_ffprobe(video), recovered.frames) << cut;
+        const std::optional<Played> played = played_by_ffprobe(video);
+        EXPECT_TRUE(played) << cut;
+        EXPECT_EQ(played.value_or(Played{}).frames, recovered.frames) << cut;
+        EXPECT_NEAR(played.value_or(Played{}).seconds, recovered.duration_sec, 1e-6) << cut;
         EXPECT_EQ(frames_by_our_reader(video), recovered.frames) << cut;
         EXPECT_EQ(recovered.media_stamp.value_or(MediaStamp{}).bytes, moof) << cut;
     }
