@@ -132,10 +132,10 @@ std::size_t size_at(const std::string& bytes, std::size_t offset) {
     return size;
 }
 
-// A recording killed while it wrote its last fragment: cut in that fragment's "moof", no reader opened it at
-// all. Cut back to the fragments before it, every reader plays what its record says. A cut in the "mdat"
-// loses the frames of that fragment that were in the file too, since readers take the fragment's length
-// from its "moof" even where its frames are missing.
+// A recording killed while it wrote its last fragment. Cut inside that fragment's "moof", the video was
+// opened by no reader at all; cut back to the fragments before it, it plays in every reader what its record
+// says. A cut in the "mdat" costs the frames of that fragment that were in the file as well, since readers
+// take the fragment's length from its "moof" even where its frames are missing.
 TEST(Recovery, CutsATornLastFragmentBackSoThatItPlaysWhatItsRecordSays) {
     const ScratchFolder made;
     const std::string whole = fragmented_video(made);
