@@ -2,6 +2,7 @@
 
 #include "base/numbers.hpp"
 #include "base/text.hpp"
+#include "mp4/torn_fragment.hpp"
 #include "mp4/video_length.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
@@ -168,6 +169,11 @@ std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_v
     record->stop_reason = record->stop_reason.value_or("アプリが録画中に終了した");
     // The live record holds no length until the recording ends: the video alone knows how far it got.
     const Path& video_path = video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4;
+    // A fragment torn by the crash makes most players refuse the whole video. It goes, and its cut is on
+    // the disk before the record that gives the length without it; a cut that fails is tried at the next
+    // start.
+    if (video != VideoAt::Neither && !mp4::cut_torn_fragment(video_path))
+        return std::nullopt;
     if (const std::optional<mp4::VideoLength> length = mp4::read_video_length(video_path)) {
         record->duration_sec = length->seconds;
         record->frames = length->frames;

@@ -84,6 +84,8 @@ struct PresenceWalk {
     FragmentSpan span;
     std::uint64_t samples_seen = 0;
     bool cut = false;
+    /// Where the data of the samples ends, in every track.
+    std::uint64_t data_end = 0;
 
     /// False from the first fragment that is damaged, lacks its media data or holds a sample beyond the file.
     bool read_movie_fragment(const Box& movie_fragment, std::uint64_t start) {
@@ -141,6 +143,7 @@ struct PresenceWalk {
             skip_if(fields, run_has::sample_flags, 4);
             skip_if(fields, run_has::composition_offsets, 4);
             position = saturating_add(position, size);
+            data_end = std::max(data_end, position);
             if (id != track_id || cut)
                 continue;
             cut = position > reader.size();
@@ -179,6 +182,15 @@ FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint
             break;
     }
     return walk.span;
+}
+
+FragmentState fragment_state(Reader& reader, const Box& movie_fragment, std::uint64_t start, const Box& media,
+                             const TrackDefaults& defaults) {
+    PresenceWalk walk{reader, 0, defaults};
+    const bool is_read = walk.read_movie_fragment(movie_fragment, start);
+    if (walk.data_end > reader.size())
+        return FragmentState::CutShort;
+    return is_read && walk.data_end <= media.end ? FragmentState::Whole : FragmentState::Damaged;
 }
 
 } // namespace quorvine::mp4

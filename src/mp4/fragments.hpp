@@ -22,4 +22,16 @@ struct FragmentSpan {
 FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint32_t track_id,
                              const TrackDefaults& defaults);
 
+enum class FragmentState {
+    /// Its boxes are whole, and the data of each of its samples, in every track, is in its "mdat".
+    Whole,
+    /// The data of a sample would lie beyond the end of the file.
+    CutShort,
+    Damaged,
+};
+
+/// Of a "moof" that begins at `start`, and of `media`, the box that follows it.
+FragmentState fragment_state(Reader& reader, const Box& movie_fragment, std::uint64_t start, const Box& media,
+                             const TrackDefaults& defaults);
+
 } // namespace quorvine::mp4

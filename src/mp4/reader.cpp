@@ -87,7 +87,10 @@ bool Reader::load(std::uint64_t offset, std::size_t length) {
     if (offset >= window_start_ && offset + length <= window_start_ + window_.size())
         return true;
     window_.resize(window_size);
-    window_.resize(file_->read_at(offset, window_).value_or(0));
+    const Result<std::size_t> read = file_->read_at(offset, window_);
+    if (!read && !read_failure_)
+        read_failure_ = read.error();
+    window_.resize(read.value_or(0));
     window_start_ = offset;
     return length <= window_.size();
 }

@@ -46,6 +46,9 @@ public:
     /// A big-endian number of up to 8 bytes.
     std::optional<std::uint64_t> number_at(std::uint64_t offset, std::size_t length);
 
+    /// The first read that failed: what followed it looked cut short or damaged, though it may not be.
+    const std::optional<Error>& read_failure() const { return read_failure_; }
+
 private:
     Reader(platform::File file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
 
@@ -56,6 +59,7 @@ private:
     std::uint64_t size_ = 0;
     std::string window_;
     std::uint64_t window_start_ = 0;
+    std::optional<Error> read_failure_;
 };
 
 /// Reads the fields of a full box in order, starting after its version and flags. A field that lies

@@ -43,13 +43,14 @@ std::optional<VideoLength> read_video_length(Reader& reader) {
     if (!timing || !id || !track_defaults)
         return std::nullopt;
 
-    std::optional<FragmentSpan> span = table ? read_table_span(reader, *table) : FragmentSpan{};
-    if (!span)
+    const std::optional<FragmentSpan> in_table = table ? read_table_span(reader, *table) : FragmentSpan{};
+    if (!in_table)
         return std::nullopt;
-    if (span->samples == 0)
-        span = present_samples(reader, top_level, *id, *track_defaults);
-    return VideoLength{saturating_cast<std::int64_t>(span->samples),
-                       static_cast<double>(span->ticks) / timing->timescale};
+    // A movie box that was not written empty holds the first samples, and the fragments after it the rest.
+    const FragmentSpan in_fragments = present_samples(reader, top_level, *id, *track_defaults);
+    return VideoLength{saturating_cast<std::int64_t>(saturating_add(in_table->samples, in_fragments.samples)),
+                       static_cast<double>(saturating_add(in_table->ticks, in_fragments.ticks)) /
+                           timing->timescale};
 }
 
 } // namespace quorvine::mp4

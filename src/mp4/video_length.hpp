@@ -13,8 +13,8 @@ struct VideoLength {
     bool operator==(const VideoLength&) const = default;
 };
 
-/// From the track's sample table, or when that is empty, from the fragments that are whole, as a
-/// recording whose writing was cut short leaves them. Nothing for a file that cannot be read, has no
+/// From the track's sample table and then from the samples of its fragments whose data is in the file, as
+/// a recording whose writing was cut short leaves them. Nothing for a file that cannot be read, has no
 /// movie or video track, or whose table is damaged.
 std::optional<VideoLength> read_video_length(const Path& path);
 std::optional<VideoLength> read_video_length(Reader& reader);

@@ -43,6 +43,8 @@ enum class OpenMode {
     CreateNew,
     /// Creates the file or keeps its content.
     Append,
+    /// Opens a file that exists, to read it and change it in place.
+    Modify,
 };
 
 /// An open file. Others may still read, write, rename and delete it.
@@ -63,6 +65,8 @@ public:
     Result<std::size_t> read_at(std::uint64_t offset, std::span<char> buffer) const;
     Result<std::string> read_all() const;
     Result<void> write(std::string_view bytes);
+    /// Cuts the file at `size` bytes, or lengthens it with zeros.
+    Result<void> resize(std::uint64_t size);
     /// Returns once what was written is on the disk; answers as `sync_file` does, and a flush that does not
     /// happen is logged under the folder of `path`.
     Result<void> sync();

@@ -2,6 +2,7 @@
 #include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "support/fault_sweep.hpp"
+#include "support/mp4_boxes.hpp"
 #include "support/testing.hpp"
 #include "json/json.hpp"
 
@@ -180,6 +181,31 @@ TEST(RecordingFiles, FinalisingCutAnywhereIsFinishedByRecovery) {
             EXPECT_EQ(stored.status, finished ? "完了" : "中断") << operation;
             EXPECT_EQ(folder.read(stored.file), "video");
             EXPECT_EQ(stored.media_stamp.value().bytes, 5u);
+        }
+    }
+}
+
+// A recording is never closed with the torn fragment that its cut could not take off.
+TEST(RecordingFiles, RecoveryCutAnywhereClosesTheVideoWithoutItsTornFragment) {
+    using test::box, test::words;
+    const std::string movie =
+        box("ftyp") + box("moov", box("mvex", box("trex", words({0, 1, 1, 100, 6, 0}))));
+    for (const auto mode : {FileFaults::Mode::Once, FileFaults::Mode::ForGood}) {
+        bool was_cut = true;
+        for (int operation = 1; was_cut; ++operation) {
+            const ScratchFolder folder;
+            folder.write(stem + ".recording.mp4", movie + words({400}) + "moof");
+            folder.write(stem + ".recording.json", recording_meta_json(live_record()));
+            {
+                const FileFaults faults(operation, mode);
+                recover_interrupted_recordings(folder.path());
+                was_cut = faults.triggered();
+            }
+            recover_interrupted_recordings(folder.path());
+            EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4")) << operation;
+            EXPECT_EQ(folder.read(stem + ".mp4"), movie) << operation;
+            EXPECT_EQ(load_recent_recordings(folder.path()).at(0).media_stamp.value().bytes, movie.size())
+                << operation;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "mp4/sample_times.hpp"
+#include "mp4/torn_fragment.hpp"
 #include "mp4/video_length.hpp"
 #include "support/mp4_boxes.hpp"
 #include "support/testing.hpp"
@@ -133,6 +134,8 @@ TEST(VideoLength, CountsTheTableElseTheSamplesWhoseDataIsInTheFile) {
         // A damaged fragment hides what follows it.
         {fragmented(with_media(2) + box("moof", box("traf")) + box("mdat") + whole), {2, 0.5}},
         {fragmented(""), {0, 0}},
+        // Without an empty movie box the first samples are in the table, and the fragments hold the rest.
+        {movie(three_samples, {}, box("mvex", box("trex", words({0, 1, 1, 100, 6, 0})))) + whole, {8, 2.0}},
     };
     for (const auto& [bytes, length] : cases)
         EXPECT_EQ(length_of(bytes), length) << testing::PrintToString(bytes);
@@ -142,6 +145,50 @@ TEST(VideoLength, CountsTheTableElseTheSamplesWhoseDataIsInTheFile) {
           box("ftyp") + box("moov", timing_box("mvhd", 1000))})
         EXPECT_EQ(length_of(unreadable), std::nullopt) << testing::PrintToString(unreadable);
     EXPECT_EQ(read_video_length(ScratchFolder() / "missing.mp4"), std::nullopt);
+}
+
+std::optional<std::uint64_t> torn_start_of(std::string bytes) {
+    Reader reader(std::move(bytes));
+    return torn_fragment_start(reader);
+}
+
+TEST(TornFragment, IsTheLastFragmentCutShortAndNothingElse) {
+    const std::string whole = with_media(2, 3) + with_media(3);
+    const std::string next = with_media(4);
+    const std::size_t moof_size = next.find("mdat") - 4;
+    const std::string kept = fragmented(whole);
+    const std::string table_kept =
+        movie(three_samples, {}, box("mvex", box("trex", words({0, 1, 1, 100, 6, 0})))) +
+        box("mdat", std::string(18, 'x')) + whole;
+    for (const std::size_t cut : {std::size_t{1}, std::size_t{8}, moof_size - 1, moof_size, moof_size + 4,
+                                  moof_size + 8, next.size() - 1}) {
+        EXPECT_EQ(torn_start_of(kept + next.substr(0, cut)), kept.size()) << cut;
+        EXPECT_EQ(torn_start_of(table_kept + next.substr(0, cut)), table_kept.size()) << cut;
+    }
+    const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
+        {fragmented("") + next.substr(0, 20), fragmented("").size()},
+        {kept + words({1}) + "moof" + words({0}), kept.size()},
+        {kept + next.substr(0, moof_size) + words({0}) + "mdat" + "xxxxxx", kept.size()},
+        // Whole, or not fragmented, or damaged elsewhere than in a last fragment.
+        {kept, std::nullopt},
+        {kept + box("mfra"), std::nullopt},
+        {kept + box("mfra", std::string(40, 'x')).substr(0, 20), std::nullopt},
+        {kept + box("mdat", std::string(40, 'x')).substr(0, 20), std::nullopt},
+        {kept + next.substr(0, moof_size) + box("free", std::string(40, 'x')).substr(0, 20), std::nullopt},
+        {kept + next.substr(0, moof_size) + box("free"), std::nullopt},
+        {kept + box("moof", "xx") + words({7}) + "moof", std::nullopt},
+        {kept + words({7}) + "moof" + words({0, 0}), std::nullopt},
+        {kept + next.substr(0, moof_size) + words({0}) + "mdat" + std::string(60, 'x') + next, std::nullopt},
+        {kept + box("moof", box("traf")) + words({0}) + "mdat", std::nullopt},
+        {kept + next.substr(0, moof_size) + box("mdat", "xxxxxx") + next + next.substr(0, 20), std::nullopt},
+        {fragmented(with_media(2) + box("moof", box("traf")) + box("mdat") + whole) + next.substr(0, 20),
+         std::nullopt},
+        {kept.substr(box("ftyp").size()) + next.substr(0, 20), std::nullopt},
+        {movie(three_samples) + "abc", std::nullopt},
+        {movie(three_samples) + next.substr(0, 20), std::nullopt},
+    };
+    for (const auto& [bytes, start] : cases)
+        EXPECT_EQ(torn_start_of(bytes), start) << testing::PrintToString(bytes);
 }
 
 TEST(SampleTimes, SnapsOnlyToNearbySamples) {

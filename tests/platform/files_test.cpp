@@ -55,6 +55,18 @@ TEST(Files, AnOpenFileFollowsAppendsAndRenames) {
     EXPECT_NE(must(reader.info()).id, must(file_info(scratch / "log")).id);
 }
 
+TEST(Files, CutsAFileInPlaceOnlyWhereItExists) {
+    const ScratchFolder scratch;
+    const File reader = must(File::open(scratch.write("video", "whole and torn")));
+    File file = must(File::open(scratch / "video", OpenMode::Modify));
+    must(file.resize(5));
+    must(file.sync());
+    EXPECT_EQ(must(reader.read_all()), "whole");
+    EXPECT_EQ(must(reader.info()).id, must(file_info(scratch / "video")).id);
+    EXPECT_TRUE(File::open(scratch / "none", OpenMode::Modify).error().is_not_found());
+    EXPECT_EQ(scratch.files(), std::vector<std::string>{"video"});
+}
+
 TEST(Files, FlushesWhatExistsAndTellsWhatIsMissing) {
     const ScratchFolder scratch;
     must(sync_file(scratch.write("file", "abc")));

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace quorvine::platform {
 namespace {
@@ -54,6 +55,8 @@ int flags_of(OpenMode mode) {
         return O_WRONLY | O_CREAT | O_EXCL;
     case OpenMode::Append:
         return O_WRONLY | O_CREAT | O_APPEND;
+    case OpenMode::Modify:
+        return O_RDWR;
     case OpenMode::Read:
         break;
     }
@@ -131,6 +134,14 @@ Result<void> File::write(std::string_view bytes) {
         bytes.remove_prefix(count);
     }
     return {};
+}
+
+Result<void> File::resize(std::uint64_t size) {
+    TRY(admit_file_operation());
+    if (size > std::numeric_limits<off_t>::max())
+        return fail_with_errno(EFBIG);
+    return check_errno(
+        retry_interrupted([&] { return ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)); }));
 }
 
 Result<void> File::sync() {

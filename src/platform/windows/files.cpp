@@ -6,6 +6,7 @@
 #include "platform/windows/win32.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvine::platform {
 namespace {
@@ -80,6 +81,8 @@ Result<Handle> open_in_mode(const Path& path, OpenMode mode) {
         return open_shared(path, GENERIC_WRITE, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
     case OpenMode::Append:
         return open_shared(path, FILE_GENERIC_READ | FILE_APPEND_DATA, OPEN_ALWAYS, 0);
+    case OpenMode::Modify:
+        return open_shared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, 0);
     case OpenMode::Read:
         break;
     }
@@ -169,6 +172,15 @@ Result<void> File::write(std::string_view bytes) {
         bytes.remove_prefix(count);
     }
     return {};
+}
+
+Result<void> File::resize(std::uint64_t size) {
+    TRY(admit_file_operation());
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max()))
+        return fail_with_last_error(ERROR_INVALID_PARAMETER);
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    return check_win32(::SetFileInformationByHandle(as_handle(handle_), FileEndOfFileInfo, &end, sizeof end));
 }
 
 Result<void> File::sync() {

@@ -1,5 +1,6 @@
 #include "core/recording_files.hpp"
 #include "support/linux/file_call_trace.hpp"
+#include "support/mp4_boxes.hpp"
 #include "support/testing.hpp"
 
 namespace quorvine::core {
@@ -30,6 +31,28 @@ TEST(Durability, AFinishedRecordIsWrittenOnlyAfterItsVideoAndItsNameAreOnTheDisk
                                       {"fsync", folder.path()},
                                       {"unlink", paths.recording_json},
                                       {"fsync", folder.path()}}));
+}
+
+// Else a power cut could keep the record of the shorter video beside the torn fragment that it cut off.
+TEST(Durability, ATornFragmentIsCutOnTheDiskBeforeTheRecordThatGivesTheLengthWithoutIt) {
+    const ScratchFolder folder;
+    const std::string stem = "quorvine_2025-03-14_21-05-09";
+    const RecordingPaths paths = recording_paths_for_stem(folder.path(), stem);
+    must(write_recording_meta(
+        paths.recording_json,
+        {.file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"}));
+    // The crash came after the video took its final name, whose flush then held the torn fragment.
+    const std::string movie =
+        box("ftyp") + box("moov", box("mvex", box("trex", words({0, 1, 1, 100, 6, 0}))));
+    folder.write(file_name_of(paths.final_mp4), movie + words({400}) + "moof");
+
+    FileCallTrace trace;
+    ASSERT_EQ(recover_interrupted_recordings(folder.path()).size(), 1U);
+    const std::vector<FileCall> calls = trace.stop();
+
+    EXPECT_EQ(folder.read(file_name_of(paths.final_mp4)), movie);
+    EXPECT_TRUE(made_in_order(
+        calls, {{"truncate", paths.final_mp4}, {"fsync", paths.final_mp4}, {"rename", paths.final_json}}));
 }
 
 } // namespace

@@ -1,6 +1,12 @@
+#include "analysis/video_reader.hpp"
+#include "base/numbers.hpp"
+#include "base/text.hpp"
 #include "core/recording_files.hpp"
+#include "platform/run.hpp"
 #include "support/linux/media_probe.hpp"
 #include "support/testing.hpp"
+
+#include <cmath>
 
 namespace quorvine::core {
 namespace {
@@ -76,6 +82,107 @@ TEST(Recovery, TakesTheLengthThatTheVideoHoldsWhereItCanBeRead) {
         EXPECT_EQ(load_recent_recordings(folder.path()).at(0), recovered[0]);
     }
     EXPECT_EQ(std::ssize(decode_colours(made / "video.mp4")), 3 * fps);
+}
+
+/// Closes one live record beside `video` as the next start does.
+RecordingMeta recover_video(const ScratchFolder& folder, const std::string& video) {
+    const RecordingMeta live{
+        .file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"};
+    folder.write(stem + ".recording.json", recording_meta_json(live));
+    folder.write(stem + ".recording.mp4", video);
+    const std::vector<RecordingMeta> recovered = recover_interrupted_recordings(folder.path());
+    return recovered.size() == 1 ? recovered[0] : RecordingMeta{};
+}
+
+struct Played {
+    std::int64_t frames = 0;
+    /// As the file's boxes give it.
+    double seconds = 0;
+};
+
+/// What ffprobe finds of the video when it decodes it, or nothing when it refuses the file.
+std::optional<Played> played_by_ffprobe(const Path& video) {
+    const platform::Command command{"ffprobe",
+                                    {"-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
+                                     "stream=duration,nb_read_frames", "-of", "csv=p=0", to_utf8(video)}};
+    const platform::RunOutcome outcome = must(platform::run_command(command));
+    const auto fields = split_first(trim(outcome.output, " \n,"), ",");
+    const auto seconds = fields ? parse_double(fields->first) : std::nullopt;
+    const auto frames = fields ? parse_integer<std::int64_t>(fields->second) : std::nullopt;
+    if (!outcome.succeeded() || !seconds || !frames)
+        return std::nullopt;
+    return Played{*frames, *seconds};
+}
+
+/// The frames that the application's own reader gives, or nothing when it refuses the file.
+std::optional<std::int64_t> frames_by_our_reader(const Path& video) {
+    Result<analysis::VideoReader> reader = analysis::VideoReader::open(video);
+    std::int64_t frames = 0;
+    for (; reader; ++frames) {
+        const Result<const analysis::VideoFrame*> frame = reader->read_frame(-INFINITY);
+        if (!frame)
+            return std::nullopt;
+        if (!*frame)
+            return frames;
+    }
+    return std::nullopt;
+}
+
+/// A box's 32-bit size.
+std::size_t size_at(const std::string& bytes, std::size_t offset) {
+    std::size_t size = 0;
+    for (const char byte : std::string_view(bytes).substr(offset, 4))
+        size = size << 8 | static_cast<unsigned char>(byte);
+    return size;
+}
+
+// A recording killed while it wrote its last fragment. Cut inside that fragment's "moof", the video was
+// opened by no reader at all; cut back to the fragments before it, it plays in every reader what its record
+// says. A cut in the "mdat" costs the frames of that fragment that were in the file as well, since readers
+// take the fragment's length from its "moof" even where its frames are missing.
+TEST(Recovery, CutsATornLastFragmentBackSoThatItPlaysWhatItsRecordSays) {
+    const ScratchFolder made;
+    const std::string whole = fragmented_video(made);
+    const std::size_t moof = whole.rfind("moof") - 4;
+    const std::size_t mdat = moof + size_at(whole, moof);
+    const std::size_t end = mdat + size_at(whole, mdat);
+    ASSERT_EQ(whole.substr(mdat + 4, 4), "mdat");
+    for (const std::size_t cut : {moof + 1, moof + 8, moof + 100, (moof + mdat) / 2, mdat - 1, mdat, mdat + 4,
+                                  mdat + 8, mdat + 600, (mdat + end) / 2, end - 1}) {
+        const ScratchFolder folder;
+        const RecordingMeta recovered = recover_video(folder, whole.substr(0, cut));
+        const Path video = folder / (stem + ".mp4");
+        const std::string kept = folder.read(stem + ".mp4");
+        EXPECT_EQ(kept.size(), moof) << cut;
+        EXPECT_TRUE(whole.starts_with(kept)) << cut;
+        EXPECT_EQ(recovered.frames, 3 * fps - 10) << cut;
+        EXPECT_DOUBLE_EQ(recovered.duration_sec, static_cast<double>(recovered.frames) / fps) << cut;
+        const std::optional<Played> played = played_by_ffprobe(video);
+        EXPECT_TRUE(played) << cut;
+        EXPECT_EQ(played.value_or(Played{}).frames, recovered.frames) << cut;
+        EXPECT_NEAR(played.value_or(Played{}).seconds, recovered.duration_sec, 1e-6) << cut;
+        EXPECT_EQ(frames_by_our_reader(video), recovered.frames) << cut;
+        EXPECT_EQ(recovered.media_stamp.value_or(MediaStamp{}).bytes, moof) << cut;
+    }
+}
+
+TEST(Recovery, LeavesAVideoAloneUnlessItsLastFragmentIsTorn) {
+    const ScratchFolder made;
+    const std::string fragmented = fragmented_video(made);
+    const std::string fragments_only = fragmented.substr(0, fragmented.rfind("mfra") - 4);
+    std::vector<std::string> kept{fragmented, fragments_only};
+    for (const char* layout : {"+faststart", "-faststart"}) {
+        output_of("ffmpeg",
+                  {"-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("testsrc=d=3:s=64x48:r={}", fps),
+                   "-c:v", "libx264", "-threads", "1", "-movflags", layout, made / "plain.mp4"});
+        kept.push_back(made.read("plain.mp4"));
+    }
+    for (const std::string& video : kept) {
+        const ScratchFolder folder;
+        const RecordingMeta recovered = recover_video(folder, video);
+        EXPECT_TRUE(folder.read(stem + ".mp4") == video) << video.size();
+        EXPECT_EQ(recovered.frames, 3 * fps) << video.size();
+    }
 }
 
 } // namespace
