@@ -22,7 +22,7 @@ window.addEventListener(REEL_STATUS_EVENT, () => {
 function makeReel(recordingId: string): void {
   const job = window.quorvinePlayer.reelJob();
   if (job?.making) {
-    // The busy button keeps the focus, so it refuses a press of its own meanwhile.
+    // Only the button of the reel being made is busy; another match's is pressed and refused in words.
     if (job.matchId !== recordingId) refusedFor = recordingId;
     return redraw();
   }
@@ -39,7 +39,7 @@ function reelControls({ recordingId }: Match, clips: Clip[]) {
   return html`<button
       type="button"
       class="button"
-      aria-disabled=${job?.making ? "true" : nothing}
+      aria-disabled=${job?.making && job.matchId === recordingId ? "true" : nothing}
       @click=${() => makeReel(recordingId)}
     >
       ${clips.some((clip) => clip.kind === "reel") ? "キル集を作り直す" : "キル集を作る"}
