@@ -108,12 +108,11 @@ struct Pruning {
         // up, a further video would be deleted too.
         count_as_freed(candidate);
         // Until the removal is on the disk, a power cut may bring the video back beside its journal, and
-        // the next pass then restores its record: its references should not be gone by then. When the
-        // flush fails the purge goes on all the same. Put off, it would keep a journal and the references
-        // of every removal for as long as the disk refuses; the worst that a cut soon after can do is
-        // bring back, without its match record, a video that was being removed, as a cut would in a
-        // program that never flushed.
-        platform::sync_folder(paths.final_mp4.parent_path()).ignore();
+        // the next pass then restores its record: its references must not be gone by then. While the
+        // flush is refused the journal keeps them for a later pass, which restores the record beside a
+        // video that came back, and otherwise asks for the flush again and purges them once it succeeds.
+        TRY(platform::sync_folder(paths.final_mp4.parent_path())
+                .context("録画の削除をディスクへ書き出せないため、付随情報の整理を次回に回します: "));
 
         // Clips and the killreel need the match record and its attribution to stay playable.
         if (!candidate.has_derived_media &&
@@ -121,6 +120,8 @@ struct Pruning {
                                            /*discard_match_data=*/false, may_prune)) == Stopped)
             return Stopped;
         TRY(remove_regular_file(paths.pruning_journal));
+        // Flushed too, so that a cut after the pass does not bring back a removal that it counted as done.
+        platform::sync_folder(paths.pruning_journal.parent_path()).ignore();
         return Finished;
     }
 

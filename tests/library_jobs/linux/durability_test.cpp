@@ -1,6 +1,7 @@
 #include "library/cleanup/capacity.hpp"
 #include "library/files/json_files.hpp"
 #include "library_jobs/scratch_recordings.hpp"
+#include "platform/file_faults.hpp"
 #include "support/linux/file_call_trace.hpp"
 
 namespace quorvine::library {
@@ -28,7 +29,51 @@ TEST_F(Durability, TheCleanUpFlushesItsJournalAndTheVideosRemovalBeforeItGoesOn)
                                       {"fsync", videos},
                                       {"unlink", oldest.final_mp4},
                                       {"fsync", videos},
-                                      {"unlink", oldest.pruning_journal}}));
+                                      {"unlink", oldest.pruning_journal},
+                                      {"fsync", videos}}));
+}
+
+// Until the video's removal is on the disk, a cut may bring the video back beside its journal, and the next
+// pass restores its record: the references that it needs are purged only once the removal is flushed. The
+// journal keeps them for a later pass meanwhile, which finishes the removal on a disk that works again.
+TEST_F(Durability, TheCleanUpPurgesAVideosReferencesOnlyOnceItsRemovalIsOnTheDisk) {
+    const core::RecordingPaths oldest = paths(1);
+    // The save folder's flush after the video's removal, counted as the faults count flushes.
+    std::int64_t removal_flush = 0;
+    {
+        const ScratchRecordings working;
+        for (const int day : {1, 2})
+            working.settle(day);
+        FileCallTrace trace;
+        must(prune_storage(working.store, working.videos, 150, test::always));
+        const std::vector<FileCall> calls = trace.stop();
+        const std::optional<std::size_t> unlinked =
+            test::find_call(calls, "unlink", working.paths(1).final_mp4);
+        ASSERT_TRUE(unlinked);
+        const std::optional<std::size_t> at = test::find_call(calls, "fsync", working.videos, *unlinked);
+        ASSERT_TRUE(at);
+        removal_flush = 1 + std::count_if(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(*at),
+                                          [](const FileCall& call) {
+                                              return call.name == "fsync" || call.name == "fdatasync";
+                                          });
+    }
+
+    for (const int day : {1, 2})
+        settle(day);
+    {
+        const platform::FileFaults faults(removal_flush, platform::FileFaults::Mode::Once,
+                                          platform::FileFaults::Target::FailedFlushes);
+        const PruneReport report = must(prune_storage(store, videos, 150, test::always));
+        EXPECT_TRUE(faults.triggered());
+        EXPECT_EQ(report.used_bytes, 100);
+        EXPECT_EQ(report.pruned, 0);
+        EXPECT_EQ(report.problems.size(), 1);
+    }
+    EXPECT_EQ(traces(1), "journal record thumbnail attribution owner");
+    EXPECT_EQ(must(prune_storage(store, videos, 150, test::always)),
+              (PruneReport{.used_bytes = 100, .pruned = 1}));
+    EXPECT_EQ(traces(1), test::wholly_gone);
+    EXPECT_EQ(traces(2), test::wholly_there);
 }
 
 TEST_F(Durability, EveryWayOfReplacingAJsonFileFlushesItsFolderAfterTheRename) {

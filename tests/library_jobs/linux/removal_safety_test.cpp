@@ -116,8 +116,8 @@ TEST(RemovalSafety, ADiscardedRecordingIsFoundInTheDesktopsTrash) {
     EXPECT_TRUE(platform::is_file(scene.scratch / ("Trash/files/" + scene.id + ".json")));
 }
 
-// The trash's note and folders go on past a flush that fails: a disk that never flushes would otherwise
-// keep every discarded recording for good. The move's journal is the match record, which is older: content
+// The trash's note goes on past a flush that fails: a disk that never flushes would otherwise keep every
+// discarded recording for good. The move's journal is the match record, which is older: content
 // of it that the disk refused never replaces it, and the recording stays whole until the next pass.
 TEST(RemovalSafety, ADiscardedRecordingReachesTheTrashWhateverTheFlushesAnswer) {
     using Target = platform::FileFaults::Target;

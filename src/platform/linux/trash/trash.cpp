@@ -24,6 +24,14 @@ struct Trash {
     Path origin;
 };
 
+/// Asks once more after a refusal, for a fault that passes.
+template <class Flush>
+Result<void> flush_twice_at_most(const Flush& flush) {
+    if (Result<void> flushed = flush())
+        return flushed;
+    return flush();
+}
+
 /// On a shared volume anybody could have put a link or a folder of theirs under this name.
 Result<void> ensure_private_folder(const Path& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
@@ -33,10 +41,12 @@ Result<void> ensure_private_folder(const Path& folder) {
     if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
         return fail("ごみ箱が通常のフォルダーではありません");
     // A file moved into a folder whose name never reached the disk would be lost with it after a power
-    // cut. A folder found here may be one that an earlier run made and never flushed, so it is flushed too.
-    // When that flush fails the move goes on, as below.
-    sync_folder(folder.parent_path()).ignore();
-    return {};
+    // cut, and a note in one would leave its file in the trash without it. A folder found here may be one
+    // that an earlier run made and never flushed, so it is flushed too. Unlike a refused note, a refused
+    // name puts the move off while it stays refused: the file is still safe where it is, and the caller
+    // tries again later.
+    return flush_twice_at_most([&] { return sync_folder(folder.parent_path()); })
+        .context("ごみ箱のフォルダーをディスクへ書き出せないため、移動を見送ります: ");
 }
 
 Result<Path> top_folder_of_volume(Path folder, std::uint64_t volume) {
@@ -81,12 +91,6 @@ Result<bool> rename_unless_taken(const Path& file, const Path& target) {
     return true;
 }
 
-template <class Flush>
-void flush_twice_at_most(const Flush& flush) {
-    if (!flush())
-        flush().ignore();
-}
-
 /// False when the name is taken. Creating the note is what reserves it.
 Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& name) {
     const Path note_path = trash.folder / "info" / with_suffix(name, ".trashinfo");
@@ -106,8 +110,8 @@ Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& n
     // Refused, it would keep every discarded recording out of the trash for as long as the disk fails,
     // and a cut soon after can at worst leave the file in the trash without its note, where a program
     // that never flushed would leave it too.
-    flush_twice_at_most([&] { return note->sync(); });
-    flush_twice_at_most([&] { return sync_folder(note_path.parent_path()); });
+    flush_twice_at_most([&] { return note->sync(); }).ignore();
+    flush_twice_at_most([&] { return sync_folder(note_path.parent_path()); }).ignore();
     if (!TRY(rename_unless_taken(file, trash.folder / "files" / name)))
         return false;
     remove_note.dismiss();
