@@ -47,7 +47,7 @@ std::set<std::string> unprotected_at(const std::vector<Operation>& log, std::siz
     for (const std::string path : {"config.json", "config.json.tmp", "other.json"})
         for (const auto& [part, word] :
              {std::pair{LostFile::Part::Name, "name "}, std::pair{LostFile::Part::Content, "content "}})
-            if (is_unprotected(log, cut, seen, {path, part}))
+            if (is_unprotected(log, cut, seen, seen, {path, part}))
                 unprotected.insert(word + path);
     return unprotected;
 }
@@ -131,10 +131,10 @@ TEST(RefusedFlushes, LeaveUnprotectedEverythingBelowAFolderWhoseNameTheyRefused)
         EXPECT_EQ(is_lost_to_refused_flush(log.operations, renamed, log.next()), lost);
         EXPECT_EQ(unprotected_folders(log.operations, log.next()), folders);
         const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
-        EXPECT_EQ(is_unprotected(log.operations, log.next(), seen,
+        EXPECT_EQ(is_unprotected(log.operations, log.next(), seen, seen,
                                  {"community/accounts/prefs.json", LostFile::Part::Name}),
                   lost);
-        EXPECT_FALSE(is_unprotected(log.operations, log.next(), seen,
+        EXPECT_FALSE(is_unprotected(log.operations, log.next(), seen, seen,
                                     {"community/accounts/prefs.json", LostFile::Part::Content}))
             << "the file's own flush was taken";
     }
@@ -150,6 +150,7 @@ constexpr std::uint64_t record = 31;
 constexpr std::uint64_t live = 32;
 constexpr std::uint64_t note = 33;
 constexpr std::uint64_t match_record = 34;
+constexpr std::uint64_t resaved_live = 35;
 
 HandMadeLog& flush_folder_answering(HandMadeLog& log, std::uint64_t folder, int answer) {
     return log.add(
@@ -219,6 +220,8 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
         FlushFaults faults;
         Broken broken;
         bool excused;
+        /// What the cut left, where it differs from what the programs saw.
+        CutMode left = CutMode::Everything;
     };
     const std::string names = " (S.mp4, S.json, S.mp4.trashinfo, S.json.trashinfo)";
     // A live record removed after its content's flush answered as given, and no flush of the removal yet.
@@ -234,11 +237,37 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
     const Broken unreadable_live{
         "unreadable after the start: save/S.recording.json",
         {{"save/S.recording.json", Part::Name}, {"save/S.recording.json", Part::Content}}};
+    // The live record saved twice, the first save's content flush answering as given; the second save's
+    // rename is not flushed yet, so that a strict cut keeps the first save's file under the name.
+    const auto saved_twice = [](int first_flush) {
+        HandMadeLog log;
+        log.folder(root_node, "save", save).barrier();
+        log.file(save, "S.recording.json.tmp", live).write(live, 0, R"({"v":1})");
+        flush_answering(log, live, first_flush)
+            .rename(live, save, "S.recording.json.tmp", save, "S.recording.json")
+            .flush_folder(save);
+        return log.file(save, "S.recording.json.tmp", resaved_live)
+            .write(resaved_live, 0, R"({"v":2})")
+            .flush(resaved_live)
+            .rename(resaved_live, save, "S.recording.json.tmp", save, "S.recording.json");
+    };
+    // The growing video written three times, with the flushes after the first two writes answering as given.
+    const auto growing = [](int first_flush, int second_flush) {
+        HandMadeLog log;
+        log.folder(root_node, "save", save)
+            .barrier()
+            .file(save, "S.recording.mp4", video)
+            .write(video, 0, "a");
+        flush_answering(log, video, first_flush).write(video, 1, "b");
+        return flush_answering(log, video, second_flush).write(video, 2, "c");
+    };
+    const Broken short_video{"the running recording S kept 1.0 of the 3.0 seconds of S.recording.mp4",
+                             {{"save/S.recording.mp4", Part::Content}}};
     HandMadeLog match_list = earlier_life();
     match_list.unlink(match_record, matches, "S.json");
     flush_folder_answering(match_list, matches, EIO);
     for (
-        const auto& [name, log, faults, broken, excused] : {
+        const auto& [name, log, faults, broken, excused, left] : {
             Case{"the note's refused flush, for a video lost under both names",
                  trashed(EIO, 0, 0),
                  {Kind::FilesFail},
@@ -313,6 +342,28 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
                  {Kind::FilesFail},
                  unreadable_live,
                  false},
+            Case{"the refused content flush of an older save that the cut keeps under the name",
+                 saved_twice(EIO),
+                 {Kind::FilesFail},
+                 unreadable_live,
+                 true,
+                 CutMode::Strict},
+            Case{"an older save that the cut keeps under the name, whose content the disk took",
+                 saved_twice(0),
+                 {Kind::FilesFail},
+                 unreadable_live,
+                 false,
+                 CutMode::Strict},
+            Case{"a refused flush of the growing video that later writes followed",
+                 growing(0, EIO),
+                 {Kind::FilesFail},
+                 short_video,
+                 true},
+            Case{"a refused flush of the growing video that a later flush covered",
+                 growing(EIO, 0),
+                 {Kind::FilesFail},
+                 short_video,
+                 false},
             Case{"an unsupported flush of the video's name",
                  finished(0, EINVAL, -1),
                  {Kind::FoldersUnsupported},
@@ -322,7 +373,8 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
         SCOPED_TRACE(name);
         const RoadLog road{.log = log.operations, .faults = faults};
         const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
-        const CheckedCut checked{.road = road, .cut = road.log.size(), .seen = seen, .started_on = seen};
+        const CutState kept = CutState::build(road.log, road.log.size(), left);
+        const CheckedCut checked{.road = road, .cut = road.log.size(), .seen = seen, .started_on = kept};
         std::vector<Broken> failures{broken};
         EXPECT_EQ(excuse_refused_flushes(checked, failures), excused ? 1U : 0U);
         EXPECT_EQ(failures.size(), excused ? 0U : 1U);
