@@ -325,12 +325,10 @@ bool tells_of_refused_save(const json::Value& desktop) {
     keep_warnings(shown, desktop);
     if (const std::optional<std::string> problem = desktop["account"]["problem"].as_string())
         shown.warnings.push_back(*problem);
-    // Either a refused save names its refusal, or the status warns of the disk that failed to write, which
-    // is the warning of every folder whose flush the disk refused.
-    return std::ranges::any_of(shown.warnings, [](const std::string& text) {
-        return contains(text, platform::content_refused) ||
-               contains(text, "ディスクへの書き出しでエラーを返しました");
-    });
+    // The save's own refusal, not the status's warning of the disk that failed to write: that one tells of
+    // every refused flush, whether or not the save that asked for it was refused.
+    return std::ranges::any_of(
+        shown.warnings, [](const std::string& text) { return contains(text, platform::content_refused); });
 }
 
 std::vector<std::string> replaced_older_files(const RoadLog& road) {

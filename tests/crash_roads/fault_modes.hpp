@@ -78,8 +78,8 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
 bool refuses_every_file_flush(const FlushFaults& faults);
 
 /// Whether the dashboard tells the player that the disk refused a save's content: its account's problem,
-/// one of its warnings, or the storage panel's warning or problem holds the refusal's words, or the status
-/// warns of a disk that failed to write.
+/// one of its warnings, or the storage panel's warning or problem holds the refusal's words. A warning of
+/// the disk that failed to write tells nothing of the saves.
 bool tells_of_refused_save(const json::Value& desktop);
 
 /// The JSON files that the run's end holds with other content than at the barrier, in words: on a disk that

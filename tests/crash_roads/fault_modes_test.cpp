@@ -1,6 +1,8 @@
 #include "crash/hand_made_log.hpp"
 #include "crash_roads/fault_modes.hpp"
+#include "platform/files.hpp"
 #include "support/testing.hpp"
+#include "json/json.hpp"
 
 #include <gmock/gmock.h>
 
@@ -417,6 +419,29 @@ TEST(RefusedFlushes, AreFollowedInTheSample) {
     ASSERT_EQ(faulted.log[expected.back() - 1].to_name, "S.json");
     expected.push_back(faulted.log.size());
     EXPECT_EQ(faulted_plan(faulted, is_dangerous, {}).cuts, expected);
+}
+
+// A refused save is told by its own refusal, wherever the dashboard shows it; the status's warning of a disk
+// that failed to write tells of the disk, which a save that went on regardless would give too.
+TEST(RefusedFlushes, AreToldByTheSavesOwnRefusal) {
+    const std::string refused(platform::content_refused);
+    const std::string disk = "次のフォルダーのあるディスクは、ディスクへの書き出しでエラーを返しました"
+                             "（Input/output error）。\\n/m/save";
+    struct Case {
+        std::string desktop;
+        bool told;
+    };
+    for (const auto& [desktop, told] : {
+             Case{R"({"recording": {"warnings": []}})", false},
+             Case{R"({"recording": {"warnings": [")" + disk + R"("]}})", false},
+             Case{R"({"recording": {"storage": {"warning": ")" + disk + R"("}}})", false},
+             Case{R"({"recording": {"warnings": ["設定を保存できません: )" + refused + R"("]}})", true},
+             Case{R"({"recording": {"storage": {"cleanup_problem": ")" + refused + R"("}}})", true},
+             Case{R"({"account": {"problem": ")" + refused + R"("}})", true},
+         }) {
+        SCOPED_TRACE(desktop);
+        EXPECT_EQ(tells_of_refused_save(must(json::parse(desktop))), told);
+    }
 }
 
 TEST(RefusedFlushes, AFolderIsWarnedOfOnceAtMost) {
