@@ -163,7 +163,7 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
     std::ranges::move(wrong_removals(profile->save_dir(), needs_removed, keeps),
                       std::back_inserter(played.road.run_failures));
     if (refused) {
-        std::ranges::move(replaced_older_files(played.road), std::back_inserter(played.road.run_failures));
+        std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
         const Path save = profile->save_dir();
         for (std::size_t index = 0; index < played.stems.size(); ++index) {
             const std::string& stem = played.stems[index];

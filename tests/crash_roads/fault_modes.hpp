@@ -82,10 +82,11 @@ bool refuses_every_file_flush(const FlushFaults& faults);
 /// the disk that failed to write tells nothing of the saves.
 bool tells_of_refused_save(const json::Value& desktop);
 
-/// The JSON files that the run's end holds with other content than at the barrier, in words: on a disk that
-/// refuses every file's flush each save that would replace one is refused, and the older file stays as it
-/// was. A file that is gone from its path (removed, or renamed to a journal) is the road's to judge.
-std::vector<std::string> replaced_older_files(const RoadLog& road);
+/// The JSON files that the run's end holds from a save that the disk refused, in words: on a disk that
+/// refuses every file's flush each save is refused, so a file of the earlier life stays as it was, and a
+/// file made since the barrier holds no content whose every flush failed. A file that is gone from its path
+/// (removed, or renamed to a journal) is the road's to judge, and one that nobody flushed, the cut states'.
+std::vector<std::string> refused_json_saves(const RoadLog& road);
 
 /// Keeps what the dashboard warns the player of: its list of warnings, and the storage panel's warning and
 /// problem.

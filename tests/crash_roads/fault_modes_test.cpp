@@ -421,6 +421,48 @@ TEST(RefusedFlushes, AreFollowedInTheSample) {
     EXPECT_EQ(faulted_plan(faulted, is_dangerous, {}).cuts, expected);
 }
 
+// On a disk that refuses every file's flush no JSON file holds what a save wrote: neither one of the earlier
+// life that a save replaced, nor one that a save made after the barrier from content the disk refused.
+TEST(RefusedFlushes, KeepEveryJsonFileFromTheSavesThatTheyRefused) {
+    constexpr std::uint64_t older = 2;
+    constexpr std::uint64_t temporary = 3;
+    constexpr std::uint64_t in_place = 4;
+    const auto refused_save = [](HandMadeLog& log, std::string name, std::string bytes) -> HandMadeLog& {
+        log.file(root_node, name + ".tmp", temporary).write(temporary, 0, std::move(bytes));
+        return flush_answering(log, temporary, EIO);
+    };
+    const auto config_before_barrier = [] {
+        HandMadeLog log;
+        return log.file(root_node, "config.json", older).write(older, 0, "{}").barrier();
+    };
+    struct Case {
+        const char* name;
+        HandMadeLog log;
+        std::size_t failures;
+    };
+    HandMadeLog replaced = config_before_barrier();
+    refused_save(replaced, "config.json", "[1]")
+        .rename(temporary, root_node, "config.json.tmp", root_node, "config.json");
+    HandMadeLog made = config_before_barrier();
+    refused_save(made, "owners.json", "[2]")
+        .rename(temporary, root_node, "owners.json.tmp", root_node, "owners.json");
+    HandMadeLog taken_back = config_before_barrier();
+    refused_save(taken_back, "owners.json", "[2]").unlink(temporary, root_node, "owners.json.tmp");
+    // A file that nobody asked to flush promises nothing, and is the cut states' to judge.
+    HandMadeLog unflushed = config_before_barrier();
+    unflushed.file(root_node, "cache.json", in_place).write(in_place, 0, "[3]");
+    for (const auto& [name, log, failures] :
+         {Case{"an older file replaced", replaced, 1}, Case{"a file made from refused content", made, 1},
+          Case{"a refused save that kept out of place", taken_back, 0},
+          Case{"a file never flushed", unflushed, 0}}) {
+        SCOPED_TRACE(name);
+        const RoadLog road{.log = log.operations, .first_cut = 2, .faults = {Kind::FilesFail}};
+        ASSERT_EQ(road.log[road.first_cut].kind, OperationKind::Barrier);
+        EXPECT_EQ(refused_json_saves(road).size(), failures)
+            << testing::PrintToString(refused_json_saves(road));
+    }
+}
+
 // A refused save is told by its own refusal, wherever the dashboard shows it; the status's warning of a disk
 // that failed to write tells of the disk, which a save that went on regardless would give too.
 TEST(RefusedFlushes, AreToldByTheSavesOwnRefusal) {
