@@ -383,6 +383,34 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
     }
 }
 
+// A save that had returned promises nothing while a refused flush left it unprotected: the checks that stand
+// on it are skipped, and counted, so that a road shows how much its refusals left unchecked.
+TEST(RefusedFlushes, CountTheChecksThatTheySkip) {
+    struct Case {
+        int first_folder_flush;
+        std::size_t cut;
+        bool returned;
+        std::size_t skipped;
+    };
+    const HandMadeLog plain = two_saves(0, 0);
+    const std::size_t first_rename = 9;
+    const std::size_t second_rename = plain.next() - 2;
+    for (const auto& [first_folder_flush, cut, returned, skipped] : {
+             Case{0, second_rename, true, 0},
+             Case{EIO, second_rename, false, 1},
+             // Not yet returned: nothing was skipped for the refusal.
+             Case{EIO, first_rename + 2, false, 0},
+             Case{EINVAL, second_rename, true, 0},
+         }) {
+        SCOPED_TRACE(testing::Message() << first_folder_flush << " " << cut);
+        const RoadLog road{.log = two_saves(first_folder_flush, 0).operations, .faults = {Kind::FoldersFail}};
+        const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
+        const CheckedCut checked{.road = road, .cut = cut, .seen = seen, .started_on = seen};
+        EXPECT_EQ(save_returned(checked, first_rename), returned);
+        EXPECT_EQ(checked.skipped_saves, skipped);
+    }
+}
+
 // After one refused flush the sample cuts where what it left shows: right after it, after the next three
 // dangerous operations of the thread that asked for it (the rename that it published, the record written
 // after it), and at the end; and it refuses the flush that a road chose, not the last one.

@@ -83,7 +83,7 @@ std::optional<Broken> torn_save(const CheckedCut& checked, const CutState::Entry
         return std::nullopt;
     if (!renamed)
         return Broken{fmt::format("{} changed before any save", entry.path)};
-    if (save_returned(log, *renamed, checked.cut))
+    if (save_returned(checked, *renamed))
         return Broken{fmt::format("{} lost a save that had returned", entry.path),
                       lost_at(checked, entry.path)};
     // Before its first save the file may not be there at all. A save whose flush the disk refused may be lost
@@ -179,7 +179,7 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
 
         if (is_final_record(name) && seen->status == core::recording_status::complete) {
             const std::optional<std::size_t> renamed = final_rename(checked, name);
-            if (!renamed || !save_returned(checked.road.log, *renamed, checked.cut))
+            if (!renamed || !save_returned(checked, *renamed))
                 continue;
             const std::optional<core::RecordingMeta> kept = record_at(save / to_path(name));
             if (!kept || kept->status != core::recording_status::complete) {
@@ -199,7 +199,7 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
             const std::string stem(strip_suffix(name, core::live_record_suffix).value_or(name));
             // Until the live record's save has returned, the recording may not have begun for the disk.
             const std::optional<std::size_t> renamed = final_rename(checked, name);
-            if (!renamed || !save_returned(checked.road.log, *renamed, checked.cut))
+            if (!renamed || !save_returned(checked, *renamed))
                 continue;
             const std::optional<core::RecordingMeta> closed = record_at(save / to_path(stem + ".json"));
             // A second cut during the start may come before it removed a live record that the first cut

@@ -130,7 +130,7 @@ std::vector<Broken> lost_entries(const CheckedCut& checked) {
             if (log[index].kind == OperationKind::Rename && log[index].to_name == name &&
                 log[index].node == entry.node)
                 renamed = index;
-        if (!renamed || !save_returned(log, *renamed, checked.cut))
+        if (!renamed || !save_returned(checked, *renamed))
             continue;
         const std::optional<std::string> saved = checked.seen.contents(entry.path);
         const std::optional<json::Value> before = saved ? json::parse(*saved).ok() : std::nullopt;
