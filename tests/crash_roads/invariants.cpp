@@ -107,24 +107,32 @@ std::string live_of_final(std::string_view video) {
 
 } // namespace
 
-std::optional<Playback> play(const Path& video) {
-    const auto run = [](std::vector<std::string> arguments) {
-        return platform::run_command({.program = "ffprobe", .arguments = std::move(arguments)})
-            .value_or(platform::RunOutcome{});
-    };
+std::optional<Playback> read_video(const Path& video, bool* complained) {
     const platform::RunOutcome counted =
-        run({"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
-             "stream=nb_read_packets:format=duration", "-of", "default=noprint_wrappers=1", to_utf8(video)});
-    if (!counted.succeeded() || !trim(counted.errors).empty())
+        platform::run_command({.program = "ffprobe",
+                               .arguments = {"-v", "error", "-select_streams", "v:0", "-count_packets",
+                                             "-show_entries", "stream=nb_read_packets:format=duration", "-of",
+                                             "default=noprint_wrappers=1", to_utf8(video)}})
+            .value_or(platform::RunOutcome{});
+    if (!counted.succeeded())
         return std::nullopt;
+    if (complained)
+        *complained = !trim(counted.errors).empty();
+    // A video without a packet has no count nor length: FFmpeg says "N/A" for both.
     Playback playback;
     for (const std::string_view line : split_lines(counted.output)) {
         if (const auto packets = strip_prefix(line, "nb_read_packets="))
-            playback.frames = parse_integer<std::int64_t>(*packets).value_or(-1);
+            playback.frames = *packets == "N/A" ? 0 : parse_integer<std::int64_t>(*packets).value_or(-1);
         else if (const auto duration = strip_prefix(line, "duration="))
-            playback.seconds = parse_double(*duration).value_or(-1);
+            playback.seconds = *duration == "N/A" ? 0 : parse_double(*duration).value_or(-1);
     }
     return playback;
+}
+
+std::optional<Playback> play(const Path& video) {
+    bool complained = false;
+    const std::optional<Playback> playback = read_video(video, &complained);
+    return complained ? std::nullopt : playback;
 }
 
 std::vector<Broken> torn_saves(const CheckedCut& checked, std::string_view name) {

@@ -10,15 +10,29 @@
 namespace quorvine::test {
 namespace {
 
-/// Four seconds of video at ten frames a second, as FFmpeg writes them.
-std::string four_seconds_of_video(const standin::ScratchFolder& scratch) {
-    const Path video = scratch / "made.mp4";
-    const platform::RunOutcome made = must(platform::run_command(
-        {.program = "ffmpeg",
-         .arguments = {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x36:rate=10:duration=4", "-c:v",
-                       "mpeg4", to_utf8(video)}}));
-    EXPECT_TRUE(made.succeeded()) << made.errors;
-    return must(platform::read_file(video));
+/// Videos as the recorder writes them, fragmented a second at a time, at ten frames a second: four seconds
+/// of it, one that holds no fragment yet, and the four seconds with the last fragment torn by a cut.
+struct Videos {
+    std::string whole;
+    std::string empty;
+    std::string torn;
+};
+
+Videos made_videos(const standin::ScratchFolder& scratch) {
+    const auto make = [&](std::string_view name, std::string_view frames) {
+        const Path video = scratch.path() / to_path(name);
+        const platform::RunOutcome made = must(platform::run_command(
+            {.program = "ffmpeg",
+             .arguments = {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x36:rate=10:duration=4",
+                           "-c:v", "mpeg4", "-g", "10", "-movflags", "frag_keyframe+empty_moov", "-frames:v",
+                           std::string(frames), to_utf8(video)}}));
+        EXPECT_TRUE(made.succeeded()) << made.errors;
+        return must(platform::read_file(video));
+    };
+    Videos videos{make("whole.mp4", "40"), make("empty.mp4", "0")};
+    // Well into the last fragment, past the index that FFmpeg puts after it.
+    videos.torn = videos.whole.substr(0, videos.whole.size() - 1000);
+    return videos;
 }
 
 // A record that the start closed as interrupted says what its video plays, as a finished one does: the
@@ -26,26 +40,34 @@ std::string four_seconds_of_video(const standin::ScratchFolder& scratch) {
 // counts other frames, tells the player of a recording that is not there.
 TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
     const standin::ScratchFolder scratch;
-    const std::string video_bytes = four_seconds_of_video(scratch);
+    const Videos videos = made_videos(scratch);
     struct Case {
         const char* name;
         std::string_view status;
         std::int64_t frames;
         double seconds;
-        bool plays;
+        const std::string& video;
         /// Words of the failure, or none.
         std::string_view failure;
     };
     using core::recording_status::complete;
     using core::recording_status::interrupted;
-    for (const auto& [name, status, frames, seconds, plays, failure] : {
-             Case{"interrupted, as it plays", interrupted, 40, 4.0, true, ""},
-             Case{"interrupted, without its length", interrupted, 40, 0, true, "seconds"},
-             Case{"interrupted, with other frames", interrupted, 25, 4.0, true, "frames"},
-             Case{"interrupted before anything played", interrupted, 0, 0, false, ""},
-             Case{"interrupted, with frames that do not play", interrupted, 40, 4.0, false, "does not play"},
-             Case{"finished, as it plays", complete, 40, 4.0, true, ""},
-             Case{"finished, without its length", complete, 40, 0, true, "seconds"},
+    const std::string nothing;
+    for (const auto& [name, status, frames, seconds, video, failure] : {
+             Case{"interrupted, as it plays", interrupted, 40, 4.0, videos.whole, ""},
+             Case{"interrupted, without its length", interrupted, 40, 0, videos.whole, "seconds"},
+             Case{"interrupted, with other frames", interrupted, 25, 4.0, videos.whole, "frames"},
+             Case{"interrupted before anything played", interrupted, 0, 0, nothing, ""},
+             Case{"interrupted before its first fragment", interrupted, 0, 0, videos.empty, ""},
+             Case{"interrupted, with frames that do not play", interrupted, 40, 4.0, nothing,
+                  "does not play"},
+             // What FFmpeg reads of a torn fragment is no count to hold the record to; its length is.
+             Case{"interrupted with a torn tail", interrupted, 30, 3.0, videos.torn, ""},
+             Case{"interrupted with a torn tail, without its length", interrupted, 30, 0, videos.torn,
+                  "seconds"},
+             Case{"finished, as it plays", complete, 40, 4.0, videos.whole, ""},
+             Case{"finished, without its length", complete, 40, 0, videos.whole, "seconds"},
+             Case{"finished with a torn tail", complete, 40, 4.0, videos.torn, "does not play"},
          }) {
         SCOPED_TRACE(name);
         const Path save_folder = "p/home/Videos/quorvine";
@@ -58,7 +80,7 @@ TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
                                          .frames = frames};
         HandMadeLog log;
         log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
-        log.file(5, file_name_of(paths.final_mp4), 6).write(6, 0, plays ? video_bytes : std::string());
+        log.file(5, file_name_of(paths.final_mp4), 6).write(6, 0, video);
         log.file(5, file_name_of(paths.final_json), 7).write(7, 0, core::recording_meta_json(record));
         const RoadLog road{.log = log.operations, .profile = "p"};
         const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
