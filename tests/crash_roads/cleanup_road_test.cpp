@@ -1,5 +1,6 @@
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
+#include "crash/hand_made_log.hpp"
 #include "crash/linux/crash_mount.hpp"
 #include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
@@ -162,7 +163,7 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
     std::ranges::move(wrong_removals(profile->save_dir(), needs_removed, keeps),
                       std::back_inserter(played.road.run_failures));
     if (refused) {
-        std::ranges::move(replaced_older_files(played.road), std::back_inserter(played.road.run_failures));
+        std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
         const Path save = profile->save_dir();
         for (std::size_t index = 0; index < played.stems.size(); ++index) {
             const std::string& stem = played.stems[index];
@@ -241,9 +242,11 @@ std::vector<Broken> lost_references(const CheckedCut& checked, const std::vector
             core::recording_paths_for_stem(checked.in_profile("home/Videos/quorvine"), stem);
         if (!platform::path_exists(paths.final_json))
             continue;
-        // Explained by the recording's record, whose removal a refused flush may have let a cut take back,
-        // or by the file that it lost.
-        const std::vector<LostFile> kept = name_lost(checked, paths.final_json);
+        // Explained by the recording's record or video, whose removal a refused flush may have let a cut
+        // take back (a video back beside its journal has its removal undone at the start), or by the file
+        // that it lost.
+        std::vector<LostFile> kept = name_lost(checked, paths.final_json);
+        std::ranges::move(name_lost(checked, paths.final_mp4), std::back_inserter(kept));
         const Path record = library::match_record_path(library, stem);
         if (!platform::path_exists(record)) {
             std::vector<LostFile> lost = kept;
@@ -315,6 +318,79 @@ RoadLog prune_and_check(const FlushFaults& faults) {
                        [&](const CheckedCut& checked) { return lost_references(checked, played.stems); },
                        [&](const CheckedCut& checked) { return returned_matches(checked, played.stems); }});
     return played.road;
+}
+
+/// A hand-made log of the files at `path`s below the mount, each folder made on the way.
+struct HandMadeTree {
+    HandMadeLog log;
+    std::map<std::string, std::uint64_t> nodes{{"", root_node}};
+
+    std::uint64_t folder_of(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
+        if (!nodes.contains(parent)) {
+            const std::uint64_t above = folder_of(parent);
+            log.folder(above, parent.substr(parent.rfind('/') + 1), nodes[parent] = nodes.size() + 1);
+        }
+        return nodes.at(parent);
+    }
+    std::uint64_t file(const std::string& path, std::string bytes) {
+        const std::uint64_t folder = folder_of(path);
+        const std::uint64_t node = nodes[path] = nodes.size() + 1;
+        log.file(folder, file_name_of(to_path(path)), node).write(node, 0, std::move(bytes));
+        return node;
+    }
+};
+
+// A removal's video whose removal a refused flush of the save folder left off the disk: the start finds the
+// video beside its journal and undoes the removal, which keeps a recording whose match record the purge
+// had removed already. The video's name coming back is what explains it.
+TEST(CleanupChecks, ExplainAKeptRecordingsLostMatchRecordByItsVideosRemoval) {
+    const std::string profile = "p";
+    const library::Library library = library_in(to_path(profile));
+    const core::RecordingPaths paths =
+        core::new_recording_paths(to_path(profile) / "home/Videos/quorvine", DateTime{1'767'261'600, 0, 0});
+    const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
+    const standin::ScratchFolder scratch;
+    const library::CommunityUserDir user = library::community_user_dir(library, user_id);
+    const library::CommunityUserDir saved{scratch / "attributions", user.authority};
+    standin::or_throw(platform::create_folders(saved.dir));
+    standin::or_throw(library::save_attribution_file(saved, {.entries = {{stem, {.recording_id = stem}}}}));
+
+    HandMadeTree tree;
+    const auto path = [](const Path& file) { return to_utf8(file); };
+    const std::uint64_t video = tree.file(path(paths.final_mp4), "video");
+    const std::uint64_t record = tree.file(path(paths.final_json), "{}");
+    const std::uint64_t match_record = tree.file(path(library::match_record_path(library, stem)), "{}");
+    tree.file(path(user.dir / "attributions.json"),
+              standin::or_throw(platform::read_file(saved.dir / "attributions.json")));
+    const std::uint64_t save = tree.folder_of(path(paths.final_mp4));
+    HandMadeLog& log = tree.log;
+    log.barrier()
+        .rename(record, save, file_name_of(paths.final_json), save, file_name_of(paths.pruning_journal))
+        .flush_folder(save)
+        .unlink(video, save, file_name_of(paths.final_mp4));
+    log.add({.kind = OperationKind::FlushFolder, .folder = save, .other = EIO});
+    const std::uint64_t matches = tree.folder_of(path(library::match_record_path(library, stem)));
+    log.unlink(match_record, matches, file_name_of(library::match_record_path(library, stem)))
+        .flush_folder(matches)
+        .unlink(record, save, file_name_of(paths.pruning_journal));
+
+    const RoadLog road{.log = log.operations, .profile = profile, .faults = {FlushFaults::Kind::FoldersFail}};
+    const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
+    const CutState left = CutState::build(road.log, road.log.size(), CutMode::Strict);
+    const Path state = scratch / "state";
+    standin::or_throw(left.write_to(state));
+    // What the start makes of the video beside its journal: the removal undone.
+    ASSERT_TRUE(platform::path_exists(state / paths.final_mp4));
+    standin::or_throw(platform::rename_path(state / paths.pruning_journal, state / paths.final_json));
+
+    const CheckedCut checked{
+        .road = road, .cut = road.log.size(), .seen = seen, .started_on = left, .state = state};
+    std::vector<Broken> broken = lost_references(checked, {stem});
+    ASSERT_EQ(broken.size(), 1U);
+    EXPECT_THAT(broken.front().what, testing::HasSubstr("lost its match record"));
+    EXPECT_EQ(excuse_refused_flushes(checked, broken), 1U);
 }
 
 TEST(CrashRoads, Cleanup) {

@@ -232,10 +232,31 @@ bool refused_after_last(const std::vector<Operation>& log, std::size_t cut, cons
     return refused;
 }
 
+/// Whether a write or truncation of `node` since the barrier was followed by a refused flush of it, and by
+/// no flush that the disk took: a later write does not bring back what the refused flush left in the cache.
+bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_t cut, std::uint64_t node) {
+    const auto is_flush = [&](const Operation& operation) {
+        return operation.kind == OperationKind::Flush && operation.node == node;
+    };
+    std::size_t since = barrier_of(log);
+    for (std::size_t index = cut; index-- > since;)
+        if (is_flush(log[index]) && standin::crash::makes_durable(log[index])) {
+            since = index;
+            break;
+        }
+    bool written = false;
+    for (std::size_t index = since; index < cut; ++index) {
+        written = written || changes_content(log[index], node);
+        if (written && is_flush(log[index]))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const CutState& seen,
-                    const LostFile& lost) {
+                    const CutState& kept, const LostFile& lost) {
     const std::size_t slash = lost.path.rfind('/');
     std::uint64_t folder = standin::crash::root_node;
     if (slash != std::string::npos) {
@@ -247,22 +268,23 @@ bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const Cu
     const std::string_view name = std::string_view(lost.path).substr(slash + 1);
     if (lost.part == LostFile::Part::Content) {
         // The file that the programs saw there, or else the one that they last removed or moved away from
-        // there, which a cut can bring back.
-        std::optional<std::uint64_t> node;
-        if (const CutState::Entry* file = seen.find(lost.path))
-            node = file->kind == CutState::Kind::File ? std::optional(file->node) : std::nullopt;
-        else
-            for (std::size_t index = cut; index-- > 0 && !node;)
+        // there, which a cut can bring back; and the file that the cut left there, an older one where it
+        // lost the name of the newer, whose own refused flush may have cost what it holds.
+        std::set<std::uint64_t> nodes;
+        if (const CutState::Entry* file = seen.find(lost.path)) {
+            if (file->kind == CutState::Kind::File)
+                nodes.insert(file->node);
+        } else
+            for (std::size_t index = cut; index-- > 0;)
                 if (changes_name(log[index], folder, name) && log[index].folder == folder &&
-                    log[index].name == name)
-                    node = log[index].node;
-        if (!node)
-            return false;
-        return refused_after_last(
-            log, cut, [&](const Operation& operation) { return changes_content(operation, *node); },
-            [&](const Operation& operation) {
-                return operation.kind == OperationKind::Flush && operation.node == *node;
-            });
+                    log[index].name == name) {
+                    nodes.insert(log[index].node);
+                    break;
+                }
+        if (const CutState::Entry* file = kept.find(lost.path); file && file->kind == CutState::Kind::File)
+            nodes.insert(file->node);
+        return std::ranges::any_of(
+            nodes, [&](std::uint64_t node) { return has_unflushed_refused_content(log, cut, node); });
     }
     // A name that never changed since the barrier is on the disk, in a folder whose own name may not be.
     const bool changed =
@@ -283,7 +305,10 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
         return 0;
     const auto [first, last] = std::ranges::remove_if(broken, [&](const Broken& failure) {
         return std::ranges::any_of(failure.lost, [&](const LostFile& lost) {
-            return is_unprotected(checked.road.log, checked.cut, checked.seen, lost);
+            // After a second cut the state that the start ran on is the start's, which holds the paths of the
+            // seen state below a folder of its own; its refusals are not the road's.
+            return is_unprotected(checked.road.log, checked.cut, checked.seen,
+                                  checked.cut_again ? checked.seen : checked.started_on, lost);
         });
     });
     const auto excused = static_cast<std::size_t>(last - first);
@@ -300,26 +325,42 @@ bool tells_of_refused_save(const json::Value& desktop) {
     keep_warnings(shown, desktop);
     if (const std::optional<std::string> problem = desktop["account"]["problem"].as_string())
         shown.warnings.push_back(*problem);
-    // Either a refused save names its refusal, or the status warns of the disk that failed to write, which
-    // is the warning of every folder whose flush the disk refused.
-    return std::ranges::any_of(shown.warnings, [](const std::string& text) {
-        return contains(text, platform::content_refused) ||
-               contains(text, "ディスクへの書き出しでエラーを返しました");
-    });
+    // The save's own refusal, not the status's warning of the disk that failed to write: that one tells of
+    // every refused flush, whether or not the save that asked for it was refused.
+    return std::ranges::any_of(
+        shown.warnings, [](const std::string& text) { return contains(text, platform::content_refused); });
 }
 
-std::vector<std::string> replaced_older_files(const RoadLog& road) {
+std::vector<std::string> refused_json_saves(const RoadLog& road) {
     const CutState before = CutState::build(road.log, road.first_cut, CutMode::Everything);
     const CutState after = CutState::build(road.log, road.log.size(), CutMode::Everything);
+    // Whether every flush of the file since the barrier was refused, and it had one: its content is what
+    // the disk would not take.
+    const auto is_refused_content = [&](std::uint64_t node) {
+        bool refused = false;
+        for (std::size_t index = road.first_cut; index < road.log.size(); ++index)
+            if (road.log[index].kind == OperationKind::Flush && road.log[index].node == node) {
+                if (standin::crash::makes_durable(road.log[index]))
+                    return false;
+                refused = true;
+            }
+        return refused;
+    };
     std::vector<std::string> failures;
-    for (const CutState::Entry& entry : before.entries())
-        if (entry.kind == CutState::Kind::File && entry.path.ends_with(".json"))
-            if (const std::optional<std::string> now = after.contents(entry.path))
-                if (*now != before.contents(entry.path))
-                    failures.push_back(fmt::format("{} was replaced although the disk refused every file's "
-                                                   "flush: {} bytes instead of the older {}",
-                                                   entry.path, now->size(),
-                                                   before.contents(entry.path).value_or("").size()));
+    for (const CutState::Entry& entry : after.entries()) {
+        if (entry.kind != CutState::Kind::File || !entry.path.ends_with(".json"))
+            continue;
+        const std::optional<std::string> now = after.contents(entry.path);
+        if (const CutState::Entry* older = before.find(entry.path)) {
+            if (older->kind == CutState::Kind::File && now != before.contents(entry.path))
+                failures.push_back(fmt::format("{} was replaced although the disk refused every file's "
+                                               "flush: {} bytes instead of the older {}",
+                                               entry.path, now.value_or("").size(),
+                                               before.contents(entry.path).value_or("").size()));
+        } else if (is_refused_content(entry.node))
+            failures.push_back(fmt::format("{} was made of {} bytes whose flush the disk refused", entry.path,
+                                           now.value_or("").size()));
+    }
     return failures;
 }
 

@@ -58,15 +58,16 @@ std::set<std::uint64_t> unprotected_folders(const std::vector<Operation>& log, s
 /// durable what the disk will not flush; a later flush that succeeded makes it durable again.
 bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
 
-/// Whether a refused flush left `lost` unprotected at the cut, where `seen` is what the programs saw there.
-/// Its name: the last change of that name in its folder since the barrier was followed by a refused flush of
-/// the folder and by none that the disk took, or its folder is one that `unprotected_folders` names. Its
-/// content: the last write or truncation since the barrier of the file that the programs saw at its path
-/// was followed by a refused flush of that file and by none that the disk took. A flush that failed makes
-/// nothing durable, and a program that goes on after it is as safe as one that never asked: a cut may cost
-/// that change. Before the barrier everything is on the disk, and what no flush followed is the program's.
+/// Whether a refused flush left `lost` unprotected at the cut, where `seen` is what the programs saw there
+/// and `kept` what the cut left. Its name: the last change of that name in its folder since the barrier was
+/// followed by a refused flush of the folder and by none that the disk took, or its folder is one that
+/// `unprotected_folders` names. Its content: of the file that the programs saw at its path, or of the one
+/// that the cut left there, a write or truncation since the barrier was followed by a refused flush of that
+/// file and by none that the disk took, though later writes came after it. A flush that failed makes nothing
+/// durable, and a program that goes on after it is as safe as one that never asked: a cut may cost that
+/// change. Before the barrier everything is on the disk, and what no flush followed is the program's.
 bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const CutState& seen,
-                    const LostFile& lost);
+                    const CutState& kept, const LostFile& lost);
 
 /// Takes out of `broken` the invariants broken about a file that `is_unprotected` names, and gives how many
 /// it took. A flush refused as unsupported excuses nothing.
@@ -77,14 +78,15 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
 bool refuses_every_file_flush(const FlushFaults& faults);
 
 /// Whether the dashboard tells the player that the disk refused a save's content: its account's problem,
-/// one of its warnings, or the storage panel's warning or problem holds the refusal's words, or the status
-/// warns of a disk that failed to write.
+/// one of its warnings, or the storage panel's warning or problem holds the refusal's words. A warning of
+/// the disk that failed to write tells nothing of the saves.
 bool tells_of_refused_save(const json::Value& desktop);
 
-/// The JSON files that the run's end holds with other content than at the barrier, in words: on a disk that
-/// refuses every file's flush each save that would replace one is refused, and the older file stays as it
-/// was. A file that is gone from its path (removed, or renamed to a journal) is the road's to judge.
-std::vector<std::string> replaced_older_files(const RoadLog& road);
+/// The JSON files that the run's end holds from a save that the disk refused, in words: on a disk that
+/// refuses every file's flush each save is refused, so a file of the earlier life stays as it was, and a
+/// file made since the barrier holds no content whose every flush failed. A file that is gone from its path
+/// (removed, or renamed to a journal) is the road's to judge, and one that nobody flushed, the cut states'.
+std::vector<std::string> refused_json_saves(const RoadLog& road);
 
 /// Keeps what the dashboard warns the player of: its list of warnings, and the storage panel's warning and
 /// problem.

@@ -1,6 +1,8 @@
 #include "crash/hand_made_log.hpp"
 #include "crash_roads/fault_modes.hpp"
+#include "platform/files.hpp"
 #include "support/testing.hpp"
+#include "json/json.hpp"
 
 #include <gmock/gmock.h>
 
@@ -47,7 +49,7 @@ std::set<std::string> unprotected_at(const std::vector<Operation>& log, std::siz
     for (const std::string path : {"config.json", "config.json.tmp", "other.json"})
         for (const auto& [part, word] :
              {std::pair{LostFile::Part::Name, "name "}, std::pair{LostFile::Part::Content, "content "}})
-            if (is_unprotected(log, cut, seen, {path, part}))
+            if (is_unprotected(log, cut, seen, seen, {path, part}))
                 unprotected.insert(word + path);
     return unprotected;
 }
@@ -131,10 +133,10 @@ TEST(RefusedFlushes, LeaveUnprotectedEverythingBelowAFolderWhoseNameTheyRefused)
         EXPECT_EQ(is_lost_to_refused_flush(log.operations, renamed, log.next()), lost);
         EXPECT_EQ(unprotected_folders(log.operations, log.next()), folders);
         const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
-        EXPECT_EQ(is_unprotected(log.operations, log.next(), seen,
+        EXPECT_EQ(is_unprotected(log.operations, log.next(), seen, seen,
                                  {"community/accounts/prefs.json", LostFile::Part::Name}),
                   lost);
-        EXPECT_FALSE(is_unprotected(log.operations, log.next(), seen,
+        EXPECT_FALSE(is_unprotected(log.operations, log.next(), seen, seen,
                                     {"community/accounts/prefs.json", LostFile::Part::Content}))
             << "the file's own flush was taken";
     }
@@ -150,6 +152,7 @@ constexpr std::uint64_t record = 31;
 constexpr std::uint64_t live = 32;
 constexpr std::uint64_t note = 33;
 constexpr std::uint64_t match_record = 34;
+constexpr std::uint64_t resaved_live = 35;
 
 HandMadeLog& flush_folder_answering(HandMadeLog& log, std::uint64_t folder, int answer) {
     return log.add(
@@ -219,6 +222,8 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
         FlushFaults faults;
         Broken broken;
         bool excused;
+        /// What the cut left, where it differs from what the programs saw.
+        CutMode left = CutMode::Everything;
     };
     const std::string names = " (S.mp4, S.json, S.mp4.trashinfo, S.json.trashinfo)";
     // A live record removed after its content's flush answered as given, and no flush of the removal yet.
@@ -234,11 +239,37 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
     const Broken unreadable_live{
         "unreadable after the start: save/S.recording.json",
         {{"save/S.recording.json", Part::Name}, {"save/S.recording.json", Part::Content}}};
+    // The live record saved twice, the first save's content flush answering as given; the second save's
+    // rename is not flushed yet, so that a strict cut keeps the first save's file under the name.
+    const auto saved_twice = [](int first_flush) {
+        HandMadeLog log;
+        log.folder(root_node, "save", save).barrier();
+        log.file(save, "S.recording.json.tmp", live).write(live, 0, R"({"v":1})");
+        flush_answering(log, live, first_flush)
+            .rename(live, save, "S.recording.json.tmp", save, "S.recording.json")
+            .flush_folder(save);
+        return log.file(save, "S.recording.json.tmp", resaved_live)
+            .write(resaved_live, 0, R"({"v":2})")
+            .flush(resaved_live)
+            .rename(resaved_live, save, "S.recording.json.tmp", save, "S.recording.json");
+    };
+    // The growing video written three times, with the flushes after the first two writes answering as given.
+    const auto growing = [](int first_flush, int second_flush) {
+        HandMadeLog log;
+        log.folder(root_node, "save", save)
+            .barrier()
+            .file(save, "S.recording.mp4", video)
+            .write(video, 0, "a");
+        flush_answering(log, video, first_flush).write(video, 1, "b");
+        return flush_answering(log, video, second_flush).write(video, 2, "c");
+    };
+    const Broken short_video{"the running recording S kept 1.0 of the 3.0 seconds of S.recording.mp4",
+                             {{"save/S.recording.mp4", Part::Content}}};
     HandMadeLog match_list = earlier_life();
     match_list.unlink(match_record, matches, "S.json");
     flush_folder_answering(match_list, matches, EIO);
     for (
-        const auto& [name, log, faults, broken, excused] : {
+        const auto& [name, log, faults, broken, excused, left] : {
             Case{"the note's refused flush, for a video lost under both names",
                  trashed(EIO, 0, 0),
                  {Kind::FilesFail},
@@ -313,6 +344,28 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
                  {Kind::FilesFail},
                  unreadable_live,
                  false},
+            Case{"the refused content flush of an older save that the cut keeps under the name",
+                 saved_twice(EIO),
+                 {Kind::FilesFail},
+                 unreadable_live,
+                 true,
+                 CutMode::Strict},
+            Case{"an older save that the cut keeps under the name, whose content the disk took",
+                 saved_twice(0),
+                 {Kind::FilesFail},
+                 unreadable_live,
+                 false,
+                 CutMode::Strict},
+            Case{"a refused flush of the growing video that later writes followed",
+                 growing(0, EIO),
+                 {Kind::FilesFail},
+                 short_video,
+                 true},
+            Case{"a refused flush of the growing video that a later flush covered",
+                 growing(EIO, 0),
+                 {Kind::FilesFail},
+                 short_video,
+                 false},
             Case{"an unsupported flush of the video's name",
                  finished(0, EINVAL, -1),
                  {Kind::FoldersUnsupported},
@@ -322,10 +375,39 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
         SCOPED_TRACE(name);
         const RoadLog road{.log = log.operations, .faults = faults};
         const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
-        const CheckedCut checked{.road = road, .cut = road.log.size(), .seen = seen, .started_on = seen};
+        const CutState kept = CutState::build(road.log, road.log.size(), left);
+        const CheckedCut checked{.road = road, .cut = road.log.size(), .seen = seen, .started_on = kept};
         std::vector<Broken> failures{broken};
         EXPECT_EQ(excuse_refused_flushes(checked, failures), excused ? 1U : 0U);
         EXPECT_EQ(failures.size(), excused ? 0U : 1U);
+    }
+}
+
+// A save that had returned promises nothing while a refused flush left it unprotected: the checks that stand
+// on it are skipped, and counted, so that a road shows how much its refusals left unchecked.
+TEST(RefusedFlushes, CountTheChecksThatTheySkip) {
+    struct Case {
+        int first_folder_flush;
+        std::size_t cut;
+        bool returned;
+        std::size_t skipped;
+    };
+    const HandMadeLog plain = two_saves(0, 0);
+    const std::size_t first_rename = 9;
+    const std::size_t second_rename = plain.next() - 2;
+    for (const auto& [first_folder_flush, cut, returned, skipped] : {
+             Case{0, second_rename, true, 0},
+             Case{EIO, second_rename, false, 1},
+             // Not yet returned: nothing was skipped for the refusal.
+             Case{EIO, first_rename + 2, false, 0},
+             Case{EINVAL, second_rename, true, 0},
+         }) {
+        SCOPED_TRACE(testing::Message() << first_folder_flush << " " << cut);
+        const RoadLog road{.log = two_saves(first_folder_flush, 0).operations, .faults = {Kind::FoldersFail}};
+        const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
+        const CheckedCut checked{.road = road, .cut = cut, .seen = seen, .started_on = seen};
+        EXPECT_EQ(save_returned(checked, first_rename), returned);
+        EXPECT_EQ(checked.skipped_saves, skipped);
     }
 }
 
@@ -365,6 +447,71 @@ TEST(RefusedFlushes, AreFollowedInTheSample) {
     ASSERT_EQ(faulted.log[expected.back() - 1].to_name, "S.json");
     expected.push_back(faulted.log.size());
     EXPECT_EQ(faulted_plan(faulted, is_dangerous, {}).cuts, expected);
+}
+
+// On a disk that refuses every file's flush no JSON file holds what a save wrote: neither one of the earlier
+// life that a save replaced, nor one that a save made after the barrier from content the disk refused.
+TEST(RefusedFlushes, KeepEveryJsonFileFromTheSavesThatTheyRefused) {
+    constexpr std::uint64_t older = 2;
+    constexpr std::uint64_t temporary = 3;
+    constexpr std::uint64_t in_place = 4;
+    const auto refused_save = [](HandMadeLog& log, std::string name, std::string bytes) -> HandMadeLog& {
+        log.file(root_node, name + ".tmp", temporary).write(temporary, 0, std::move(bytes));
+        return flush_answering(log, temporary, EIO);
+    };
+    const auto config_before_barrier = [] {
+        HandMadeLog log;
+        return log.file(root_node, "config.json", older).write(older, 0, "{}").barrier();
+    };
+    struct Case {
+        const char* name;
+        HandMadeLog log;
+        std::size_t failures;
+    };
+    HandMadeLog replaced = config_before_barrier();
+    refused_save(replaced, "config.json", "[1]")
+        .rename(temporary, root_node, "config.json.tmp", root_node, "config.json");
+    HandMadeLog made = config_before_barrier();
+    refused_save(made, "owners.json", "[2]")
+        .rename(temporary, root_node, "owners.json.tmp", root_node, "owners.json");
+    HandMadeLog taken_back = config_before_barrier();
+    refused_save(taken_back, "owners.json", "[2]").unlink(temporary, root_node, "owners.json.tmp");
+    // A file that nobody asked to flush promises nothing, and is the cut states' to judge.
+    HandMadeLog unflushed = config_before_barrier();
+    unflushed.file(root_node, "cache.json", in_place).write(in_place, 0, "[3]");
+    for (const auto& [name, log, failures] :
+         {Case{"an older file replaced", replaced, 1}, Case{"a file made from refused content", made, 1},
+          Case{"a refused save that kept out of place", taken_back, 0},
+          Case{"a file never flushed", unflushed, 0}}) {
+        SCOPED_TRACE(name);
+        const RoadLog road{.log = log.operations, .first_cut = 2, .faults = {Kind::FilesFail}};
+        ASSERT_EQ(road.log[road.first_cut].kind, OperationKind::Barrier);
+        EXPECT_EQ(refused_json_saves(road).size(), failures)
+            << testing::PrintToString(refused_json_saves(road));
+    }
+}
+
+// A refused save is told by its own refusal, wherever the dashboard shows it; the status's warning of a disk
+// that failed to write tells of the disk, which a save that went on regardless would give too.
+TEST(RefusedFlushes, AreToldByTheSavesOwnRefusal) {
+    const std::string refused(platform::content_refused);
+    const std::string disk = "次のフォルダーのあるディスクは、ディスクへの書き出しでエラーを返しました"
+                             "（Input/output error）。\\n/m/save";
+    struct Case {
+        std::string desktop;
+        bool told;
+    };
+    for (const auto& [desktop, told] : {
+             Case{R"({"recording": {"warnings": []}})", false},
+             Case{R"({"recording": {"warnings": [")" + disk + R"("]}})", false},
+             Case{R"({"recording": {"storage": {"warning": ")" + disk + R"("}}})", false},
+             Case{R"({"recording": {"warnings": ["設定を保存できません: )" + refused + R"("]}})", true},
+             Case{R"({"recording": {"storage": {"cleanup_problem": ")" + refused + R"("}}})", true},
+             Case{R"({"account": {"problem": ")" + refused + R"("}})", true},
+         }) {
+        SCOPED_TRACE(desktop);
+        EXPECT_EQ(tells_of_refused_save(must(json::parse(desktop))), told);
+    }
 }
 
 TEST(RefusedFlushes, AFolderIsWarnedOfOnceAtMost) {

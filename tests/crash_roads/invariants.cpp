@@ -83,7 +83,7 @@ std::optional<Broken> torn_save(const CheckedCut& checked, const CutState::Entry
         return std::nullopt;
     if (!renamed)
         return Broken{fmt::format("{} changed before any save", entry.path)};
-    if (save_returned(log, *renamed, checked.cut))
+    if (save_returned(checked, *renamed))
         return Broken{fmt::format("{} lost a save that had returned", entry.path),
                       lost_at(checked, entry.path)};
     // Before its first save the file may not be there at all. A save whose flush the disk refused may be lost
@@ -107,24 +107,32 @@ std::string live_of_final(std::string_view video) {
 
 } // namespace
 
-std::optional<Playback> play(const Path& video) {
-    const auto run = [](std::vector<std::string> arguments) {
-        return platform::run_command({.program = "ffprobe", .arguments = std::move(arguments)})
-            .value_or(platform::RunOutcome{});
-    };
+std::optional<Playback> read_video(const Path& video, bool* complained) {
     const platform::RunOutcome counted =
-        run({"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
-             "stream=nb_read_packets:format=duration", "-of", "default=noprint_wrappers=1", to_utf8(video)});
-    if (!counted.succeeded() || !trim(counted.errors).empty())
+        platform::run_command({.program = "ffprobe",
+                               .arguments = {"-v", "error", "-select_streams", "v:0", "-count_packets",
+                                             "-show_entries", "stream=nb_read_packets:format=duration", "-of",
+                                             "default=noprint_wrappers=1", to_utf8(video)}})
+            .value_or(platform::RunOutcome{});
+    if (!counted.succeeded())
         return std::nullopt;
+    if (complained)
+        *complained = !trim(counted.errors).empty();
+    // A video without a packet has no count nor length: FFmpeg says "N/A" for both.
     Playback playback;
     for (const std::string_view line : split_lines(counted.output)) {
         if (const auto packets = strip_prefix(line, "nb_read_packets="))
-            playback.frames = parse_integer<std::int64_t>(*packets).value_or(-1);
+            playback.frames = *packets == "N/A" ? 0 : parse_integer<std::int64_t>(*packets).value_or(-1);
         else if (const auto duration = strip_prefix(line, "duration="))
-            playback.seconds = parse_double(*duration).value_or(-1);
+            playback.seconds = *duration == "N/A" ? 0 : parse_double(*duration).value_or(-1);
     }
     return playback;
+}
+
+std::optional<Playback> play(const Path& video) {
+    bool complained = false;
+    const std::optional<Playback> playback = read_video(video, &complained);
+    return complained ? std::nullopt : playback;
 }
 
 std::vector<Broken> torn_saves(const CheckedCut& checked, std::string_view name) {
@@ -179,7 +187,7 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
 
         if (is_final_record(name) && seen->status == core::recording_status::complete) {
             const std::optional<std::size_t> renamed = final_rename(checked, name);
-            if (!renamed || !save_returned(checked.road.log, *renamed, checked.cut))
+            if (!renamed || !save_returned(checked, *renamed))
                 continue;
             const std::optional<core::RecordingMeta> kept = record_at(save / to_path(name));
             if (!kept || kept->status != core::recording_status::complete) {
@@ -199,7 +207,7 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
             const std::string stem(strip_suffix(name, core::live_record_suffix).value_or(name));
             // Until the live record's save has returned, the recording may not have begun for the disk.
             const std::optional<std::size_t> renamed = final_rename(checked, name);
-            if (!renamed || !save_returned(checked.road.log, *renamed, checked.cut))
+            if (!renamed || !save_returned(checked, *renamed))
                 continue;
             const std::optional<core::RecordingMeta> closed = record_at(save / to_path(stem + ".json"));
             // A second cut during the start may come before it removed a live record that the first cut

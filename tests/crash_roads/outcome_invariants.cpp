@@ -32,21 +32,51 @@ std::vector<std::string> names_in(const Path& folder) {
     return names;
 }
 
-/// Whether a finished record tells its video's length and frames; gives what is wrong.
+/// Whether a finished or interrupted record tells its video's length and frames; gives what is wrong. The
+/// start measures an interrupted recording on what its video plays, which may be nothing: then the record
+/// says no frames and no length. Of a video whose last fragment the cut tore FFmpeg's count is no measure
+/// (it counts the torn fragment's frames, or some of them), but a record that tells of frames tells of their
+/// length.
 std::optional<std::string> unmeasured(const Path& save, const std::string& name,
                                       const core::RecordingMeta& record) {
+    if (record.status == core::recording_status::interrupted) {
+        bool torn = false;
+        const std::optional<Playback> read =
+            record.file.empty() ? std::nullopt : read_video(save / to_path(record.file), &torn);
+        if (!read || read->frames == 0) {
+            if (record.frames == 0 && record.duration_sec == 0)
+                return std::nullopt;
+            return fmt::format(
+                "the video {} of the {} record {} does not play, and the record says {} frames "
+                "of {:.1f} seconds",
+                record.file, record.status, name, record.frames, record.duration_sec);
+        }
+        if (torn) {
+            if (record.frames > 0 && record.duration_sec <= 0)
+                return fmt::format("the {} record {} says {} frames of {:.1f} seconds, of a video whose torn "
+                                   "tail FFmpeg reads {:.1f} seconds of",
+                                   record.status, name, record.frames, record.duration_sec, read->seconds);
+            return std::nullopt;
+        }
+    }
     const std::optional<Playback> playback =
         record.file.empty() ? std::nullopt : play(save / to_path(record.file));
     if (!playback)
-        return fmt::format("the video {} of the finished record {} does not play", record.file, name);
+        return fmt::format("the video {} of the {} record {} does not play", record.file, record.status,
+                           name);
     if (playback->frames != record.frames)
-        return fmt::format("the finished record {} says {} frames, and its video {} plays {}", name,
+        return fmt::format("the {} record {} says {} frames, and its video {} plays {}", record.status, name,
                            record.frames, record.file, playback->frames);
-    if (record.duration_sec <= 0 ||
+    if ((record.duration_sec <= 0 && playback->frames != 0) ||
         std::abs(record.duration_sec - playback->seconds) > length_tolerance_seconds)
-        return fmt::format("the finished record {} says {:.1f} seconds, and its video plays {:.1f}", name,
-                           record.duration_sec, playback->seconds);
+        return fmt::format("the {} record {} says {:.1f} seconds, and its video plays {:.1f}", record.status,
+                           name, record.duration_sec, playback->seconds);
     return std::nullopt;
+}
+
+bool is_measured_status(const core::RecordingMeta& record) {
+    return record.status == core::recording_status::complete ||
+           record.status == core::recording_status::interrupted;
 }
 
 std::optional<core::RecordingMeta> record_at(const Path& path) {
@@ -73,8 +103,9 @@ std::vector<std::string> unfinished_matches(const Path& save, std::size_t played
         if (record->status != core::recording_status::complete)
             failures.push_back(fmt::format("the played match {} is {}, not {}", name, record->status,
                                            core::recording_status::complete));
-        else if (std::optional<std::string> failure = unmeasured(save, name, *record))
-            failures.push_back(std::move(*failure));
+        if (is_measured_status(*record))
+            if (std::optional<std::string> failure = unmeasured(save, name, *record))
+                failures.push_back(std::move(*failure));
     }
     if (finished != played)
         failures.push_back(fmt::format("{} matches were played, and {} have a record", played, finished));
@@ -87,12 +118,16 @@ std::vector<Broken> matches_without_length(const CheckedCut& checked) {
     for (const std::string& name : names_in(save))
         if (is_final_record(name))
             if (const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));
-                record && record->status == core::recording_status::complete)
-                if (std::optional<std::string> failure = unmeasured(save, name, *record))
+                record && is_measured_status(*record))
+                if (std::optional<std::string> failure = unmeasured(save, name, *record)) {
+                    // A finished record measured a video that the cut may have cut short. An interrupted
+                    // one was measured by the start on what the cut left, which no loss can explain.
+                    const bool measured_before = record->status == core::recording_status::complete;
                     failures.push_back(
-                        {std::move(*failure), record->file.empty()
-                                                  ? std::vector<LostFile>{}
-                                                  : lost_at(checked, save / to_path(record->file))});
+                        {std::move(*failure), measured_before && !record->file.empty()
+                                                  ? lost_at(checked, save / to_path(record->file))
+                                                  : std::vector<LostFile>{}});
+                }
     return failures;
 }
 

@@ -11,10 +11,12 @@ namespace quorvine::test {
 inline constexpr double length_tolerance_seconds = 1.5;
 
 /// The save folder at the run's end holds `played` finished records, each 完了 with its length and frames
-/// and a video that plays them, and no live record.
+/// and a video that plays them, and no live record. A record that says 中断 has its video's length and
+/// frames too.
 std::vector<std::string> unfinished_matches(const Path& save, std::size_t played);
 
-/// Each record in the save folder that says 完了 after the start has the length and frames of its video.
+/// Each record in the save folder that says 完了 or 中断 after the start has the length and frames of its
+/// video (ffprobe's count); an interrupted one whose video plays nothing says no frames and no length.
 std::vector<Broken> matches_without_length(const CheckedCut& checked);
 
 /// The save folder holds `left` recordings, counted by their videos, which take the space: a clean-up made

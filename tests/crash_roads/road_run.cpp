@@ -326,9 +326,11 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
     return failures;
 }
 
-bool save_returned(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut) {
-    if (is_lost_to_refused_flush(log, renamed, cut))
-        return false;
+namespace {
+
+/// Whether the thread that renamed a file into place at `renamed` went on to other work than flushing
+/// before `cut`, or the road marked the log after seeing the save's outcome.
+bool went_on(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut) {
     for (std::size_t index = renamed + 1; index < cut; ++index) {
         const Operation& operation = log[index];
         // A road marks the log only once it has seen what the application did: a reply, or its end.
@@ -337,6 +339,17 @@ bool save_returned(const std::vector<Operation>& log, std::size_t renamed, std::
              operation.kind != OperationKind::FlushFolder))
             return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool save_returned(const CheckedCut& checked, std::size_t renamed) {
+    if (!went_on(checked.road.log, renamed, checked.cut))
+        return false;
+    if (!is_lost_to_refused_flush(checked.road.log, renamed, checked.cut))
+        return true;
+    ++checked.skipped_saves;
     return false;
 }
 
@@ -380,6 +393,7 @@ void expect_road_holds(std::string_view name, const RoadLog& road, const Dangero
         fmt::print("crash road {}: at the run's end: {}\n", title, failure);
     EXPECT_TRUE(road.run_failures.empty()) << title << ": the run's end broke invariants, listed above";
     std::atomic<std::size_t> excused = 0;
+    std::atomic<std::size_t> skipped = 0;
     const std::vector<RoadFailure> failures = check_road(
         title, road, plan,
         [&](const CheckedCut& checked) {
@@ -387,6 +401,7 @@ void expect_road_holds(std::string_view name, const RoadLog& road, const Dangero
             for (const Invariants& invariant : invariants)
                 std::ranges::move(invariant(checked), std::back_inserter(broken));
             excused += excuse_refused_flushes(checked, broken);
+            skipped += checked.skipped_saves;
             std::vector<std::string> failures;
             for (Broken& failure : broken)
                 failures.push_back(std::move(failure.what));
@@ -397,6 +412,10 @@ void expect_road_holds(std::string_view name, const RoadLog& road, const Dangero
         fmt::print("crash road {}: {} broken invariants excused: a refused flush left a file unprotected "
                    "at the cut whose loss explains them\n",
                    title, excused.load());
+    if (skipped != 0)
+        fmt::print("crash road {}: {} checks skipped: a refused flush left a save that had returned "
+                   "promising nothing\n",
+                   title, skipped.load());
     EXPECT_TRUE(failures.empty()) << title << ": " << failures.size() << " failures, listed above";
 }
 

@@ -65,6 +65,9 @@ struct CheckedCut {
     bool cut_again = false;
     /// Where `started_on` holds the paths of `seen`.
     std::string started_on_root = {};
+    /// The checks that the invariants skipped for a save that had returned but that a refused flush left
+    /// promising nothing (`save_returned`), counted as they go.
+    mutable std::size_t skipped_saves = 0;
 
     /// The path below the state of one below the profile, such as "home/Videos/quorvine".
     Path in_profile(std::string_view relative) const { return state / road.profile / to_path(relative); }
@@ -133,10 +136,12 @@ struct RoadFailure {
 std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, const CutPlan& plan,
                                     const CutCheck& invariants, unsigned jobs);
 
-/// Whether the save that renamed a file into place at `renamed` had returned before `cut`: the same thread
-/// went on to other work than flushing, or the road marked the log after seeing the save's outcome; and
-/// whether the disk took its flushes (see `is_lost_to_refused_flush`), without which it promises nothing.
-bool save_returned(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
+/// Whether the save that renamed a file into place at `renamed` had returned before the checked cut: the
+/// same thread went on to other work than flushing, or the road marked the log after seeing the save's
+/// outcome; and whether the disk took its flushes (see `is_lost_to_refused_flush`), without which it
+/// promises nothing. A save that had returned but promises nothing is counted in `skipped_saves`: the
+/// caller skips the checks that stand on it.
+bool save_returned(const CheckedCut& checked, std::size_t renamed);
 
 /// The mark that a road leaves once the application has ended by itself.
 inline constexpr std::string_view app_ended_mark = "app-ended";

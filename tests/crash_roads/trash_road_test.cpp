@@ -169,7 +169,7 @@ SortedRecordings sort_recordings(const FlushFaults& faults) {
     stage.reset();
     crash.unmount();
     if (refused)
-        std::ranges::move(replaced_older_files(played.road), std::back_inserter(played.road.run_failures));
+        std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
     return played;
 }
 

@@ -76,7 +76,7 @@ VerifiedRecordings verify_recordings(const FlushFaults& faults) {
     stage.reset();
     crash.unmount();
     if (refused)
-        std::ranges::move(replaced_older_files(played.road), std::back_inserter(played.road.run_failures));
+        std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
     return played;
 }
 
@@ -130,7 +130,7 @@ std::vector<Broken> lost_entries(const CheckedCut& checked) {
             if (log[index].kind == OperationKind::Rename && log[index].to_name == name &&
                 log[index].node == entry.node)
                 renamed = index;
-        if (!renamed || !save_returned(log, *renamed, checked.cut))
+        if (!renamed || !save_returned(checked, *renamed))
             continue;
         const std::optional<std::string> saved = checked.seen.contents(entry.path);
         const std::optional<json::Value> before = saved ? json::parse(*saved).ok() : std::nullopt;
