@@ -83,7 +83,8 @@ TEST_F(DailySyncTest, ADamagedArchiveIsReportedAndLeftAlone) {
     const Path archive = library::account_stored_archive_path(user_dir.dir, self.puuid);
     must(platform::create_folders(archive.parent_path()));
     must(platform::write_file(archive, "[{"));
-    EXPECT_EQ(run().value().error.value().message, "試合データのキャッシュを読み書きできません");
+    EXPECT_THAT(run().value().error.value().message,
+                testing::StartsWith("試合データのキャッシュをディスクに読み書きできません: "));
     EXPECT_EQ(must(platform::read_file(archive)), "[{");
     EXPECT_EQ(requests_to("/api/rank-history"), 1);
 }

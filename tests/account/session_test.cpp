@@ -167,7 +167,9 @@ TEST_F(SessionTest, TheSyncBlamesTheDiskOrTheConnectionWhicheverFailed) {
                                                    platform::FileFaults::Target::FailedFlushes);
         problem = sync_next_day();
     }
-    EXPECT_THAT(problem, testing::StartsWith("試合データのキャッシュをディスクに読み書きできませんでした。"));
+    // The disk's refusal is told in its own words, which the player meets wherever a save was refused.
+    EXPECT_THAT(problem, testing::StartsWith("試合データのキャッシュをディスクに読み書きできません: "));
+    EXPECT_THAT(problem, testing::HasSubstr(platform::content_refused));
     EXPECT_THAT(problem, testing::Not(testing::HasSubstr("接続")));
 
     service.add_fault({.path = "/api/stored-matches", .times = 1});

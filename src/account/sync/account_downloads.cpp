@@ -5,6 +5,8 @@
 #include "library/files/json_files.hpp"
 #include "library/layout.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace quorvine::account {
@@ -18,9 +20,11 @@ constexpr std::string_view stored_tried_at_name = "stored_tried_at.json";
 
 template <class T>
 MatchDataResult<T> or_cache_io_error(Result<T> result) {
+    // The cause stays with the failure: a save that the disk refused says so in the dashboard's words.
     if (!result)
-        return fail(auth::MatchDataError{auth::MatchDataError::Kind::CacheUnusable,
-                                         "試合データのキャッシュを読み書きできません"});
+        return fail(auth::MatchDataError{
+            auth::MatchDataError::Kind::CacheUnusable,
+            fmt::format("試合データのキャッシュをディスクに読み書きできません: {}", result.error().message)});
     if constexpr (std::is_void_v<T>)
         return {};
     else

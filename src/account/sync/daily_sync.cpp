@@ -65,7 +65,7 @@ std::string sync_problem_message(const auth::MatchDataError& error) {
                                *error.retry_after);
         return "試合データの取得が混み合っています。しばらく待ってから自動で再試行します。";
     case CacheUnusable:
-        return "試合データのキャッシュをディスクに読み書きできませんでした。ディスクの空き容量と状態を確かめてください。";
+        return fmt::format("{}。ディスクの空き容量と状態を確かめてください。", error.message);
     case ShardUnknown:
     case UpstreamAuthError:
     case NetworkOrServerError:
