@@ -215,8 +215,11 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
             const bool closed_twice = checked.cut_again && closed;
             if (closed && closed->status == core::recording_status::complete) {
                 // The cut came between the finished record and the live record's removal: the start removes
-                // the live record, and the recording is whole.
-                if (platform::path_exists(save / to_path(name)) && !closed_twice)
+                // the live record, and the recording is whole. A start on a disk that refuses every file's
+                // flush cannot save the record anew, and keeps the live record that recovers the recording
+                // should a later cut take the record's content.
+                const bool resave_refused = refuses_every_file_flush(start_faults(checked.road));
+                if (platform::path_exists(save / to_path(name)) && !closed_twice && !resave_refused)
                     failures.push_back(
                         {fmt::format("the live record {} was left beside its finished record", name)});
                 const std::optional<Playback> playback = play(save / to_path(closed->file));
