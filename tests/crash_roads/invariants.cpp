@@ -257,13 +257,22 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
             const std::optional<Playback> playback =
                 closed->file.empty() ? std::nullopt : play(save / to_path(closed->file));
             const double kept = playback ? playback->seconds : 0;
-            // What the video held at the cut, whose flush a refusal may have cost.
-            if (seconds && *seconds - kept > lost_seconds_limit)
+            // What the video held at the cut, whose flush a refusal may have cost, or its name, where the
+            // cut left the start no video under either name.
+            if (seconds && *seconds - kept > lost_seconds_limit) {
+                const std::string seen_video = checked.seen_path(fmt::format("{}/{}", save_folder, video));
+                std::vector<LostFile> lost{{seen_video, LostFile::Part::Content}};
+                const auto left_to_start = [&](const std::string& file) {
+                    return checked.started_on.find(
+                               checked.started_on_path(fmt::format("{}/{}", save_folder, file))) != nullptr;
+                };
+                if (!left_to_start(stem + ".recording.mp4") && !left_to_start(stem + ".mp4"))
+                    lost.push_back({seen_video, LostFile::Part::Name});
                 failures.push_back(
                     {fmt::format("the running recording {} kept {:.1f} of the {:.1f} seconds of {}", stem,
                                  kept, *seconds, video),
-                     {{checked.seen_path(fmt::format("{}/{}", save_folder, video)),
-                       LostFile::Part::Content}}});
+                     std::move(lost)});
+            }
         }
     }
 

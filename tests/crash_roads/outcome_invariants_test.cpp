@@ -209,5 +209,76 @@ TEST(RecordedMatches, LeaveTheirLiveRecordAfterTheStartOnlyWhereItCannotSaveTheR
     }
 }
 
+// A running recording closed by the start with nothing of its video: the video's name never reached the
+// disk when the flush of its folder after its creation was refused and none that the disk took came before
+// the cut, which explains the loss as well as a refused flush of its bytes would. A name that a flush the
+// disk took kept explains nothing, nor does a refused flush of a name that the cut kept beside bytes that
+// nobody flushed.
+TEST(RecordedMatches, ExplainARunningRecordingsLostVideoByItsName) {
+    const standin::ScratchFolder scratch;
+    const Videos videos = made_videos(scratch);
+    const core::RecordingPaths paths =
+        core::new_recording_paths("p/home/Videos/quorvine", DateTime{1'767'261'600, 0, 0});
+    const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
+    core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
+                               .status = std::string(core::recording_status::running),
+                               .started_at = "2026-01-01T10:00:00Z"};
+    // The live record saved, then the video made, the flush of its name answering as given, and its bytes
+    // written and flushed when `flushed`.
+    const auto recorded = [&](std::uint64_t name_flush, bool flushed) {
+        HandMadeLog log;
+        log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+        log.barrier();
+        log.file(5, stem + ".recording.json.tmp", 6).write(6, 0, core::recording_meta_json(record)).flush(6);
+        log.rename(6, 5, stem + ".recording.json.tmp", 5, file_name_of(paths.recording_json)).flush_folder(5);
+        log.file(5, file_name_of(paths.recording_mp4), 7).write(7, 0, videos.whole.substr(0, 2000));
+        log.add({.kind = OperationKind::FlushFolder, .folder = 5, .other = name_flush});
+        if (flushed)
+            log.flush(7);
+        log.write(7, 2000, videos.whole.substr(2000));
+        if (flushed)
+            log.flush(7);
+        return log.operations;
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t name_flush;
+        bool flushed;
+        /// Whether the cut kept the video's name, though none of its bytes.
+        bool name_kept;
+        bool excused;
+    };
+    for (const auto& [name, name_flush, flushed, name_kept, excused] : {
+             Case{"its name's flush refused", EIO, true, false, true},
+             Case{"its name's flush taken", 0, true, false, false},
+             Case{"its name kept, its bytes never flushed", EIO, false, true, false},
+         }) {
+        SCOPED_TRACE(name);
+        const RoadLog road{.log = recorded(name_flush, flushed),
+                           .first_cut = 5,
+                           .profile = "p",
+                           .faults = {FlushFaults::Kind::FoldersFail, 1}};
+        const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
+        const std::vector<Operation> kept_log = name_kept ? recorded(0, false) : road.log;
+        const CutState left = CutState::build(kept_log, kept_log.size(), CutMode::Strict);
+        // What the start made of a live record without its video: closed as 中断 with none.
+        const Path state = scratch / name;
+        must(seen.write_to(state));
+        must(platform::remove_file(state / paths.recording_mp4));
+        must(platform::remove_file(state / paths.recording_json));
+        core::RecordingMeta closed = record;
+        closed.status = std::string(core::recording_status::interrupted);
+        closed.file.clear();
+        must(core::write_recording_meta(state / paths.final_json, closed));
+
+        const CheckedCut checked{
+            .road = road, .cut = road.log.size(), .seen = seen, .started_on = left, .state = state};
+        std::vector<Broken> broken = lost_recordings(checked);
+        ASSERT_EQ(broken.size(), 1U) << broken.front().what;
+        EXPECT_THAT(broken.front().what, testing::HasSubstr("kept 0.0 of the 4.0 seconds"));
+        EXPECT_EQ(excuse_refused_flushes(checked, broken), excused ? 1U : 0U);
+    }
+}
+
 } // namespace
 } // namespace quorvine::test
