@@ -66,9 +66,32 @@ void set_limit(const Path& profile, std::uint64_t gb) {
     standin::or_throw(platform::write_file(config, json::to_pretty(settings)));
 }
 
-/// On a disk that refuses every file's flush: each removal's journal has its video gone and keeps the
-/// references that it has still to purge, its match record and its attribution, since the attributions
-/// could not be saved without them.
+/// Whether every removal waits for a later pass, keeping its journal and the references that it has still
+/// to purge: when every file's flush is refused the attributions cannot be saved without a removed
+/// recording, and when every folder's flush fails with EIO no video's removal reaches the disk, which the
+/// references wait for.
+bool keeps_removals_for_later(const FlushFaults& faults) {
+    return refuses_every_file_flush(faults) ||
+           (faults.kind == FlushFaults::Kind::FoldersFail && faults.only == 0);
+}
+
+/// Whether the dashboard tells why the removals wait: the refused saves, or the removal that the disk
+/// would not flush, in the storage panel's problem.
+bool tells_of_kept_removals(const FlushFaults& faults, const json::Value& desktop) {
+    if (refuses_every_file_flush(faults))
+        return tells_of_refused_save(desktop);
+    return contains(desktop["recording"]["storage"]["cleanup_problem"].as_string().value_or(""),
+                    "録画の削除をディスクへ書き出せないため、付随情報の整理を次回に回します");
+}
+
+/// The attributions, which a removal that waits for a later pass leaves as they were.
+std::string attributions_path(const library::Library& library, const Path& below) {
+    return to_utf8(library::community_user_dir(library, user_id).dir.lexically_relative(below) /
+                   "attributions.json");
+}
+
+/// While the removals wait for a later pass: each removal's journal has its video gone and keeps the
+/// references that it has still to purge, its match record and its attribution.
 std::vector<std::string> kept_references(const library::Library& library, const Path& save,
                                          const std::vector<std::string>& stems) {
     std::vector<std::string> failures;
@@ -137,21 +160,21 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
                                   operation.name.starts_with(core::stem_prefix);
                        }};
     crash.barrier();
-    // On a disk that refuses every file's flush the removals free the space, but the attributions cannot
-    // be saved without them: each removal keeps its journal and the references that it has still to purge,
-    // for a later pass, and the storage panel says why.
-    const bool refused = refuses_every_file_flush(faults);
+    // On a disk that refuses every file's flush, or every folder's with EIO, the removals free the space,
+    // but their references cannot go yet: each removal keeps its journal and the references that it has
+    // still to purge, for a later pass, and the storage panel says why.
+    const bool refused = keeps_removals_for_later(faults);
     {
         RunningApp app(*profile, flags);
         const DashboardClient dashboard(app);
         json::Value desktop;
         if (!eventually([&] {
                 desktop = dashboard.get("/api/desktop");
-                return is_within(limit_gb)(desktop) &&
-                       (refused ? tells_of_refused_save(desktop) : !has_journal(profile->save_dir()));
+                return is_within(limit_gb)(desktop) && (refused ? tells_of_kept_removals(faults, desktop)
+                                                                : !has_journal(profile->save_dir()));
             }))
             played.road.run_failures.push_back(fmt::format("the clean-up never got within the limit{}: ",
-                                                           refused ? " with the refused saves told" : "") +
+                                                           refused ? " with the kept removals told" : "") +
                                                json::to_compact(desktop["recording"]["storage"]) +
                                                app.errors());
         keep_warnings(played.road, desktop);
@@ -163,7 +186,15 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
     std::ranges::move(wrong_removals(profile->save_dir(), needs_removed, keeps),
                       std::back_inserter(played.road.run_failures));
     if (refused) {
-        std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
+        if (refuses_every_file_flush(faults))
+            std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
+        const std::string attributions = attributions_path(library, crash.mount());
+        if (CutState::build(played.road.log, played.road.log.size(), CutMode::Everything)
+                .contents(attributions) !=
+            CutState::build(played.road.log, played.road.first_cut, CutMode::Everything)
+                .contents(attributions))
+            played.road.run_failures.push_back(fmt::format(
+                "{} is not as it was, although every removal waits for a later pass", attributions));
         const Path save = profile->save_dir();
         for (std::size_t index = 0; index < played.stems.size(); ++index) {
             const std::string& stem = played.stems[index];
@@ -181,24 +212,22 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
 }
 
 /// What a start leaves of a removal that a cut broke off: it is finished or undone (on a disk that refuses
-/// every file's flush, left for a later pass as `kept_references` says), and the newest recording, which
-/// no clean-up under this limit removes, is whole.
+/// every file's flush, or every folder's with EIO, left for a later pass as `kept_references` says), and the
+/// newest recording, which no clean-up under this limit removes, is whole.
 std::vector<Broken> broken_removals(const CheckedCut& checked, const std::vector<std::string>& stems) {
     std::vector<Broken> failures;
     const Path save = checked.in_profile("home/Videos/quorvine");
-    // The start meets a disk that refuses every file's flush as the run did: a removal is left for a later
-    // pass with the references that it has still to purge, and the attributions stay as they were.
-    if (refuses_every_file_flush(checked.road.faults)) {
+    // The start meets the disk's refusals as the run did: a removal is left for a later pass with the
+    // references that it has still to purge, and the attributions stay as they were.
+    if (keeps_removals_for_later(checked.road.faults)) {
         const library::Library library = library_in(checked.state / checked.road.profile);
         for (std::string& failure : kept_references(library, save, stems))
             failures.push_back({std::move(failure)});
-        const std::string attributions =
-            to_utf8(library::community_user_dir(library, user_id).dir.lexically_relative(checked.state) /
-                    "attributions.json");
+        const std::string attributions = attributions_path(library, checked.state);
         if (platform::read_file(checked.state / to_path(attributions)).ok() !=
             checked.seen.contents(attributions))
-            failures.push_back({fmt::format("{} is not as it was, although the disk refused every file's "
-                                            "flush",
+            failures.push_back({fmt::format("{} is not as it was, although every removal waits for a "
+                                            "later pass",
                                             attributions)});
     } else if (has_journal(save)) {
         // A removal that a file it must rewrite keeps from finishing says which file: one that a refused

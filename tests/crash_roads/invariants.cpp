@@ -215,8 +215,11 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
             const bool closed_twice = checked.cut_again && closed;
             if (closed && closed->status == core::recording_status::complete) {
                 // The cut came between the finished record and the live record's removal: the start removes
-                // the live record, and the recording is whole.
-                if (platform::path_exists(save / to_path(name)) && !closed_twice)
+                // the live record, and the recording is whole. A start on a disk that refuses every file's
+                // flush cannot save the record anew, and keeps the live record that recovers the recording
+                // should a later cut take the record's content.
+                const bool resave_refused = refuses_every_file_flush(start_faults(checked.road));
+                if (platform::path_exists(save / to_path(name)) && !closed_twice && !resave_refused)
                     failures.push_back(
                         {fmt::format("the live record {} was left beside its finished record", name)});
                 const std::optional<Playback> playback = play(save / to_path(closed->file));
@@ -254,13 +257,22 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
             const std::optional<Playback> playback =
                 closed->file.empty() ? std::nullopt : play(save / to_path(closed->file));
             const double kept = playback ? playback->seconds : 0;
-            // What the video held at the cut, whose flush a refusal may have cost.
-            if (seconds && *seconds - kept > lost_seconds_limit)
+            // What the video held at the cut, whose flush a refusal may have cost, or its name, where the
+            // cut left the start no video under either name.
+            if (seconds && *seconds - kept > lost_seconds_limit) {
+                const std::string seen_video = checked.seen_path(fmt::format("{}/{}", save_folder, video));
+                std::vector<LostFile> lost{{seen_video, LostFile::Part::Content}};
+                const auto left_to_start = [&](const std::string& file) {
+                    return checked.started_on.find(
+                               checked.started_on_path(fmt::format("{}/{}", save_folder, file))) != nullptr;
+                };
+                if (!left_to_start(stem + ".recording.mp4") && !left_to_start(stem + ".mp4"))
+                    lost.push_back({seen_video, LostFile::Part::Name});
                 failures.push_back(
                     {fmt::format("the running recording {} kept {:.1f} of the {:.1f} seconds of {}", stem,
                                  kept, *seconds, video),
-                     {{checked.seen_path(fmt::format("{}/{}", save_folder, video)),
-                       LostFile::Part::Content}}});
+                     std::move(lost)});
+            }
         }
     }
 

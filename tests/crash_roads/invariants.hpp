@@ -25,7 +25,8 @@ std::vector<Broken> unreadable_json(const CheckedCut& checked);
 
 /// Every recording that was complete before the cut, once its save had returned, is there and plays to its
 /// end; a recording that was running is closed as interrupted and lost no more than its last seconds; and
-/// the files are paired.
+/// the files are paired. The start leaves no live record beside the finished record that closed its
+/// recording, unless it meets a disk that refuses every file's flush and cannot save that record anew.
 std::vector<Broken> lost_recordings(const CheckedCut& checked);
 
 /// Each file of that name below the profile holds what its last save wrote, or what the save before it

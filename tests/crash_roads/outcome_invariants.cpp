@@ -84,14 +84,36 @@ std::optional<core::RecordingMeta> record_at(const Path& path) {
     return bytes ? core::parse_recording_meta(*bytes).ok() : std::nullopt;
 }
 
+/// Whether the file `node` had a flush since the barrier and the disk refused each one: its content is what
+/// the disk would not take. A flush refused as unsupported counts as taken.
+bool is_content_refused(const RoadLog& road, std::uint64_t node) {
+    bool refused = false;
+    for (std::size_t index = road.first_cut; index < road.log.size(); ++index)
+        if (const Operation& operation = road.log[index];
+            operation.kind == standin::crash::OperationKind::Flush && operation.node == node) {
+            if (standin::crash::makes_durable(operation))
+                return false;
+            refused = true;
+        }
+    return refused;
+}
+
 } // namespace
 
-std::vector<std::string> unfinished_matches(const Path& save, std::size_t played) {
+std::vector<std::string> unfinished_matches(const RoadLog& road, const Path& save, std::size_t played) {
     std::vector<std::string> failures;
     std::size_t finished = 0;
+    const CutState ended = CutState::build(road.log, road.log.size(), CutMode::Everything);
+    const std::string save_in_log = to_utf8(save.lexically_relative(road.mount_point));
     for (const std::string& name : names_in(save)) {
-        if (name.ends_with(core::live_record_suffix))
-            failures.push_back(fmt::format("the live record {} is left", name));
+        if (const std::optional<std::string_view> stem = strip_suffix(name, core::live_record_suffix)) {
+            const std::string closing = fmt::format("{}.json", *stem);
+            const std::optional<core::RecordingMeta> closed = record_at(save / to_path(closing));
+            const CutState::Entry* entry = ended.find(fmt::format("{}/{}", save_in_log, closing));
+            if (!closed || closed->status != core::recording_status::complete || !entry ||
+                !is_content_refused(road, entry->node))
+                failures.push_back(fmt::format("the live record {} is left", name));
+        }
         if (!is_final_record(name))
             continue;
         const std::optional<core::RecordingMeta> record = record_at(save / to_path(name));

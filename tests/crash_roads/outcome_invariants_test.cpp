@@ -1,5 +1,8 @@
+#include "base/text.hpp"
 #include "core/recording_files.hpp"
 #include "crash/hand_made_log.hpp"
+#include "crash_roads/fault_modes.hpp"
+#include "crash_roads/invariants.hpp"
 #include "crash_roads/outcome_invariants.hpp"
 #include "platform/files.hpp"
 #include "platform/run.hpp"
@@ -90,7 +93,8 @@ TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
         const CheckedCut checked{
             .road = road, .cut = road.log.size(), .seen = seen, .started_on = seen, .state = state};
         const std::vector<Broken> on_cut = matches_without_length(checked);
-        std::vector<std::string> at_end = unfinished_matches(state / save_folder, 1);
+        const RoadLog ended{.log = road.log, .mount_point = state, .profile = "p"};
+        std::vector<std::string> at_end = unfinished_matches(ended, state / save_folder, 1);
         std::erase_if(at_end, [](const std::string& what) {
             return what.ends_with(fmt::format(", not {}", complete));
         });
@@ -102,6 +106,177 @@ TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
                                     testing::Field(&Broken::what, testing::HasSubstr(std::string(failure)))));
             EXPECT_THAT(at_end, testing::ElementsAre(testing::HasSubstr(std::string(failure))));
         }
+    }
+}
+
+// The live record goes once the disk took the closing record's content, and stays while it has not: it is
+// what recovers the recording should a cut take that content. Left beside anything else, it is a fault.
+TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasRefused) {
+    using core::recording_status::complete;
+    using core::recording_status::interrupted;
+    struct Case {
+        const char* name;
+        std::string_view status;
+        /// The closing record's flushes, by what each answered: 0 for taken, else its errno.
+        std::vector<std::uint64_t> flushes;
+        bool garbled = false;
+        bool left = false;
+    };
+    for (const auto& [name, status, flushes, garbled, left] : {
+             Case{"its flush refused", complete, {EIO}, false, true},
+             Case{"every flush of it refused", complete, {EIO, EIO}, false, true},
+             Case{"its flush taken", complete, {0}, false, false},
+             Case{"refused, then taken", complete, {EIO, 0}, false, false},
+             Case{"never flushed", complete, {}, false, false},
+             Case{"its flush refused as unsupported", complete, {EINVAL}, false, false},
+             Case{"interrupted, its flush refused", interrupted, {EIO}, false, false},
+             Case{"unreadable, its flush refused", complete, {EIO}, true, false},
+         }) {
+        SCOPED_TRACE(name);
+        const standin::ScratchFolder scratch;
+        const Path save_folder = "p/home/Videos/quorvine";
+        const core::RecordingPaths paths =
+            core::new_recording_paths(save_folder, DateTime{1'767'261'600, 0, 0});
+        core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
+                                   .status = std::string(core::recording_status::running),
+                                   .started_at = "2026-01-01T10:00:00Z"};
+        HandMadeLog log;
+        log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+        log.file(5, file_name_of(paths.recording_json), 6).write(6, 0, core::recording_meta_json(record));
+        const std::size_t first_cut = log.next();
+        log.barrier();
+        record.status = std::string(status);
+        const std::string temporary = file_name_of(paths.final_json) + ".tmp";
+        log.file(5, temporary, 7).write(7, 0, garbled ? "{" : core::recording_meta_json(record));
+        for (const std::uint64_t answer : flushes)
+            log.add({.kind = OperationKind::Flush, .node = 7, .other = answer});
+        log.rename(7, 5, temporary, 5, file_name_of(paths.final_json));
+        const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
+        const Path state = scratch / "state";
+        must(seen.write_to(state));
+
+        const RoadLog road{
+            .log = log.operations, .first_cut = first_cut, .mount_point = state, .profile = "p"};
+        const std::vector<std::string> failures = unfinished_matches(road, state / save_folder, 1);
+        const bool told = std::ranges::any_of(
+            failures, [](const std::string& what) { return contains(what, "live record"); });
+        EXPECT_EQ(told, !left) << join(failures, "; ");
+    }
+}
+
+// A start that meets a disk refusing every file's flush cannot save the closing record anew, and keeps the
+// live record beside it for the same reason as the run did. A start on a working disk, after one refused
+// flush, saves it and removes the live record.
+TEST(RecordedMatches, LeaveTheirLiveRecordAfterTheStartOnlyWhereItCannotSaveTheRecord) {
+    const standin::ScratchFolder scratch;
+    const Videos videos = made_videos(scratch);
+    const Path save_folder = "p/home/Videos/quorvine";
+    const core::RecordingPaths paths = core::new_recording_paths(save_folder, DateTime{1'767'261'600, 0, 0});
+    const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
+    core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
+                               .status = std::string(core::recording_status::running),
+                               .started_at = "2026-01-01T10:00:00Z"};
+    HandMadeLog log;
+    log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+    log.barrier();
+    log.file(5, stem + ".recording.json.tmp", 6).write(6, 0, core::recording_meta_json(record)).flush(6);
+    log.rename(6, 5, stem + ".recording.json.tmp", 5, file_name_of(paths.recording_json)).flush_folder(5);
+    log.file(5, file_name_of(paths.recording_mp4), 7).write(7, 0, videos.whole).flush(7);
+    log.rename(7, 5, file_name_of(paths.recording_mp4), 5, file_name_of(paths.final_mp4)).flush_folder(5);
+    record.status = std::string(core::recording_status::complete);
+    record.duration_sec = 4.0;
+    record.frames = 40;
+    log.file(5, stem + ".json.tmp", 8).write(8, 0, core::recording_meta_json(record));
+    log.add({.kind = OperationKind::Flush, .node = 8, .other = EIO});
+    log.rename(8, 5, stem + ".json.tmp", 5, file_name_of(paths.final_json));
+    const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
+    const Path state = scratch / "state";
+    must(seen.write_to(state));
+
+    using Kind = FlushFaults::Kind;
+    for (const auto& [faults, left] :
+         {std::pair{FlushFaults{Kind::FilesFail}, true}, std::pair{FlushFaults{Kind::FilesFail, 4}, false},
+          std::pair{FlushFaults{Kind::FoldersFail}, false}}) {
+        SCOPED_TRACE(to_text(faults));
+        const RoadLog road{.log = log.operations, .first_cut = 5, .profile = "p", .faults = faults};
+        const CheckedCut checked{
+            .road = road, .cut = road.log.size(), .seen = seen, .started_on = seen, .state = state};
+        const std::vector<Broken> broken = lost_recordings(checked);
+        const bool told = std::ranges::any_of(
+            broken, [](const Broken& failure) { return contains(failure.what, "was left beside"); });
+        EXPECT_EQ(told, !left);
+        EXPECT_EQ(broken.size(), told ? 1U : 0U) << broken.front().what;
+    }
+}
+
+// A running recording closed by the start with nothing of its video: the video's name never reached the
+// disk when the flush of its folder after its creation was refused and none that the disk took came before
+// the cut, which explains the loss as well as a refused flush of its bytes would. A name that a flush the
+// disk took kept explains nothing, nor does a refused flush of a name that the cut kept beside bytes that
+// nobody flushed.
+TEST(RecordedMatches, ExplainARunningRecordingsLostVideoByItsName) {
+    const standin::ScratchFolder scratch;
+    const Videos videos = made_videos(scratch);
+    const core::RecordingPaths paths =
+        core::new_recording_paths("p/home/Videos/quorvine", DateTime{1'767'261'600, 0, 0});
+    const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
+    core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
+                               .status = std::string(core::recording_status::running),
+                               .started_at = "2026-01-01T10:00:00Z"};
+    // The live record saved, then the video made, the flush of its name answering as given, and its bytes
+    // written and flushed when `flushed`.
+    const auto recorded = [&](std::uint64_t name_flush, bool flushed) {
+        HandMadeLog log;
+        log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+        log.barrier();
+        log.file(5, stem + ".recording.json.tmp", 6).write(6, 0, core::recording_meta_json(record)).flush(6);
+        log.rename(6, 5, stem + ".recording.json.tmp", 5, file_name_of(paths.recording_json)).flush_folder(5);
+        log.file(5, file_name_of(paths.recording_mp4), 7).write(7, 0, videos.whole.substr(0, 2000));
+        log.add({.kind = OperationKind::FlushFolder, .folder = 5, .other = name_flush});
+        if (flushed)
+            log.flush(7);
+        log.write(7, 2000, videos.whole.substr(2000));
+        if (flushed)
+            log.flush(7);
+        return log.operations;
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t name_flush;
+        bool flushed;
+        /// Whether the cut kept the video's name, though none of its bytes.
+        bool name_kept;
+        bool excused;
+    };
+    for (const auto& [name, name_flush, flushed, name_kept, excused] : {
+             Case{"its name's flush refused", EIO, true, false, true},
+             Case{"its name's flush taken", 0, true, false, false},
+             Case{"its name kept, its bytes never flushed", EIO, false, true, false},
+         }) {
+        SCOPED_TRACE(name);
+        const RoadLog road{.log = recorded(name_flush, flushed),
+                           .first_cut = 5,
+                           .profile = "p",
+                           .faults = {FlushFaults::Kind::FoldersFail, 1}};
+        const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
+        const std::vector<Operation> kept_log = name_kept ? recorded(0, false) : road.log;
+        const CutState left = CutState::build(kept_log, kept_log.size(), CutMode::Strict);
+        // What the start made of a live record without its video: closed as 中断 with none.
+        const Path state = scratch / name;
+        must(seen.write_to(state));
+        must(platform::remove_file(state / paths.recording_mp4));
+        must(platform::remove_file(state / paths.recording_json));
+        core::RecordingMeta closed = record;
+        closed.status = std::string(core::recording_status::interrupted);
+        closed.file.clear();
+        must(core::write_recording_meta(state / paths.final_json, closed));
+
+        const CheckedCut checked{
+            .road = road, .cut = road.log.size(), .seen = seen, .started_on = left, .state = state};
+        std::vector<Broken> broken = lost_recordings(checked);
+        ASSERT_EQ(broken.size(), 1U) << broken.front().what;
+        EXPECT_THAT(broken.front().what, testing::HasSubstr("kept 0.0 of the 4.0 seconds"));
+        EXPECT_EQ(excuse_refused_flushes(checked, broken), excused ? 1U : 0U);
     }
 }
 

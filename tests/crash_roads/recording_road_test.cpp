@@ -89,7 +89,7 @@ RecordedMatch record_a_match(const FlushFaults& faults) {
         crash.mark(app_ended_mark);
     }
     take_log(played.road, crash);
-    std::ranges::move(unfinished_matches(profile->save_dir(), 1),
+    std::ranges::move(unfinished_matches(played.road, profile->save_dir(), 1),
                       std::back_inserter(played.road.run_failures));
     profile.reset();
     crash.unmount();
