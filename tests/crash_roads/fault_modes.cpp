@@ -331,21 +331,20 @@ bool tells_of_refused_save(const json::Value& desktop) {
         shown.warnings, [](const std::string& text) { return contains(text, platform::content_refused); });
 }
 
+bool is_content_refused(const RoadLog& road, std::uint64_t node) {
+    bool refused = false;
+    for (std::size_t index = road.first_cut; index < road.log.size(); ++index)
+        if (road.log[index].kind == OperationKind::Flush && road.log[index].node == node) {
+            if (standin::crash::makes_durable(road.log[index]))
+                return false;
+            refused = true;
+        }
+    return refused;
+}
+
 std::vector<std::string> refused_json_saves(const RoadLog& road) {
     const CutState before = CutState::build(road.log, road.first_cut, CutMode::Everything);
     const CutState after = CutState::build(road.log, road.log.size(), CutMode::Everything);
-    // Whether every flush of the file since the barrier was refused, and it had one: its content is what
-    // the disk would not take.
-    const auto is_refused_content = [&](std::uint64_t node) {
-        bool refused = false;
-        for (std::size_t index = road.first_cut; index < road.log.size(); ++index)
-            if (road.log[index].kind == OperationKind::Flush && road.log[index].node == node) {
-                if (standin::crash::makes_durable(road.log[index]))
-                    return false;
-                refused = true;
-            }
-        return refused;
-    };
     std::vector<std::string> failures;
     for (const CutState::Entry& entry : after.entries()) {
         if (entry.kind != CutState::Kind::File || !entry.path.ends_with(".json"))
@@ -357,7 +356,7 @@ std::vector<std::string> refused_json_saves(const RoadLog& road) {
                                                "flush: {} bytes instead of the older {}",
                                                entry.path, now.value_or("").size(),
                                                before.contents(entry.path).value_or("").size()));
-        } else if (is_refused_content(entry.node))
+        } else if (is_content_refused(road, entry.node))
             failures.push_back(fmt::format("{} was made of {} bytes whose flush the disk refused", entry.path,
                                            now.value_or("").size()));
     }

@@ -82,6 +82,10 @@ bool refuses_every_file_flush(const FlushFaults& faults);
 /// the disk that failed to write tells nothing of the saves.
 bool tells_of_refused_save(const json::Value& desktop);
 
+/// Whether the file `node` had a flush since the barrier and the disk refused each one: its content is what
+/// the disk would not take. A flush refused as unsupported counts as taken.
+bool is_content_refused(const RoadLog& road, std::uint64_t node);
+
 /// The JSON files that the run's end holds from a save that the disk refused, in words: on a disk that
 /// refuses every file's flush each save is refused, so a file of the earlier life stays as it was, and a
 /// file made since the barrier holds no content whose every flush failed. A file that is gone from its path

@@ -1,5 +1,6 @@
 #include "crash_roads/outcome_invariants.hpp"
 
+#include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
 
 #include "base/numbers.hpp"
@@ -82,20 +83,6 @@ bool is_measured_status(const core::RecordingMeta& record) {
 std::optional<core::RecordingMeta> record_at(const Path& path) {
     const Result<std::string> bytes = platform::read_file(path);
     return bytes ? core::parse_recording_meta(*bytes).ok() : std::nullopt;
-}
-
-/// Whether the file `node` had a flush since the barrier and the disk refused each one: its content is what
-/// the disk would not take. A flush refused as unsupported counts as taken.
-bool is_content_refused(const RoadLog& road, std::uint64_t node) {
-    bool refused = false;
-    for (std::size_t index = road.first_cut; index < road.log.size(); ++index)
-        if (const Operation& operation = road.log[index];
-            operation.kind == standin::crash::OperationKind::Flush && operation.node == node) {
-            if (standin::crash::makes_durable(operation))
-                return false;
-            refused = true;
-        }
-    return refused;
 }
 
 } // namespace
