@@ -33,24 +33,34 @@ std::vector<std::string> names_in(const Path& folder) {
 }
 
 /// Whether a finished or interrupted record tells its video's length and frames; gives what is wrong. The
-/// start measures an interrupted recording on what its video plays, after cutting off whatever of it does
-/// not play, so it is held to its video as a finished one is. A video that FFmpeg cannot open, or that
-/// holds no frame yet, plays nothing: then the record says no frames and no length.
+/// start measures an interrupted recording on what its video plays, which may be nothing: then the record
+/// says no frames and no length. Of a video whose last fragment the cut tore FFmpeg's count is no measure
+/// (it counts the torn fragment's frames, or some of them), but a record that tells of frames tells of their
+/// length.
 std::optional<std::string> unmeasured(const Path& save, const std::string& name,
                                       const core::RecordingMeta& record) {
-    bool complained = false;
-    std::optional<Playback> playback =
-        record.file.empty() ? std::nullopt : read_video(save / to_path(record.file), &complained);
-    if (record.status == core::recording_status::interrupted &&
-        (!playback || (playback->frames == 0 && !complained))) {
-        if (record.frames == 0 && record.duration_sec == 0)
+    if (record.status == core::recording_status::interrupted) {
+        bool torn = false;
+        const std::optional<Playback> read =
+            record.file.empty() ? std::nullopt : read_video(save / to_path(record.file), &torn);
+        if (!read || read->frames == 0) {
+            if (record.frames == 0 && record.duration_sec == 0)
+                return std::nullopt;
+            return fmt::format(
+                "the video {} of the {} record {} does not play, and the record says {} frames "
+                "of {:.1f} seconds",
+                record.file, record.status, name, record.frames, record.duration_sec);
+        }
+        if (torn) {
+            if (record.frames > 0 && record.duration_sec <= 0)
+                return fmt::format("the {} record {} says {} frames of {:.1f} seconds, of a video whose torn "
+                                   "tail FFmpeg reads {:.1f} seconds of",
+                                   record.status, name, record.frames, record.duration_sec, read->seconds);
             return std::nullopt;
-        return fmt::format("the video {} of the {} record {} does not play, and the record says {} frames "
-                           "of {:.1f} seconds",
-                           record.file, record.status, name, record.frames, record.duration_sec);
+        }
     }
-    if (complained)
-        playback.reset();
+    const std::optional<Playback> playback =
+        record.file.empty() ? std::nullopt : play(save / to_path(record.file));
     if (!playback)
         return fmt::format("the video {} of the {} record {} does not play", record.file, record.status,
                            name);

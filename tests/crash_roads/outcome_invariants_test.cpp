@@ -61,11 +61,10 @@ TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
              Case{"interrupted before its first fragment", interrupted, 0, 0, videos.empty, ""},
              Case{"interrupted, with frames that do not play", interrupted, 40, 4.0, nothing,
                   "does not play"},
-             // The start cuts off what does not play, so a torn tail left behind is a fault, whatever the
-             // record says of it.
-             Case{"interrupted with a torn tail", interrupted, 30, 3.0, videos.torn, "does not play"},
-             Case{"interrupted with a torn tail, as FFmpeg counts it", interrupted, 40, 4.0, videos.torn,
-                  "does not play"},
+             // What FFmpeg reads of a torn fragment is no count to hold the record to; its length is.
+             Case{"interrupted with a torn tail", interrupted, 30, 3.0, videos.torn, ""},
+             Case{"interrupted with a torn tail, without its length", interrupted, 30, 0, videos.torn,
+                  "seconds"},
              Case{"finished, as it plays", complete, 40, 4.0, videos.whole, ""},
              Case{"finished, without its length", complete, 40, 0, videos.whole, "seconds"},
              Case{"finished with a torn tail", complete, 40, 4.0, videos.torn, "does not play"},
