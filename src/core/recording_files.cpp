@@ -169,7 +169,8 @@ std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_v
     record->stop_reason = record->stop_reason.value_or("アプリが録画中に終了した");
     // The live record holds no length until the recording ends: the video alone knows how far it got.
     const Path& video_path = video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4;
-    // A fragment torn by the crash makes most players refuse the whole video. It goes, and its cut is on
+    // A fragment torn by the crash, or damaged by a hole that a power cut left in the unflushed tail, makes
+    // most players refuse or miscount the whole video. It goes with all that follows it, and the cut is on
     // the disk before the record that gives the length without it; a cut that fails is tried at the next
     // start.
     if (video != VideoAt::Neither && !mp4::cut_torn_fragment(video_path))

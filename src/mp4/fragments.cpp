@@ -4,6 +4,7 @@
 #include "mp4/tables.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvine::mp4 {
 
@@ -24,6 +25,14 @@ constexpr std::uint32_t data_offset = 0x1, first_sample_flags = 0x4, durations =
 void skip_if(Fields& fields, std::uint32_t flag, std::uint64_t length) {
     if (fields.has_flag(flag))
         fields.skip(length);
+}
+
+/// Whether the boxes of a fragment are all there. A hole of zeros reads as a box without a kind that runs to
+/// the end of its parent, hiding the boxes that were there.
+bool is_whole(const BoxList& list) {
+    return list.is_complete() && std::ranges::none_of(list.boxes, [](const Box& box) {
+               return std::ranges::all_of(box.kind, [](char letter) { return letter == '\0'; });
+           });
 }
 
 struct TrackWalk {
@@ -84,13 +93,14 @@ struct PresenceWalk {
     FragmentSpan span;
     std::uint64_t samples_seen = 0;
     bool cut = false;
-    /// Where the data of the samples ends, in every track.
+    /// Where the data of the samples begins and ends, in every track.
+    std::uint64_t data_start = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t data_end = 0;
 
     /// False from the first fragment that is damaged, lacks its media data or holds a sample beyond the file.
     bool read_movie_fragment(const Box& movie_fragment, std::uint64_t start) {
         const BoxList inside = reader.children(movie_fragment);
-        if (!inside.is_complete() || reader.number_at(movie_fragment.end + 4, 4) != media_data)
+        if (!is_whole(inside) || reader.number_at(movie_fragment.end + 4, 4) != media_data)
             return false;
         std::uint64_t implicit_base = start;
         for (const Box& fragment : inside.all("traf"))
@@ -103,7 +113,7 @@ struct PresenceWalk {
                              std::uint64_t& implicit_base) {
         const BoxList inside = reader.children(fragment);
         const auto header_box = inside.first("tfhd");
-        if (!inside.is_complete() || !header_box)
+        if (!is_whole(inside) || !header_box)
             return false;
         Fields header(reader, *header_box);
         const std::uint32_t id = header.u32();
@@ -142,6 +152,7 @@ struct PresenceWalk {
             const auto size = fields.has_flag(run_has::sizes) ? fields.u32() : sample.size;
             skip_if(fields, run_has::sample_flags, 4);
             skip_if(fields, run_has::composition_offsets, 4);
+            data_start = std::min(data_start, position);
             position = saturating_add(position, size);
             data_end = std::max(data_end, position);
             if (id != track_id || cut)
@@ -190,7 +201,11 @@ FragmentState fragment_state(Reader& reader, const Box& movie_fragment, std::uin
     const bool is_read = walk.read_movie_fragment(movie_fragment, start);
     if (walk.data_end > reader.size())
         return FragmentState::CutShort;
-    return is_read && walk.data_end <= media.end ? FragmentState::Whole : FragmentState::Damaged;
+    // A sample whose data lies before the "mdat", in the "moof" or in an earlier fragment, is as damaged as
+    // one that lies past it.
+    return is_read && walk.data_end <= media.end && walk.data_start >= media.payload_start
+               ? FragmentState::Whole
+               : FragmentState::Damaged;
 }
 
 } // namespace quorvine::mp4

@@ -9,21 +9,7 @@ namespace quorvine::mp4 {
 
 namespace {
 
-constexpr std::uint64_t box_header = 8;
-constexpr std::uint64_t size_follows = 1;
-constexpr std::uint64_t movie_fragment = 0x6D6F6F66; // "moof"
-constexpr std::uint64_t media_data = 0x6D646174;     // "mdat"
-
-/// Whether the box at `start`, where the top-level list stopped, is of the kind given and runs past the end
-/// of the file, as a box whose writing was cut short does. A box of any other size is damaged.
-bool runs_past_end(Reader& reader, std::uint64_t start, std::uint64_t kind) {
-    const auto size = reader.number_at(start, 4);
-    if (!size || reader.number_at(start + 4, 4) != kind)
-        return false;
-    // A 64-bit size that was itself cut off belongs to a torn box too.
-    const auto wide_size = *size == size_follows ? reader.number_at(start + box_header, 8) : size;
-    return !wide_size || *wide_size > reader.size() - start;
-}
+constexpr std::uint64_t media_data = 0x6D646174; // "mdat"
 
 } // namespace
 
@@ -39,29 +25,27 @@ std::optional<std::uint64_t> torn_fragment_start(Reader& reader) {
     if (!defaults || defaults->empty())
         return std::nullopt;
 
-    // The samples of a movie box that was not written empty are in the "mdat" right after it.
+    // The samples of a movie box that was not written empty are in the "mdat" right after it; without that
+    // box whole, the samples that the movie box itself tells of are damaged, and no cut mends them.
     auto next = std::next(movie);
     if (next != boxes.end() && next->is("mdat"))
         ++next;
+    else if (next == boxes.end() && reader.number_at(movie->end + 4, 4) == media_data)
+        return std::nullopt;
     std::uint64_t kept = std::prev(next)->end;
     for (; std::distance(next, boxes.end()) >= 2 && next->is("moof") &&
            fragment_state(reader, *next, kept, *std::next(next), *defaults) == FragmentState::Whole;
          next += 2)
         kept = std::next(next)->end;
 
-    // Only the beginning of one more fragment may follow: a box header cut short, or a "moof" cut short,
-    // or a whole "moof" with no more of its "mdat" than a part, even one whose size says that it runs to
-    // the end of the file.
-    const bool cut_short = top_level.ending == BoxList::Ending::BadBox;
-    const auto after = std::distance(next, boxes.end());
-    bool is_torn = false;
-    if (after == 0)
-        is_torn = cut_short ? runs_past_end(reader, kept, movie_fragment) : kept < reader.size();
-    else if (after == 1 && next->is("moof"))
-        is_torn = !cut_short || runs_past_end(reader, next->end, media_data);
-    else if (after == 2 && next->is("moof") && !cut_short)
-        is_torn = fragment_state(reader, *next, kept, *std::next(next), *defaults) == FragmentState::CutShort;
-    return is_torn ? std::optional(kept) : std::nullopt;
+    // Whatever follows the whole fragments goes: the beginning of one more fragment, cut short, or the
+    // unflushed tail of a file that came back from a power cut with a hole of zeros in it or an older write
+    // missing, and the fragments after the damage, which players do not reach. Only the index that the
+    // writer puts last, whole, may follow.
+    if (kept == reader.size() ||
+        (top_level.is_complete() && std::distance(next, boxes.end()) == 1 && next->is("mfra")))
+        return std::nullopt;
+    return kept;
 }
 
 Result<void> cut_torn_fragment(const Path& path) {

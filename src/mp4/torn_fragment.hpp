@@ -4,15 +4,18 @@
 
 namespace quorvine::mp4 {
 
-/// Where a fragmented file whose writing stopped inside its last fragment ends once that fragment is gone:
-/// the end of the fragment before it, or of the movie box. Players refuse most such files, and take the
-/// length of a fragment from its "moof" even where its samples are missing. Nothing for a file whose
-/// fragments are all whole, one that is not fragmented, or one damaged anywhere but in its last fragment.
+/// Where one of our fragmented files (an "ftyp", a "moov" whose tracks have defaults for fragments, then
+/// fragments) ends once all that follows its longest run of whole fragments from the start is gone: the end
+/// of that run, or of the movie box. What follows may be a last fragment whose writing stopped, or a hole of
+/// zeros or an older write missing anywhere in the unflushed tail after a power cut, and the fragments after
+/// it: players refuse most such files, or take the length of a fragment from its "moof" even where its
+/// samples are missing. Nothing for a file whose fragments are all whole, with at most their index after
+/// them, one that is not fragmented, or one whose movie box is damaged.
 std::optional<std::uint64_t> torn_fragment_start(Reader& reader);
 
-/// Cuts the torn last fragment off a fragmented file, and flushes the cut before it returns, so that what
-/// is written next about the file holds after a power cut. Leaves any other file as it is; fails when the
-/// file cannot be read.
+/// Cuts off what follows the whole fragments of a fragmented file, and flushes the cut before it returns, so
+/// that what is written next about the file holds after a power cut. Leaves any other file as it is; fails
+/// when the file cannot be read.
 Result<void> cut_torn_fragment(const Path& path);
 
 } // namespace quorvine::mp4

@@ -152,40 +152,67 @@ std::optional<std::uint64_t> torn_start_of(std::string bytes) {
     return torn_fragment_start(reader);
 }
 
-TEST(TornFragment, IsTheLastFragmentCutShortAndNothingElse) {
-    const std::string whole = with_media(2, 3) + with_media(3);
+// What follows the longest run of whole fragments from the start goes, whatever it is: a fragment cut short,
+// or the unflushed tail of a file that a power cut left with a hole of zeros, or with an older write missing,
+// anywhere in it. A file that is whole, not fragmented, or whose movie box is damaged stays as it is.
+TEST(TornFragment, IsWhatFollowsTheWholeFragmentsFromTheStart) {
+    const std::string first = with_media(2, 3);
+    const std::string whole = first + with_media(3);
     const std::string next = with_media(4);
     const std::size_t moof_size = next.find("mdat") - 4;
     const std::string kept = fragmented(whole);
-    const std::string table_kept =
-        movie(three_samples, {}, box("mvex", box("trex", words({0, 1, 1, 100, 6, 0})))) +
-        box("mdat", std::string(18, 'x')) + whole;
+    const std::string table_movie =
+        movie(three_samples, {}, box("mvex", box("trex", words({0, 1, 1, 100, 6, 0}))));
+    const std::string table_kept = table_movie + box("mdat", std::string(18, 'x')) + whole;
     for (const std::size_t cut : {std::size_t{1}, std::size_t{8}, moof_size - 1, moof_size, moof_size + 4,
                                   moof_size + 8, next.size() - 1}) {
         EXPECT_EQ(torn_start_of(kept + next.substr(0, cut)), kept.size()) << cut;
         EXPECT_EQ(torn_start_of(table_kept + next.substr(0, cut)), table_kept.size()) << cut;
     }
+    // Zeros in place of part of a fragment, from its first byte or after it.
+    const auto with_hole = [](std::string bytes, std::size_t at, std::size_t length) {
+        return bytes.replace(at, length, std::string(length, '\0'));
+    };
+    const std::string second = with_media(3);
+    const std::size_t second_moof = second.find("mdat") - 4;
+    // A sample whose data lies inside its own "moof", before the "mdat".
+    const std::string early =
+        box("moof", box("traf", box("tfhd", words({0x20018, 2, 50, 6})) + box("trun", words({1, 3, 8})))) +
+        box("mdat", std::string(18, 'x'));
     const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
         {fragmented("") + next.substr(0, 20), fragmented("").size()},
         {kept + words({1}) + "moof" + words({0}), kept.size()},
         {kept + next.substr(0, moof_size) + words({0}) + "mdat" + "xxxxxx", kept.size()},
-        // Whole, or not fragmented, or damaged elsewhere than in a last fragment.
+        // Damaged after the whole fragments.
+        {kept + box("mfra", std::string(40, 'x')).substr(0, 20), kept.size()},
+        {kept + box("mdat", std::string(40, 'x')).substr(0, 20), kept.size()},
+        {kept + next.substr(0, moof_size) + box("free", std::string(40, 'x')).substr(0, 20), kept.size()},
+        {kept + next.substr(0, moof_size) + box("free"), kept.size()},
+        {kept + box("moof", "xx") + words({7}) + "moof", kept.size()},
+        {kept + words({7}) + "moof" + words({0, 0}), kept.size()},
+        {kept + box("moof", box("traf")) + words({0}) + "mdat", kept.size()},
+        {kept + next.substr(0, moof_size) + box("mdat", "xxxxxx") + next + next.substr(0, 20), kept.size()},
+        {kept + early + next, kept.size()},
+        {fragmented(with_media(2) + box("moof", box("traf")) + box("mdat") + whole) + next.substr(0, 20),
+         fragmented(with_media(2)).size()},
+        // A hole in a fragment before the last, or in the last one, or in the index after it.
+        {fragmented(first + with_hole(second, 0, second.size()) + next), fragmented(first).size()},
+        {fragmented(first + with_hole(second, 10, 8) + next), fragmented(first).size()},
+        {fragmented(first + with_hole(second, second_moof, 8) + next), fragmented(first).size()},
+        {kept + with_hole(next, 4, 4), kept.size()},
+        {kept + with_hole(next, 0, next.size()), kept.size()},
+        {kept + with_hole(next, 0, 8) + box("mfra"), kept.size()},
+        // Whole, though its samples hold zeros, or with its index; or not fragmented, or with a movie box
+        // whose own media data is cut short.
         {kept, std::nullopt},
         {kept + box("mfra"), std::nullopt},
-        {kept + box("mfra", std::string(40, 'x')).substr(0, 20), std::nullopt},
-        {kept + box("mdat", std::string(40, 'x')).substr(0, 20), std::nullopt},
-        {kept + next.substr(0, moof_size) + box("free", std::string(40, 'x')).substr(0, 20), std::nullopt},
-        {kept + next.substr(0, moof_size) + box("free"), std::nullopt},
-        {kept + box("moof", "xx") + words({7}) + "moof", std::nullopt},
-        {kept + words({7}) + "moof" + words({0, 0}), std::nullopt},
+        {fragmented(first + with_hole(second, second_moof + 8, 12) + next), std::nullopt},
         {kept + next.substr(0, moof_size) + words({0}) + "mdat" + std::string(60, 'x') + next, std::nullopt},
-        {kept + box("moof", box("traf")) + words({0}) + "mdat", std::nullopt},
-        {kept + next.substr(0, moof_size) + box("mdat", "xxxxxx") + next + next.substr(0, 20), std::nullopt},
-        {fragmented(with_media(2) + box("moof", box("traf")) + box("mdat") + whole) + next.substr(0, 20),
-         std::nullopt},
         {kept.substr(box("ftyp").size()) + next.substr(0, 20), std::nullopt},
         {movie(three_samples) + "abc", std::nullopt},
         {movie(three_samples) + next.substr(0, 20), std::nullopt},
+        {table_movie + box("mdat", std::string(18, 'x')).substr(0, 12), std::nullopt},
+        {with_hole(kept, box("ftyp").size() + 8, 8) + next.substr(0, 20), std::nullopt},
     };
     for (const auto& [bytes, start] : cases)
         EXPECT_EQ(torn_start_of(bytes), start) << testing::PrintToString(bytes);

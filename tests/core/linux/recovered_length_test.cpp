@@ -98,6 +98,8 @@ struct Played {
     std::int64_t frames = 0;
     /// As the file's boxes give it.
     double seconds = 0;
+    /// What ffprobe said was wrong with the file while it read it.
+    std::string complaints;
 };
 
 /// What ffprobe finds of the video when it decodes it, or nothing when it refuses the file.
@@ -111,7 +113,7 @@ std::optional<Played> played_by_ffprobe(const Path& video) {
     const auto frames = fields ? parse_integer<std::int64_t>(fields->second) : std::nullopt;
     if (!outcome.succeeded() || !seconds || !frames)
         return std::nullopt;
-    return Played{*frames, *seconds};
+    return Played{*frames, *seconds, std::string(trim(outcome.errors))};
 }
 
 /// The frames that the application's own reader gives, or nothing when it refuses the file.
@@ -163,6 +165,56 @@ TEST(Recovery, CutsATornLastFragmentBackSoThatItPlaysWhatItsRecordSays) {
         EXPECT_NEAR(played.value_or(Played{}).seconds, recovered.duration_sec, 1e-6) << cut;
         EXPECT_EQ(frames_by_our_reader(video), recovered.frames) << cut;
         EXPECT_EQ(recovered.media_stamp.value_or(MediaStamp{}).bytes, moof) << cut;
+    }
+}
+
+/// Where each top-level box of the file begins, and its kind.
+std::vector<std::pair<std::size_t, std::string>> top_level_boxes(const std::string& bytes) {
+    std::vector<std::pair<std::size_t, std::string>> boxes;
+    for (std::size_t start = 0; start + 8 <= bytes.size() && size_at(bytes, start) >= 8;
+         start += size_at(bytes, start))
+        boxes.emplace_back(start, bytes.substr(start + 4, 4));
+    return boxes;
+}
+
+// A power cut can leave zeros in place of any unflushed write of a growing video, not only at its end. From
+// the fragment that the hole damaged on, players either refuse the video or miscount it; cut back to the
+// fragments before it, the video plays what its record says, in every reader.
+TEST(Recovery, CutsAVideoBackToTheFragmentsBeforeAHoleInIt) {
+    const ScratchFolder made;
+    std::string whole = fragmented_video(made);
+    // Without its index, as a video still being written is.
+    whole.resize(whole.rfind("mfra") - 4);
+    std::vector<std::size_t> fragments;
+    for (const auto& [start, kind] : top_level_boxes(whole))
+        if (kind == "moof")
+            fragments.push_back(start);
+    ASSERT_EQ(fragments.size(), 9u);
+    for (const std::size_t damaged : {std::size_t{4}, fragments.size() - 1}) {
+        const std::size_t moof = fragments[damaged];
+        const std::size_t mdat = moof + size_at(whole, moof);
+        const std::size_t end = mdat + size_at(whole, mdat);
+        // Over the "moof" header, inside its track fragments, over the "mdat" header, and over all of it.
+        for (const auto& [at, length] :
+             {std::pair{moof, std::size_t{8}}, std::pair{moof + 40, std::size_t{64}},
+              std::pair{mdat, std::size_t{8}}, std::pair{moof, end - moof}}) {
+            SCOPED_TRACE(fmt::format("fragment {}, {} zeros at {}", damaged, length, at - moof));
+            const ScratchFolder folder;
+            const RecordingMeta recovered =
+                recover_video(folder, std::string(whole).replace(at, length, std::string(length, '\0')));
+            const Path video = folder / (stem + ".mp4");
+            const std::string kept = folder.read(stem + ".mp4");
+            EXPECT_EQ(kept.size(), moof);
+            EXPECT_TRUE(whole.starts_with(kept));
+            // Each fragment holds ten frames.
+            EXPECT_EQ(recovered.frames, static_cast<std::int64_t>(damaged) * 10);
+            EXPECT_DOUBLE_EQ(recovered.duration_sec, static_cast<double>(recovered.frames) / fps);
+            const Played played = played_by_ffprobe(video).value_or(Played{.complaints = "refused"});
+            EXPECT_EQ(played.complaints, "");
+            EXPECT_EQ(played.frames, recovered.frames);
+            EXPECT_NEAR(played.seconds, recovered.duration_sec, 1e-6);
+            EXPECT_EQ(frames_by_our_reader(video), recovered.frames);
+        }
     }
 }
 
