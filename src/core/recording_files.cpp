@@ -138,7 +138,7 @@ void settle_closed_recording(const RecordingPaths& paths, std::string_view stem,
     if (video_at(paths) == VideoAt::LiveName && closed.file == std::string(stem) + ".mp4" &&
         !platform::publish_file(paths.recording_mp4, paths.final_mp4))
         return;
-    if (!is_missing(paths.recording_mp4))
+    if (!is_missing(paths.recording_mp4) || is_missing(paths.recording_json))
         return;
     // Whether the disk took the record's content when it was published is not known here, and a flush
     // asked for now would prove nothing: a disk that refused one may report the same lost pages as clean
@@ -150,7 +150,9 @@ void settle_closed_recording(const RecordingPaths& paths, std::string_view stem,
 std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_view stem) {
     using enum FoundRecord::State;
     const RecordingPaths paths = recording_paths_for_stem(folder, stem);
-    if (!is_plain_file(paths.recording_json))
+    // A cut can take the live record's name while the growing video, or its closing record, kept theirs.
+    const bool live_record_lost = is_missing(paths.recording_json);
+    if (!live_record_lost && !is_plain_file(paths.recording_json))
         return std::nullopt;
     const FoundRecord closed = find_record(paths.final_json);
     if (closed.state == Read) {
@@ -158,7 +160,10 @@ std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_v
         return std::nullopt;
     }
     const VideoAt video = video_at(paths);
-    std::optional<RecordingMeta> record = running_record(find_record(paths.recording_json), stem);
+    if (live_record_lost && (video != VideoAt::LiveName || closed.state != Missing))
+        return std::nullopt;
+    std::optional<RecordingMeta> record =
+        live_record_lost ? record_from_name(stem) : running_record(find_record(paths.recording_json), stem);
     if (closed.state == Doubtful || video == VideoAt::Doubtful || !record)
         return std::nullopt;
     // What the cut left of the record that was closing the recording: the live record still tells of it.
@@ -256,6 +261,8 @@ std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder) {
     for (const platform::DirectoryEntry& entry : entries_of(folder))
         if (const std::optional<std::string_view> stem = strip_suffix(entry.name, live_record_suffix))
             stems.emplace(*stem);
+        else if (const std::optional<std::string_view> video = strip_suffix(entry.name, ".recording.mp4"))
+            stems.emplace(*video);
 
     std::vector<RecordingMeta> recovered;
     for (const std::string& stem : stems)

@@ -283,7 +283,8 @@ TEST(RecordingFiles, RecoveryRepairsWhatACutLeftOfARecording) {
     closed.media_stamp = {1, 5};
     struct Case {
         std::string what;
-        std::string live;
+        /// Nothing where the cut took the live record's name.
+        std::optional<std::string> live;
         std::vector<std::pair<std::string, std::string>> beside;
         /// The status of the record that the start closed, if it closed one.
         std::optional<std::string> closed_as;
@@ -325,11 +326,22 @@ TEST(RecordingFiles, RecoveryRepairsWhatACutLeftOfARecording) {
          {{".json", recording_meta_json(closed)}, {".mp4", "video"}},
          std::nullopt,
          {".json", ".mp4"}},
+        {"a finished record beside the video under its live name, the live record gone",
+         std::nullopt,
+         {{".json", recording_meta_json(closed)}, {".recording.mp4", "video"}},
+         std::nullopt,
+         {".json", ".mp4"}},
+        {"a growing video whose live record's name the cut took",
+         std::nullopt,
+         {{".recording.mp4", "video"}},
+         "中断",
+         {".json", ".mp4"}},
     };
     for (const Case& tried : cases) {
         SCOPED_TRACE(tried.what);
         const ScratchFolder folder;
-        folder.write(tried.own_stem + ".recording.json", tried.live);
+        if (tried.live)
+            folder.write(tried.own_stem + ".recording.json", *tried.live);
         for (const auto& [suffix, content] : tried.beside)
             folder.write(tried.own_stem + suffix, content);
 
