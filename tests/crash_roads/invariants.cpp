@@ -107,7 +107,7 @@ std::string live_of_final(std::string_view video) {
 
 } // namespace
 
-std::optional<Playback> read_video(const Path& video, bool* complained) {
+std::optional<Playback> read_video(const Path& video, std::string* complaints) {
     const platform::RunOutcome counted =
         platform::run_command({.program = "ffprobe",
                                .arguments = {"-v", "error", "-select_streams", "v:0", "-count_packets",
@@ -116,8 +116,8 @@ std::optional<Playback> read_video(const Path& video, bool* complained) {
             .value_or(platform::RunOutcome{});
     if (!counted.succeeded())
         return std::nullopt;
-    if (complained)
-        *complained = !trim(counted.errors).empty();
+    if (complaints)
+        *complaints = trim(counted.errors);
     // A video without a packet has no count nor length: FFmpeg says "N/A" for both.
     Playback playback;
     for (const std::string_view line : split_lines(counted.output)) {
@@ -130,9 +130,9 @@ std::optional<Playback> read_video(const Path& video, bool* complained) {
 }
 
 std::optional<Playback> play(const Path& video) {
-    bool complained = false;
-    const std::optional<Playback> playback = read_video(video, &complained);
-    return complained ? std::nullopt : playback;
+    std::string complaints;
+    const std::optional<Playback> playback = read_video(video, &complaints);
+    return complaints.empty() ? playback : std::nullopt;
 }
 
 std::vector<Broken> torn_saves(const CheckedCut& checked, std::string_view name) {

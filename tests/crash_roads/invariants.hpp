@@ -15,9 +15,9 @@ struct Playback {
     double seconds = 0;
 };
 std::optional<Playback> play(const Path& video);
-/// What FFmpeg reads of a video whose tail a cut may have torn, and in `complained` whether it said that
-/// something of it does not read; nothing when it cannot read the video at all.
-std::optional<Playback> read_video(const Path& video, bool* complained);
+/// What FFmpeg reads of a video that a cut may have damaged, and in `complaints` what it said does not read
+/// of it; nothing when it cannot read the video at all.
+std::optional<Playback> read_video(const Path& video, std::string* complaints);
 
 /// Every JSON file below the profile parses; one that does not has lost its content, or its name to an
 /// older file.

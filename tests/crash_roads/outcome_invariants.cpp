@@ -35,15 +35,15 @@ std::vector<std::string> names_in(const Path& folder) {
 
 /// Whether a finished or interrupted record tells its video's length and frames; gives what is wrong. The
 /// start measures an interrupted recording on what its video plays, which may be nothing: then the record
-/// says no frames and no length. Of a video whose last fragment the cut tore FFmpeg's count is no measure
-/// (it counts the torn fragment's frames, or some of them), but a record that tells of frames tells of their
-/// length.
+/// says no frames and no length. The start cuts off whatever follows a video's whole fragments, so FFmpeg
+/// never finds it cut short; a hole that a cut left inside a sample's data, with every box around it whole,
+/// costs a picture but not the count, and FFmpeg's complaint about it is no fault of the record.
 std::optional<std::string> unmeasured(const Path& save, const std::string& name,
                                       const core::RecordingMeta& record) {
     if (record.status == core::recording_status::interrupted) {
-        bool torn = false;
+        std::string complaints;
         const std::optional<Playback> read =
-            record.file.empty() ? std::nullopt : read_video(save / to_path(record.file), &torn);
+            record.file.empty() ? std::nullopt : read_video(save / to_path(record.file), &complaints);
         if (!read || read->frames == 0) {
             if (record.frames == 0 && record.duration_sec == 0)
                 return std::nullopt;
@@ -52,11 +52,16 @@ std::optional<std::string> unmeasured(const Path& save, const std::string& name,
                 "of {:.1f} seconds",
                 record.file, record.status, name, record.frames, record.duration_sec);
         }
-        if (torn) {
-            if (record.frames > 0 && record.duration_sec <= 0)
-                return fmt::format("the {} record {} says {} frames of {:.1f} seconds, of a video whose torn "
-                                   "tail FFmpeg reads {:.1f} seconds of",
-                                   record.status, name, record.frames, record.duration_sec, read->seconds);
+        if (contains(complaints, "partial file"))
+            return fmt::format("the video {} of the {} record {} is cut short inside a fragment: {}",
+                               record.file, record.status, name, complaints);
+        if (!complaints.empty()) {
+            if (read->frames != record.frames || record.duration_sec <= 0 ||
+                std::abs(record.duration_sec - read->seconds) > length_tolerance_seconds)
+                return fmt::format("the {} record {} says {} frames of {:.1f} seconds, and its video {}, "
+                                   "which FFmpeg reads with complaints, holds {} of {:.1f}",
+                                   record.status, name, record.frames, record.duration_sec, record.file,
+                                   read->frames, read->seconds);
             return std::nullopt;
         }
     }

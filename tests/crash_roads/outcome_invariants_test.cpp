@@ -64,10 +64,10 @@ TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
              Case{"interrupted before its first fragment", interrupted, 0, 0, videos.empty, ""},
              Case{"interrupted, with frames that do not play", interrupted, 40, 4.0, nothing,
                   "does not play"},
-             // What FFmpeg reads of a torn fragment is no count to hold the record to; its length is.
-             Case{"interrupted with a torn tail", interrupted, 30, 3.0, videos.torn, ""},
-             Case{"interrupted with a torn tail, without its length", interrupted, 30, 0, videos.torn,
-                  "seconds"},
+             // The start cuts a torn fragment off: one left behind is a fault, whatever the record says.
+             Case{"interrupted with a torn tail", interrupted, 30, 3.0, videos.torn, "cut short"},
+             Case{"interrupted with a torn tail, counted as FFmpeg counts it", interrupted, 35, 4.0,
+                  videos.torn, "cut short"},
              Case{"finished, as it plays", complete, 40, 4.0, videos.whole, ""},
              Case{"finished, without its length", complete, 40, 0, videos.whole, "seconds"},
              Case{"finished with a torn tail", complete, 40, 4.0, videos.torn, "does not play"},
