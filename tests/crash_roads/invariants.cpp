@@ -277,6 +277,32 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
     }
 
     std::ranges::move(unpaired_files(checked), std::back_inserter(failures));
+    std::ranges::move(unreadable_closing_records(checked), std::back_inserter(failures));
+    return failures;
+}
+
+std::vector<Broken> unreadable_closing_records(const CheckedCut& checked) {
+    std::vector<Broken> failures;
+    const Path save = checked.in_profile(save_folder);
+    const std::vector<std::string> names = names_in(save);
+    const auto has = [&](const std::string& name) { return std::ranges::find(names, name) != names.end(); };
+    for (const std::string& name : names) {
+        const std::string closed = std::string(strip_suffix(name, ".mp4").value_or("")) + ".json";
+        if (!name.starts_with(core::stem_prefix) || !name.ends_with(".mp4") ||
+            name.ends_with(".recording.mp4") || !has(closed) || has(live_of_final(name)) ||
+            record_at(save / to_path(closed)))
+            continue;
+        // A closing record whose content a cut took still has its live record beside it: the live record goes
+        // only once the disk took that content. Only the live record's own lost name explains one that is
+        // gone.
+        std::vector<LostFile> lost;
+        for (LostFile& file : lost_at(checked, save / to_path(live_of_final(name))))
+            if (file.part == LostFile::Part::Name)
+                lost.push_back(std::move(file));
+        failures.push_back(
+            {fmt::format("the video {} has a record {} that does not read, and no live record", name, closed),
+             std::move(lost)});
+    }
     return failures;
 }
 

@@ -37,4 +37,8 @@ std::vector<Broken> torn_saves(const CheckedCut& checked, std::string_view name)
 /// either the record's name or the video's is lost. A video's content is never what a missing name lost.
 std::vector<Broken> unpaired_files(const CheckedCut& checked);
 
+/// No finished video has a closing record that does not read without its live record beside it, which stays
+/// until the disk has taken the closing record's content.
+std::vector<Broken> unreadable_closing_records(const CheckedCut& checked);
+
 } // namespace quorvine::test
