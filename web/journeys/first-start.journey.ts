@@ -56,3 +56,20 @@ test("a page left open over a restart says that the application does not answer,
   await expect(page.getByText("アプリが応答していません")).toBeVisible();
   expect(await dashboard.main.innerText()).toBe(shown);
 });
+
+test("an answer that a journey gives in the application's place is still asked when the application quits", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  let over = false;
+  await page.route("**/api/desktop", async (route) => {
+    if (over) await stage.closed;
+    await route.fulfill({ response: await route.fetch() });
+  });
+  await dashboard.open("#settings");
+  await expect(page.locator(".sidebar [data-recording-status]")).toHaveText("録画待機中");
+  over = true;
+  // The page's next poll is answered only once the application has gone: that must not fail the journey.
+  await page.waitForRequest("**/api/desktop");
+});

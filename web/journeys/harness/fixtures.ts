@@ -42,6 +42,9 @@ export const test = base.extend<Fixtures>({
   async dashboard({ page, stage, allowErrors: _watchesThePage }, use) {
     stage.closeWindow = () => page.goto("about:blank");
     await use(new Dashboard(page, () => stage.setting.dashboard));
+    // The application quits once the journey is over, while the page may still be polling it: what a
+    // journey answers in the application's place ends first, so that it never asks an address that closed.
+    await page.unrouteAll({ behavior: "ignoreErrors" });
   },
 });
 

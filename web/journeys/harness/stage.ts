@@ -40,8 +40,9 @@ export class Stage {
   /** What the application and the stand-ins have written to standard error. */
   log = "";
 
+  /** Settled once the application and the stand-ins have exited. */
+  readonly closed;
   private readonly process;
-  private readonly closed;
   private readonly answers;
 
   private constructor(flags: string[]) {
