@@ -280,5 +280,109 @@ TEST(RecordedMatches, ExplainARunningRecordingsLostVideoByItsName) {
     }
 }
 
+// A finished video whose closing record does not read keeps its live record beside it: the live record goes
+// only once the disk took that record's content, so a cut that took the content leaves it there. The cut
+// may still lose the live record's own name where the flush of its folder after its creation was refused,
+// and nothing else explains one that is gone: not a refused flush of the closing record's content, once the
+// live record's removal went ahead regardless, nor a name that a flush the disk took kept.
+TEST(RecordedMatches, KeepTheirLiveRecordBesideAClosingRecordThatDoesNotRead) {
+    const standin::ScratchFolder scratch;
+    const Videos videos = made_videos(scratch);
+    const Path save_folder = "p/home/Videos/quorvine";
+    const core::RecordingPaths paths = core::new_recording_paths(save_folder, DateTime{1'767'261'600, 0, 0});
+    const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
+    const LostFile live_name{to_utf8(paths.recording_json), LostFile::Part::Name};
+    core::RecordingMeta running{.file = file_name_of(paths.final_mp4),
+                                .status = std::string(core::recording_status::running),
+                                .started_at = "2026-01-01T10:00:00Z"};
+    core::RecordingMeta finished = running;
+    finished.status = std::string(core::recording_status::complete);
+    finished.duration_sec = 4.0;
+    finished.frames = 40;
+    using Kind = FlushFaults::Kind;
+    /// What the cut left of the two records, after the start.
+    enum class Left : std::uint8_t { EmptyBesideLive, Empty, Neither, Readable };
+    /// What the check says of the video: nothing, a failure that names no lost file, or one that names the
+    /// live record's lost name, which excuses it or not.
+    enum class Told : std::uint8_t { Nothing, Failure, LostLiveName, ExcusedByLiveName };
+    struct Case {
+        const char* name;
+        FlushFaults faults;
+        /// What the folder's flush after the live record's creation answered, and each later one: 0 for
+        /// taken, else the errno.
+        std::uint64_t name_flush;
+        std::uint64_t later_flushes;
+        /// What the closing record's flush answered, if it was asked for.
+        std::optional<std::uint64_t> content_flush;
+        /// Whether the live record was removed before the cut.
+        bool removed;
+        Left left;
+        Told told;
+    };
+    const FlushFaults closing_refused{Kind::FilesFail, 3};
+    const FlushFaults folders_refused{Kind::FoldersFail};
+    for (const auto& [name, faults, name_flush, later_flushes, content_flush, removed, left, told] : {
+             Case{"refused, beside the live record", closing_refused, 0, 0, EIO, false, Left::EmptyBesideLive,
+                  Told::Nothing},
+             Case{"never flushed, the live record removed", {}, 0, 0, {}, true, Left::Empty, Told::Failure},
+             Case{"refused, the live record removed regardless", closing_refused, 0, 0, EIO, true,
+                  Left::Empty, Told::Failure},
+             // The disk refused the flushes of the live record's name and of the closing record's content.
+             Case{"both refused", folders_refused, EIO, EIO, EIO, false, Left::Empty,
+                  Told::ExcusedByLiveName},
+             Case{"refused, the live record's name kept by a flush", closing_refused, 0, 0, EIO, false,
+                  Left::Empty, Told::LostLiveName},
+             Case{"its own name lost", folders_refused, EIO, EIO, 0, true, Left::Neither, Told::Nothing},
+             Case{"readable, the live record removed", {}, 0, 0, 0, true, Left::Readable, Told::Nothing},
+         }) {
+        SCOPED_TRACE(name);
+        HandMadeLog log;
+        log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+        log.barrier();
+        log.file(5, stem + ".recording.json.tmp", 6).write(6, 0, core::recording_meta_json(running)).flush(6);
+        log.rename(6, 5, stem + ".recording.json.tmp", 5, file_name_of(paths.recording_json));
+        log.add({.kind = OperationKind::FlushFolder, .folder = 5, .other = name_flush});
+        log.file(5, file_name_of(paths.recording_mp4), 7).write(7, 0, videos.whole).flush(7);
+        log.rename(7, 5, file_name_of(paths.recording_mp4), 5, file_name_of(paths.final_mp4));
+        log.add({.kind = OperationKind::FlushFolder, .folder = 5, .other = later_flushes});
+        log.file(5, stem + ".json.tmp", 8).write(8, 0, core::recording_meta_json(finished));
+        if (content_flush)
+            log.add({.kind = OperationKind::Flush, .node = 8, .other = *content_flush});
+        log.rename(8, 5, stem + ".json.tmp", 5, file_name_of(paths.final_json));
+        log.add({.kind = OperationKind::FlushFolder, .folder = 5, .other = later_flushes});
+        if (removed) {
+            log.unlink(6, 5, file_name_of(paths.recording_json));
+            log.add({.kind = OperationKind::FlushFolder, .folder = 5, .other = later_flushes});
+        }
+        const RoadLog road{.log = log.operations, .first_cut = 5, .profile = "p", .faults = faults};
+        const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
+        const CutState strict = CutState::build(road.log, road.log.size(), CutMode::Strict);
+        // What the cut left, and the start after it: the closing record short of its content is empty.
+        const Path state = scratch / name;
+        must(seen.write_to(state));
+        if (left != Left::EmptyBesideLive && platform::path_exists(state / paths.recording_json))
+            must(platform::remove_file(state / paths.recording_json));
+        if (left == Left::Neither)
+            must(platform::remove_file(state / paths.final_json));
+        else if (left != Left::Readable)
+            must(platform::write_file(state / paths.final_json, ""));
+
+        const CheckedCut checked{
+            .road = road, .cut = road.log.size(), .seen = seen, .started_on = strict, .state = state};
+        std::vector<Broken> broken = unreadable_closing_records(checked);
+        if (told == Told::Nothing) {
+            EXPECT_THAT(broken, testing::IsEmpty()) << broken.front().what;
+            continue;
+        }
+        ASSERT_EQ(broken.size(), 1U);
+        EXPECT_THAT(broken.front().what,
+                    testing::HasSubstr(fmt::format("has a record {} that does not read, and no live record",
+                                                   file_name_of(paths.final_json))));
+        EXPECT_EQ(broken.front().lost,
+                  told == Told::Failure ? std::vector<LostFile>{} : std::vector<LostFile>{live_name});
+        EXPECT_EQ(excuse_refused_flushes(checked, broken), told == Told::ExcusedByLiveName ? 1U : 0U);
+    }
+}
+
 } // namespace
 } // namespace quorvine::test
