@@ -291,7 +291,7 @@ TEST(RecordedMatches, KeepTheirLiveRecordBesideAClosingRecordThatDoesNotRead) {
     const Path save_folder = "p/home/Videos/quorvine";
     const core::RecordingPaths paths = core::new_recording_paths(save_folder, DateTime{1'767'261'600, 0, 0});
     const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
-    const LostFile live_name{to_utf8(paths.recording_json), LostFile::Part::Name};
+    const std::string live_record = to_utf8(paths.recording_json);
     core::RecordingMeta running{.file = file_name_of(paths.final_mp4),
                                 .status = std::string(core::recording_status::running),
                                 .started_at = "2026-01-01T10:00:00Z"};
@@ -378,8 +378,12 @@ TEST(RecordedMatches, KeepTheirLiveRecordBesideAClosingRecordThatDoesNotRead) {
         EXPECT_THAT(broken.front().what,
                     testing::HasSubstr(fmt::format("has a record {} that does not read, and no live record",
                                                    file_name_of(paths.final_json))));
-        EXPECT_EQ(broken.front().lost,
-                  told == Told::Failure ? std::vector<LostFile>{} : std::vector<LostFile>{live_name});
+        std::vector<std::string> lost;
+        for (const LostFile& file : broken.front().lost)
+            lost.push_back(file.part == LostFile::Part::Name ? file.path + " (its name)"
+                                                             : file.path + " (its content)");
+        EXPECT_EQ(lost, told == Told::Failure ? std::vector<std::string>{}
+                                              : std::vector<std::string>{live_record + " (its name)"});
         EXPECT_EQ(excuse_refused_flushes(checked, broken), told == Told::ExcusedByLiveName ? 1U : 0U);
     }
 }
