@@ -211,6 +211,43 @@ bool changes_content(const Operation& operation, std::uint64_t node) {
            operation.node == node;
 }
 
+/// Whether the change binds the name to a file, rather than taking it away.
+bool binds_name(const Operation& operation, std::uint64_t folder, std::string_view name) {
+    switch (operation.kind) {
+    case OperationKind::Unlink:
+    case OperationKind::RemoveFolder:
+        return false;
+    case OperationKind::Rename:
+        return operation.to_folder == folder && operation.to_name == name;
+    default:
+        return true;
+    }
+}
+
+/// Whether a cut can leave the name bound to nothing. Where the disk held it at the folder's last flush that
+/// it took, only a removal since then, kept without what came after it, can: a cut that takes back a file
+/// put in its place brings the older file back.
+bool can_lose_name(const std::vector<Operation>& log, std::size_t cut, std::uint64_t folder,
+                   std::string_view name) {
+    std::size_t durable = std::min(barrier_of(log), cut);
+    for (std::size_t index = cut; index-- > durable;)
+        if (log[index].kind == OperationKind::FlushFolder && log[index].folder == folder &&
+            standin::crash::makes_durable(log[index])) {
+            durable = index;
+            break;
+        }
+    bool held = false;
+    for (std::size_t index = 0; index < durable; ++index)
+        if (changes_name(log[index], folder, name))
+            held = binds_name(log[index], folder, name);
+    return !held ||
+           std::any_of(log.begin() + static_cast<std::ptrdiff_t>(durable),
+                       log.begin() + static_cast<std::ptrdiff_t>(cut), [&](const Operation& operation) {
+                           return changes_name(operation, folder, name) &&
+                                  !binds_name(operation, folder, name);
+                       });
+}
+
 /// Whether the last change before the cut that `changes` names, since the barrier, was followed by a
 /// flush that `flushes` names and that failed, and by none that made it durable.
 template <class Changes, class Flushes>
@@ -294,10 +331,11 @@ bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const Cu
     if (changed && unprotected_folders(log, cut).contains(folder))
         return true;
     return refused_after_last(
-        log, cut, [&](const Operation& operation) { return changes_name(operation, folder, name); },
-        [&](const Operation& operation) {
-            return operation.kind == OperationKind::FlushFolder && operation.folder == folder;
-        });
+               log, cut, [&](const Operation& operation) { return changes_name(operation, folder, name); },
+               [&](const Operation& operation) {
+                   return operation.kind == OperationKind::FlushFolder && operation.folder == folder;
+               }) &&
+           can_lose_name(log, cut, folder, name);
 }
 
 std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken>& broken) {

@@ -95,6 +95,49 @@ TEST(RefusedFlushes, LeaveUnprotectedOnlyWhatTheyFailedToFlush) {
     }
 }
 
+// A name that the disk held at the folder's last flush that it took is not lost to a refused flush after a
+// rename that put another file in its place: a cut that takes the rename back brings the older file back. It
+// is lost where a removal since then may be kept without what came after it, or where the disk never held
+// it. The cut states themselves are the measure: a name is unprotected exactly where one of them lacks it.
+TEST(RefusedFlushes, LoseNoNameThatTheDiskHeldWhereAnotherFileTookItsPlace) {
+    constexpr std::uint64_t older = 2;
+    constexpr std::uint64_t newer = 3;
+    struct Case {
+        const char* name;
+        bool held;
+        bool removed_first;
+        bool removal_flushed;
+        bool lost;
+    };
+    for (const auto& [name, held, removed_first, removal_flushed, lost] : {
+             Case{"replaced by a rename", true, false, false, false},
+             Case{"removed, then put back by a rename", true, true, false, true},
+             Case{"removed for good, then put back by a rename", true, true, true, true},
+             Case{"never held", false, false, false, true},
+         }) {
+        SCOPED_TRACE(name);
+        HandMadeLog log;
+        if (held)
+            log.file(root_node, "a.json", older).write(older, 0, "0");
+        log.barrier();
+        if (removed_first)
+            log.unlink(older, root_node, "a.json");
+        if (removal_flushed)
+            log.flush_folder(root_node);
+        log.file(root_node, "a.json.tmp", newer).write(newer, 0, "1").flush(newer);
+        log.rename(newer, root_node, "a.json.tmp", root_node, "a.json");
+        log.add({.kind = OperationKind::FlushFolder, .folder = root_node, .other = EIO});
+        const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
+        bool missing = !CutState::build(log.operations, log.next(), CutMode::Strict).find("a.json");
+        for (std::uint64_t seed = 0; seed < 64; ++seed)
+            missing = missing ||
+                      !CutState::build(log.operations, log.next(), CutMode::Reordered, seed).find("a.json");
+        EXPECT_EQ(missing, lost) << "the cut states";
+        EXPECT_EQ(is_unprotected(log.operations, log.next(), seen, seen, {"a.json", LostFile::Part::Name}),
+                  lost);
+    }
+}
+
 // A folder made after the barrier is on the disk only once a flush of the folder above took its name: a save
 // below it, however well flushed, is as unprotected as its folder.
 TEST(RefusedFlushes, LeaveUnprotectedEverythingBelowAFolderWhoseNameTheyRefused) {
