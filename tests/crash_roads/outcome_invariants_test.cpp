@@ -38,6 +38,27 @@ Videos made_videos(const standin::ScratchFolder& scratch) {
     return videos;
 }
 
+/// The save folder of the profile `p`, node 5 of the logs below.
+const Path save_folder = "p/home/Videos/quorvine";
+constexpr std::uint64_t save_node = 5;
+
+/// A log that makes the save folder, before anything of the recording.
+HandMadeLog with_save_folder() {
+    HandMadeLog log;
+    log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", save_node - 1);
+    log.folder(save_node - 1, "quorvine", save_node);
+    return log;
+}
+
+/// A recording that the recorder started at 10:00 on 1 January 2026, and its live record.
+struct StartedRecording {
+    core::RecordingPaths paths = core::new_recording_paths(save_folder, DateTime{1'767'261'600, 0, 0});
+    std::string stem{strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or("")};
+    core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
+                               .status = std::string(core::recording_status::running),
+                               .started_at = "2026-01-01T10:00:00Z"};
+};
+
 // A record that the start closed as interrupted says what its video plays, as a finished one does: the
 // video alone knows how far the recording got, and a record that keeps the live record's empty length, or
 // counts other frames, tells the player of a recording that is not there.
@@ -73,16 +94,13 @@ TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
              Case{"finished with a torn tail", complete, 40, 4.0, videos.torn, "does not play"},
          }) {
         SCOPED_TRACE(name);
-        const Path save_folder = "p/home/Videos/quorvine";
-        const core::RecordingPaths paths =
-            core::new_recording_paths(save_folder, DateTime{1'767'261'600, 0, 0});
-        const core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
-                                         .status = std::string(status),
-                                         .started_at = "2026-01-01T10:00:00Z",
-                                         .duration_sec = seconds,
-                                         .frames = frames};
-        HandMadeLog log;
-        log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+        const StartedRecording started;
+        const core::RecordingPaths& paths = started.paths;
+        core::RecordingMeta record = started.record;
+        record.status = std::string(status);
+        record.duration_sec = seconds;
+        record.frames = frames;
+        HandMadeLog log = with_save_folder();
         log.file(5, file_name_of(paths.final_mp4), 6).write(6, 0, video);
         log.file(5, file_name_of(paths.final_json), 7).write(7, 0, core::recording_meta_json(record));
         const RoadLog road{.log = log.operations, .profile = "p"};
@@ -134,14 +152,10 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
          }) {
         SCOPED_TRACE(name);
         const standin::ScratchFolder scratch;
-        const Path save_folder = "p/home/Videos/quorvine";
-        const core::RecordingPaths paths =
-            core::new_recording_paths(save_folder, DateTime{1'767'261'600, 0, 0});
-        core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
-                                   .status = std::string(core::recording_status::running),
-                                   .started_at = "2026-01-01T10:00:00Z"};
-        HandMadeLog log;
-        log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+        StartedRecording started;
+        const core::RecordingPaths& paths = started.paths;
+        core::RecordingMeta& record = started.record;
+        HandMadeLog log = with_save_folder();
         log.file(5, file_name_of(paths.recording_json), 6).write(6, 0, core::recording_meta_json(record));
         const std::size_t first_cut = log.next();
         log.barrier();
@@ -170,14 +184,9 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
 TEST(RecordedMatches, LeaveTheirLiveRecordAfterTheStartOnlyWhereItCannotSaveTheRecord) {
     const standin::ScratchFolder scratch;
     const Videos videos = made_videos(scratch);
-    const Path save_folder = "p/home/Videos/quorvine";
-    const core::RecordingPaths paths = core::new_recording_paths(save_folder, DateTime{1'767'261'600, 0, 0});
-    const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
-    core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
-                               .status = std::string(core::recording_status::running),
-                               .started_at = "2026-01-01T10:00:00Z"};
-    HandMadeLog log;
-    log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+    StartedRecording started;
+    auto& [paths, stem, record] = started;
+    HandMadeLog log = with_save_folder();
     log.barrier();
     log.file(5, stem + ".recording.json.tmp", 6).write(6, 0, core::recording_meta_json(record)).flush(6);
     log.rename(6, 5, stem + ".recording.json.tmp", 5, file_name_of(paths.recording_json)).flush_folder(5);
@@ -217,17 +226,12 @@ TEST(RecordedMatches, LeaveTheirLiveRecordAfterTheStartOnlyWhereItCannotSaveTheR
 TEST(RecordedMatches, ExplainARunningRecordingsLostVideoByItsName) {
     const standin::ScratchFolder scratch;
     const Videos videos = made_videos(scratch);
-    const core::RecordingPaths paths =
-        core::new_recording_paths("p/home/Videos/quorvine", DateTime{1'767'261'600, 0, 0});
-    const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
-    core::RecordingMeta record{.file = file_name_of(paths.final_mp4),
-                               .status = std::string(core::recording_status::running),
-                               .started_at = "2026-01-01T10:00:00Z"};
+    const StartedRecording started;
+    const auto& [paths, stem, record] = started;
     // The live record saved, then the video made, the flush of its name answering as given, and its bytes
     // written and flushed when `flushed`.
     const auto recorded = [&](std::uint64_t name_flush, bool flushed) {
-        HandMadeLog log;
-        log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+        HandMadeLog log = with_save_folder();
         log.barrier();
         log.file(5, stem + ".recording.json.tmp", 6).write(6, 0, core::recording_meta_json(record)).flush(6);
         log.rename(6, 5, stem + ".recording.json.tmp", 5, file_name_of(paths.recording_json)).flush_folder(5);
@@ -288,13 +292,9 @@ TEST(RecordedMatches, ExplainARunningRecordingsLostVideoByItsName) {
 TEST(RecordedMatches, KeepTheirLiveRecordBesideAClosingRecordThatDoesNotRead) {
     const standin::ScratchFolder scratch;
     const Videos videos = made_videos(scratch);
-    const Path save_folder = "p/home/Videos/quorvine";
-    const core::RecordingPaths paths = core::new_recording_paths(save_folder, DateTime{1'767'261'600, 0, 0});
-    const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value_or(""));
+    const StartedRecording started;
+    const auto& [paths, stem, running] = started;
     const std::string live_record = to_utf8(paths.recording_json);
-    core::RecordingMeta running{.file = file_name_of(paths.final_mp4),
-                                .status = std::string(core::recording_status::running),
-                                .started_at = "2026-01-01T10:00:00Z"};
     core::RecordingMeta finished = running;
     finished.status = std::string(core::recording_status::complete);
     finished.duration_sec = 4.0;
@@ -336,8 +336,7 @@ TEST(RecordedMatches, KeepTheirLiveRecordBesideAClosingRecordThatDoesNotRead) {
              Case{"readable, the live record removed", {}, 0, 0, 0, true, Left::Readable, Told::Nothing},
          }) {
         SCOPED_TRACE(name);
-        HandMadeLog log;
-        log.folder(root_node, "p", 2).folder(2, "home", 3).folder(3, "Videos", 4).folder(4, "quorvine", 5);
+        HandMadeLog log = with_save_folder();
         log.barrier();
         log.file(5, stem + ".recording.json.tmp", 6).write(6, 0, core::recording_meta_json(running)).flush(6);
         log.rename(6, 5, stem + ".recording.json.tmp", 5, file_name_of(paths.recording_json));
