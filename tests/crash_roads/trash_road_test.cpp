@@ -405,10 +405,25 @@ std::optional<std::size_t> last_note_flush(const std::vector<Operation>& log) {
     return std::nullopt;
 }
 
+/// And the flush of the trash after it made "info" there: the trash asks for it again and waits for it, for
+/// a note in a folder whose name is not on the disk would leave its file in the trash without it, which the
+/// first move into the trash shows.
+std::optional<std::size_t> info_name_flush(const std::vector<Operation>& log) {
+    for (std::size_t made = 0; made < log.size(); ++made)
+        if (log[made].kind == OperationKind::CreateFolder && log[made].name == "info") {
+            for (std::size_t index = made + 1; index < log.size(); ++index)
+                if (log[index].kind == OperationKind::FlushFolder && log[index].folder == log[made].folder)
+                    return index;
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
 TEST(CrashRoads, Trash) {
-    expect_road_holds_under_faults(
-        "trash", sort_and_check,
-        {{FlushFaults::Kind::FoldersFail, last_move_flush}, {FlushFaults::Kind::FilesFail, last_note_flush}});
+    expect_road_holds_under_faults("trash", sort_and_check,
+                                   {{FlushFaults::Kind::FoldersFail, last_move_flush},
+                                    {FlushFaults::Kind::FoldersFail, info_name_flush},
+                                    {FlushFaults::Kind::FilesFail, last_note_flush}});
 }
 
 } // namespace
