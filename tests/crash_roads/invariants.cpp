@@ -1,5 +1,7 @@
 #include "crash_roads/invariants.hpp"
 
+#include "base/digest.hpp"
+#include "base/guarded.hpp"
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
@@ -10,6 +12,8 @@
 #include "json/json.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 namespace quorvine::test {
 namespace {
@@ -45,13 +49,69 @@ std::vector<std::string> names_in(const Path& folder) {
     return names;
 }
 
+/// What FFmpeg read of a video: nothing when it could not read it at all, else its count and length, and
+/// what it complained of.
+struct Probe {
+    std::optional<Playback> playback;
+    std::string complaints;
+};
+
+Probe ffprobe(const Path& video) {
+    const platform::RunOutcome counted =
+        platform::run_command({.program = "ffprobe",
+                               .arguments = {"-v", "error", "-select_streams", "v:0", "-count_packets",
+                                             "-show_entries", "stream=nb_read_packets:format=duration", "-of",
+                                             "default=noprint_wrappers=1", to_utf8(video)}})
+            .value_or(platform::RunOutcome{});
+    if (!counted.succeeded())
+        return {};
+    // A video without a packet has no count nor length: FFmpeg says "N/A" for both.
+    Playback playback;
+    for (const std::string_view line : split_lines(counted.output)) {
+        if (const auto packets = strip_prefix(line, "nb_read_packets="))
+            playback.frames = *packets == "N/A" ? 0 : parse_integer<std::int64_t>(*packets).value_or(-1);
+        else if (const auto duration = strip_prefix(line, "duration="))
+            playback.seconds = *duration == "N/A" ? 0 : parse_double(*duration).value_or(-1);
+    }
+    return {playback, std::string(trim(counted.errors))};
+}
+
+/// FFmpeg's answers, by the digest of the bytes that it read. Most cut states of a road hold the same few
+/// videos, and the same bytes always get the same answer, so each video is read once in a test run rather
+/// than once in every state and by every check that looks at it.
+Guarded<std::map<std::string, Probe>>& probes() {
+    static Guarded<std::map<std::string, Probe>> answers;
+    return answers;
+}
+
+/// What FFmpeg reads of `bytes`, asked of the file that `written` gives, which holds them, where no earlier
+/// video held the same.
+Probe probe_bytes(std::string_view bytes, const std::function<Path()>& written) {
+    const std::string digest = sha256(bytes);
+    if (const auto answers = probes().lock(); answers->contains(digest))
+        return answers->at(digest);
+    // Two checks may ask of the same bytes at once: both get the same answer.
+    const Probe probe = ffprobe(written());
+    probes().lock()->insert_or_assign(digest, probe);
+    return probe;
+}
+
+/// What `play` gives of a video that holds `bytes`, wherever it is.
+std::optional<Playback> play_bytes(std::string_view bytes) {
+    std::optional<standin::ScratchFolder> scratch;
+    const Probe probe = probe_bytes(bytes, [&] {
+        scratch.emplace();
+        return scratch->write("seen.mp4", bytes);
+    });
+    return probe.complaints.empty() ? probe.playback : std::nullopt;
+}
+
 /// The seconds of the growing video that the application saw at the cut.
 std::optional<double> seen_seconds(const CheckedCut& checked, std::string_view video) {
     const std::optional<std::string> bytes = checked.seen.contents(checked.seen_path(video));
     if (!bytes)
         return std::nullopt;
-    const standin::ScratchFolder scratch;
-    const std::optional<Playback> playback = play(scratch.write("seen.mp4", *bytes));
+    const std::optional<Playback> playback = play_bytes(*bytes);
     return playback ? std::optional(playback->seconds) : std::nullopt;
 }
 
@@ -108,25 +168,11 @@ std::string live_of_final(std::string_view video) {
 } // namespace
 
 std::optional<Playback> read_video(const Path& video, std::string* complaints) {
-    const platform::RunOutcome counted =
-        platform::run_command({.program = "ffprobe",
-                               .arguments = {"-v", "error", "-select_streams", "v:0", "-count_packets",
-                                             "-show_entries", "stream=nb_read_packets:format=duration", "-of",
-                                             "default=noprint_wrappers=1", to_utf8(video)}})
-            .value_or(platform::RunOutcome{});
-    if (!counted.succeeded())
-        return std::nullopt;
+    const Result<std::string> bytes = platform::read_file(video);
+    const Probe probe = bytes ? probe_bytes(*bytes, [&] { return video; }) : ffprobe(video);
     if (complaints)
-        *complaints = trim(counted.errors);
-    // A video without a packet has no count nor length: FFmpeg says "N/A" for both.
-    Playback playback;
-    for (const std::string_view line : split_lines(counted.output)) {
-        if (const auto packets = strip_prefix(line, "nb_read_packets="))
-            playback.frames = *packets == "N/A" ? 0 : parse_integer<std::int64_t>(*packets).value_or(-1);
-        else if (const auto duration = strip_prefix(line, "duration="))
-            playback.seconds = *duration == "N/A" ? 0 : parse_double(*duration).value_or(-1);
-    }
-    return playback;
+        *complaints = probe.complaints;
+    return probe.playback;
 }
 
 std::optional<Playback> play(const Path& video) {

@@ -9,7 +9,6 @@
 #include "painted_match/linux/painted_recording.hpp"
 #include "painted_match/painted_match.hpp"
 #include "platform/files.hpp"
-#include "platform/run.hpp"
 #include "stage/stage.hpp"
 #include "support/testing.hpp"
 #include "json/json.hpp"
@@ -173,17 +172,10 @@ SortedRecordings sort_recordings(const FlushFaults& faults) {
     return played;
 }
 
-/// The video's frames, when FFmpeg reads it to its end without an error.
+/// The video's frames, when FFmpeg reads it to its end without an error and finds a packet.
 std::optional<std::int64_t> played_frames(const Path& video) {
-    const platform::RunOutcome counted =
-        platform::run_command({.program = "ffprobe",
-                               .arguments = {"-v", "error", "-select_streams", "v:0", "-count_packets",
-                                             "-show_entries", "stream=nb_read_packets", "-of",
-                                             "default=noprint_wrappers=1:nokey=1", to_utf8(video)}})
-            .value_or(platform::RunOutcome{});
-    if (!counted.succeeded() || !trim(counted.errors).empty())
-        return std::nullopt;
-    return parse_integer<std::int64_t>(trim(counted.output));
+    const std::optional<Playback> playback = play(video);
+    return playback && playback->frames != 0 ? std::optional(playback->frames) : std::nullopt;
 }
 
 /// A recording's video and record, wherever they are, and whether they are whole.
@@ -413,10 +405,25 @@ std::optional<std::size_t> last_note_flush(const std::vector<Operation>& log) {
     return std::nullopt;
 }
 
+/// And the flush of the trash after it made "info" there: the trash asks for it again and waits for it, for
+/// a note in a folder whose name is not on the disk would leave its file in the trash without it, which the
+/// first move into the trash shows.
+std::optional<std::size_t> info_name_flush(const std::vector<Operation>& log) {
+    for (std::size_t made = 0; made < log.size(); ++made)
+        if (log[made].kind == OperationKind::CreateFolder && log[made].name == "info") {
+            for (std::size_t index = made + 1; index < log.size(); ++index)
+                if (log[index].kind == OperationKind::FlushFolder && log[index].folder == log[made].folder)
+                    return index;
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
 TEST(CrashRoads, Trash) {
-    expect_road_holds_under_faults(
-        "trash", sort_and_check,
-        {{FlushFaults::Kind::FoldersFail, last_move_flush}, {FlushFaults::Kind::FilesFail, last_note_flush}});
+    expect_road_holds_under_faults("trash", sort_and_check,
+                                   {{FlushFaults::Kind::FoldersFail, last_move_flush},
+                                    {FlushFaults::Kind::FoldersFail, info_name_flush},
+                                    {FlushFaults::Kind::FilesFail, last_note_flush}});
 }
 
 } // namespace
