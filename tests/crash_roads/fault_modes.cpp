@@ -290,6 +290,29 @@ bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_
     return false;
 }
 
+/// Whether a change of the name in `folder` since the folder's last flush that the disk took was followed by
+/// a refused flush of the folder: a cut may take the name back to the file that it held at that flush,
+/// however many renames came after the refusal.
+bool has_unflushed_refused_name(const std::vector<Operation>& log, std::size_t cut, std::uint64_t folder,
+                                std::string_view name) {
+    const auto is_flush = [&](const Operation& operation) {
+        return operation.kind == OperationKind::FlushFolder && operation.folder == folder;
+    };
+    std::size_t since = barrier_of(log);
+    for (std::size_t index = cut; index-- > since;)
+        if (is_flush(log[index]) && standin::crash::makes_durable(log[index])) {
+            since = index;
+            break;
+        }
+    bool changed = false;
+    for (std::size_t index = since; index < cut; ++index) {
+        changed = changed || changes_name(log[index], folder, name);
+        if (changed && is_flush(log[index]))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const CutState& seen,
@@ -330,6 +353,10 @@ bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const Cu
                     [&](const Operation& operation) { return changes_name(operation, folder, name); });
     if (changed && unprotected_folders(log, cut).contains(folder))
         return true;
+    // The cut left an older file under the name than the programs saw there: it took back a rename.
+    const CutState::Entry* newer = seen.find(lost.path);
+    if (const CutState::Entry* older = kept.find(lost.path); newer && older && newer->node != older->node)
+        return has_unflushed_refused_name(log, cut, folder, name);
     return refused_after_last(
                log, cut, [&](const Operation& operation) { return changes_name(operation, folder, name); },
                [&](const Operation& operation) {

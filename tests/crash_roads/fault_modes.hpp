@@ -61,11 +61,13 @@ bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t ren
 /// Whether a refused flush left `lost` unprotected at the cut, where `seen` is what the programs saw there
 /// and `kept` what the cut left. Its name: the last change of that name in its folder since the barrier was
 /// followed by a refused flush of the folder and by none that the disk took, or its folder is one that
-/// `unprotected_folders` names. Its content: of the file that the programs saw at its path, or of the one
-/// that the cut left there, a write or truncation since the barrier was followed by a refused flush of that
-/// file and by none that the disk took, though later writes came after it. A flush that failed makes nothing
-/// durable, and a program that goes on after it is as safe as one that never asked: a cut may cost that
-/// change. Before the barrier everything is on the disk, and what no flush followed is the program's.
+/// `unprotected_folders` names; where `kept` holds an older file under the name than `seen`, a change of it
+/// since the folder's last flush that the disk took was followed by a refused flush of the folder. Its
+/// content: of the file that the programs saw at its path, or of the one that the cut left there, a write or
+/// truncation since the barrier was followed by a refused flush of that file and by none that the disk took,
+/// though later writes came after it. A flush that failed makes nothing durable, and a program that goes on
+/// after it is as safe as one that never asked: a cut may cost that change. Before the barrier everything is
+/// on the disk, and what no flush followed is the program's.
 bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const CutState& seen,
                     const CutState& kept, const LostFile& lost);
 

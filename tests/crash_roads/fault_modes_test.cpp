@@ -426,6 +426,85 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
     }
 }
 
+// A cut that takes back a rename whose folder flush the disk refused leaves the older file under the name,
+// and what stood on the newer file goes with it: the owner that a start releases for want of the attribution
+// that the older file lacks. The name is what was lost, until a flush of its folder succeeds, even behind a
+// later rename that nothing flushed yet; a cut that kept the newer file, or a flush that the disk took after
+// the refusal, leaves nothing for the refusal to excuse.
+TEST(RefusedFlushes, ExcuseWhatStoodOnANewerFileWhereTheCutLeftTheOlderUnderARefusedName) {
+    constexpr std::uint64_t user = 10;
+    constexpr std::uint64_t owners = 11;
+    constexpr std::uint64_t older = 12;
+    constexpr std::uint64_t tentative = 13;
+    constexpr std::uint64_t committed = 14;
+    struct Case {
+        const char* name;
+        /// Whether the disk held the older file under the name at the barrier.
+        bool held;
+        int folder_flush;
+        /// A flush of the folder that the disk took after the first one, before the second save.
+        bool flushed_again;
+        /// Whether the second save's rename, which nothing flushed yet, comes before the cut.
+        bool saved_again;
+        CutMode left;
+        bool excused;
+    };
+    for (const auto& [name, held, folder_flush, flushed_again, saved_again, left, excused] : {
+             Case{"refused, cut right after", true, EIO, false, false, CutMode::Strict, true},
+             Case{"refused, behind a later rename not yet flushed", true, EIO, false, true, CutMode::Strict,
+                  true},
+             Case{"refused, where the cut kept the newer file", true, EIO, false, false, CutMode::Everything,
+                  false},
+             Case{"refused, then taken", true, EIO, true, true, CutMode::Strict, false},
+             Case{"taken", true, 0, false, true, CutMode::Strict, false},
+             Case{"unsupported", true, EINVAL, false, true, CutMode::Strict, false},
+             // A name that the disk never held is lost outright; kept, it lost nothing.
+             Case{"refused, a name never held", false, EIO, false, false, CutMode::Strict, true},
+             Case{"refused, a name never held that the cut kept", false, EIO, false, false,
+                  CutMode::Everything, false},
+         }) {
+        SCOPED_TRACE(name);
+        HandMadeLog log;
+        log.file(root_node, "owners.json", owners).write(owners, 0, R"({"S":"u"})");
+        log.folder(root_node, "user", user);
+        if (held)
+            log.file(user, "attributions.json", older).write(older, 0, "{}");
+        log.barrier();
+        log.file(user, "attributions.json.tmp", tentative).write(tentative, 0, R"({"S":"tentative"})");
+        log.flush(tentative).rename(tentative, user, "attributions.json.tmp", user, "attributions.json");
+        flush_folder_answering(log, user, folder_flush);
+        if (flushed_again)
+            log.flush_folder(user);
+        if (saved_again) {
+            log.file(user, "attributions.json.tmp", committed).write(committed, 0, R"({"S":"committed"})");
+            log.flush(committed).rename(committed, user, "attributions.json.tmp", user, "attributions.json");
+        }
+
+        const RoadLog road{.log = log.operations, .faults = {Kind::FoldersFail}};
+        const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
+        const CutState kept = CutState::build(road.log, road.log.size(), left);
+        const ScratchFolder scratch;
+        must(kept.write_to(scratch / "state"));
+        const CheckedCut checked{.road = road,
+                                 .cut = road.log.size(),
+                                 .seen = seen,
+                                 .started_on = kept,
+                                 .state = scratch / "state"};
+        if (held && excused) {
+            const CutState::Entry* left_there = kept.find("user/attributions.json");
+            ASSERT_NE(left_there, nullptr);
+            EXPECT_EQ(left_there->node, older) << "the cut states";
+        }
+        Broken released{"owners.json lost the entry of S, which stands on user/attributions.json",
+                        lost_at(checked, std::string("owners.json"))};
+        std::ranges::move(lost_at(checked, std::string("user/attributions.json")),
+                          std::back_inserter(released.lost));
+        std::vector<Broken> failures{released};
+        EXPECT_EQ(excuse_refused_flushes(checked, failures), excused ? 1U : 0U);
+        EXPECT_EQ(failures.size(), excused ? 0U : 1U);
+    }
+}
+
 // A save that had returned promises nothing while a refused flush left it unprotected: the checks that stand
 // on it are skipped, and counted, so that a road shows how much its refusals left unchecked.
 TEST(RefusedFlushes, CountTheChecksThatTheySkip) {

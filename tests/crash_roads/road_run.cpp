@@ -230,13 +230,19 @@ std::vector<Broken> unexplained(std::vector<std::string> failures) {
 }
 
 std::vector<LostFile> lost_at(const CheckedCut& checked, const std::string& path) {
-    const bool seen = checked.seen.find(path) != nullptr;
+    const CutState::Entry* seen = checked.seen.find(path);
     const bool kept = platform::link_info(checked.state / to_path(path)).has_value();
-    if (seen != kept)
+    if ((seen != nullptr) != kept)
         return {{path, LostFile::Part::Name}};
-    if (seen)
-        return {{path, LostFile::Part::Content}};
-    return {};
+    if (!seen)
+        return {};
+    // A cut that took back the rename of the file that the programs saw there left an older file under the
+    // name, whatever the start made of it since. After a second cut the state that the start ran on numbers
+    // its files by the start's own log, and tells nothing of this.
+    const CutState::Entry* left = checked.cut_again ? nullptr : checked.started_on.find(path);
+    if (left && left->node != seen->node)
+        return {{path, LostFile::Part::Name}, {path, LostFile::Part::Content}};
+    return {{path, LostFile::Part::Content}};
 }
 
 std::vector<LostFile> lost_at(const CheckedCut& checked, const Path& file) {

@@ -79,9 +79,9 @@ struct CheckedCut {
     }
 };
 
-/// What a cut state lacks of a file that the programs saw: its name in its folder (the file is missing, or
-/// one that they had removed or moved away is back), or what it holds (it is there, short of what was
-/// written).
+/// What a cut state lacks of a file that the programs saw: its name in its folder (the file is missing, one
+/// that they had removed or moved away is back, or an older one is there in its place), or what it holds (it
+/// is there, short of what was written).
 struct LostFile {
     enum class Part : std::uint8_t { Name, Content };
     /// As in the seen state, such as "profile/home/Videos/quorvine/a.mp4".
@@ -107,7 +107,8 @@ using CutCheck = std::function<std::vector<std::string>(const CheckedCut&)>;
 std::vector<Broken> unexplained(std::vector<std::string> failures);
 
 /// What the state after the start lacks at `path` of the seen state, if anything: its name when the file is
-/// in one of the two alone, its content when it is in both (what it holds is the caller's to judge).
+/// in one of the two alone, its content when it is in both (what it holds is the caller's to judge), and its
+/// name too where the cut left another file under it than the programs saw.
 std::vector<LostFile> lost_at(const CheckedCut& checked, const std::string& path);
 /// The same, for a file below the state folder, as the checks find it there.
 std::vector<LostFile> lost_at(const CheckedCut& checked, const Path& file);
