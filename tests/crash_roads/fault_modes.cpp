@@ -269,25 +269,35 @@ bool refused_after_last(const std::vector<Operation>& log, std::size_t cut, cons
     return refused;
 }
 
-/// Whether a write or truncation of `node` since the barrier was followed by a refused flush of it, and by
-/// no flush that the disk took: a later write does not bring back what the refused flush left in the cache.
-bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_t cut, std::uint64_t node) {
-    const auto is_flush = [&](const Operation& operation) {
-        return operation.kind == OperationKind::Flush && operation.node == node;
-    };
+/// Whether a change that `changes` names, since the last flush that `flushes` names and that the disk took
+/// (or the barrier), was followed by a refused one of those flushes: a later change does not bring back
+/// what the refusal left off the disk.
+template <class Changes, class Flushes>
+bool refused_since_last_taken(const std::vector<Operation>& log, std::size_t cut, const Changes& changes,
+                              const Flushes& flushes) {
     std::size_t since = barrier_of(log);
     for (std::size_t index = cut; index-- > since;)
-        if (is_flush(log[index]) && standin::crash::makes_durable(log[index])) {
+        if (flushes(log[index]) && standin::crash::makes_durable(log[index])) {
             since = index;
             break;
         }
-    bool written = false;
+    bool changed = false;
     for (std::size_t index = since; index < cut; ++index) {
-        written = written || changes_content(log[index], node);
-        if (written && is_flush(log[index]))
+        changed = changed || changes(log[index]);
+        if (changed && flushes(log[index]))
             return true;
     }
     return false;
+}
+
+/// Whether a write or truncation of `node` was followed by a refused flush of it, and by no flush that the
+/// disk took: a later write does not bring back what the refused flush left in the cache.
+bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_t cut, std::uint64_t node) {
+    return refused_since_last_taken(
+        log, cut, [&](const Operation& operation) { return changes_content(operation, node); },
+        [&](const Operation& operation) {
+            return operation.kind == OperationKind::Flush && operation.node == node;
+        });
 }
 
 /// Whether a change of the name in `folder` since the folder's last flush that the disk took was followed by
@@ -295,22 +305,11 @@ bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_
 /// however many renames came after the refusal.
 bool has_unflushed_refused_name(const std::vector<Operation>& log, std::size_t cut, std::uint64_t folder,
                                 std::string_view name) {
-    const auto is_flush = [&](const Operation& operation) {
-        return operation.kind == OperationKind::FlushFolder && operation.folder == folder;
-    };
-    std::size_t since = barrier_of(log);
-    for (std::size_t index = cut; index-- > since;)
-        if (is_flush(log[index]) && standin::crash::makes_durable(log[index])) {
-            since = index;
-            break;
-        }
-    bool changed = false;
-    for (std::size_t index = since; index < cut; ++index) {
-        changed = changed || changes_name(log[index], folder, name);
-        if (changed && is_flush(log[index]))
-            return true;
-    }
-    return false;
+    return refused_since_last_taken(
+        log, cut, [&](const Operation& operation) { return changes_name(operation, folder, name); },
+        [&](const Operation& operation) {
+            return operation.kind == OperationKind::FlushFolder && operation.folder == folder;
+        });
 }
 
 } // namespace
