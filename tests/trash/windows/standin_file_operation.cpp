@@ -49,7 +49,8 @@ public:
     }
 
     STDMETHODIMP PerformOperations() override {
-        // The shell recycles only where both flags ask it to, and tells the sink so with each item.
+        // Recycles only where the operation was given both flags that ask the shell to, and tells the sink
+        // so with each item, as the shell does; elsewhere the sink is offered a deletion for good.
         const DWORD recycles = FOF_ALLOWUNDO | FOFX_RECYCLEONDELETE;
         const DWORD item_flags = (flags_ & recycles) == recycles ? TSF_DELETE_RECYCLE_IF_POSSIBLE : 0;
         for (const Deletion& deletion : deletions_)
