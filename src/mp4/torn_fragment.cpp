@@ -1,5 +1,6 @@
 #include "mp4/torn_fragment.hpp"
 
+#include "base/numbers.hpp"
 #include "mp4/fragments.hpp"
 #include "mp4/sample_damage.hpp"
 #include "mp4/tables.hpp"
@@ -50,10 +51,11 @@ public:
     explicit UnflushedTail(std::int64_t ticks) : wanted_(ticks) {}
 
     void add(WholeFragment fragment) {
-        held_ += fragment.judged.track_ticks;
+        held_ = saturating_add(held_, fragment.judged.track_ticks);
         fragments_.push_back(std::move(fragment));
-        while (fragments_.size() > 1 && held_ - fragments_.front().judged.track_ticks >= wanted_) {
-            held_ -= fragments_.front().judged.track_ticks;
+        while (fragments_.size() > 1 &&
+               saturating_sub(held_, fragments_.front().judged.track_ticks) >= wanted_) {
+            held_ = saturating_sub(held_, fragments_.front().judged.track_ticks);
             fragments_.pop_front();
         }
     }
