@@ -27,18 +27,46 @@ void skip_if(Fields& fields, std::uint32_t flag, std::uint64_t length) {
         fields.skip(length);
 }
 
-/// Whether the boxes of a fragment are all there. A hole of zeros reads as a box without a kind that runs to
-/// the end of its parent, hiding the boxes that were there.
+/// Whether the boxes of a fragment are all there. A hole of zeros hides the boxes that were there.
 bool is_whole(const BoxList& list) {
-    return list.is_complete() && std::ranges::none_of(list.boxes, [](const Box& box) {
-               return std::ranges::all_of(box.kind, [](char letter) { return letter == '\0'; });
-           });
+    return list.is_complete() && std::ranges::none_of(list.boxes, &Box::is_hole);
 }
+
+/// The most bytes that the data of the samples of the "moof" at `movie_fragment` can take: those of the
+/// "mdat" after it, or all that follows it where that is not whole.
+std::uint64_t media_room(Reader& reader, std::vector<Box>::const_iterator movie_fragment,
+                         std::vector<Box>::const_iterator end) {
+    const auto media = std::next(movie_fragment);
+    return media != end && media->is("mdat") ? media->payload_size() : reader.size() - movie_fragment->end;
+}
+
+/// Counts the samples that the runs of a file claim. Each sample takes at least a byte of its fragment's
+/// media data, so a run that claims more than that holds is damaged, even where it has no field of its own
+/// for each sample; and all of the file's runs together claim no more than its budget.
+class SampleCount {
+public:
+    explicit SampleCount(const Reader& reader) : left_in_file_(sample_budget(reader)) {}
+
+    void start_fragment(std::uint64_t media_room) { left_in_fragment_ = media_room; }
+
+    [[nodiscard]] bool take(std::uint32_t count) {
+        if (count > left_in_file_ || count > left_in_fragment_)
+            return false;
+        left_in_file_ -= count;
+        left_in_fragment_ -= count;
+        return true;
+    }
+
+private:
+    std::uint64_t left_in_file_;
+    std::uint64_t left_in_fragment_ = 0;
+};
 
 struct TrackWalk {
     Reader& reader;
     std::uint32_t track_id;
     std::uint32_t track_duration;
+    SampleCount count{reader};
     std::int64_t decode_time = 0;
     std::vector<std::int64_t> ticks;
 
@@ -67,12 +95,12 @@ struct TrackWalk {
 
     bool read_run(const Box& run, std::uint32_t default_duration) {
         Fields fields(reader, run);
-        const std::uint32_t count = fields.u32();
-        if (count > max_samples - ticks.size())
+        const std::uint32_t samples = fields.u32();
+        if (!count.take(samples))
             return false;
         skip_if(fields, run_has::data_offset, 4);
         skip_if(fields, run_has::first_sample_flags, 4);
-        for (std::uint32_t sample = 0; sample < count && fields.ok(); ++sample) {
+        for (std::uint32_t sample = 0; sample < samples && fields.ok(); ++sample) {
             const auto duration = fields.has_flag(run_has::durations) ? fields.u32() : default_duration;
             skip_if(fields, run_has::sizes, 4);
             skip_if(fields, run_has::sample_flags, 4);
@@ -91,17 +119,20 @@ struct PresenceWalk {
     std::uint32_t track_id;
     const TrackDefaults& defaults;
     FragmentSpan span;
-    std::uint64_t samples_seen = 0;
+    SampleCount count{reader};
+    /// Where the data of each sample of the track lies, when it is asked for.
+    std::vector<SampleData>* track_data = nullptr;
     bool cut = false;
     /// Where the data of the samples begins and ends, in every track.
     std::uint64_t data_start = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t data_end = 0;
 
     /// False from the first fragment that is damaged, lacks its media data or holds a sample beyond the file.
-    bool read_movie_fragment(const Box& movie_fragment, std::uint64_t start) {
+    bool read_movie_fragment(const Box& movie_fragment, std::uint64_t start, std::uint64_t media_room) {
         const BoxList inside = reader.children(movie_fragment);
         if (!is_whole(inside) || reader.number_at(movie_fragment.end + 4, 4) != media_data)
             return false;
+        count.start_fragment(media_room);
         std::uint64_t implicit_base = start;
         for (const Box& fragment : inside.all("traf"))
             if (!read_track_fragment(fragment, start, implicit_base))
@@ -140,19 +171,20 @@ struct PresenceWalk {
     bool read_run(const Box& run, std::uint32_t id, const SampleDefaults& sample, std::uint64_t base,
                   std::uint64_t& position) {
         Fields fields(reader, run);
-        const std::uint32_t count = fields.u32();
-        if (count > max_samples - samples_seen)
+        const std::uint32_t samples = fields.u32();
+        if (!count.take(samples))
             return false;
-        samples_seen += count;
         if (fields.has_flag(run_has::data_offset))
             position = base + static_cast<std::uint64_t>(std::int64_t{fields.i32()});
         skip_if(fields, run_has::first_sample_flags, 4);
-        for (std::uint32_t index = 0; index < count && fields.ok(); ++index) {
+        for (std::uint32_t index = 0; index < samples && fields.ok(); ++index) {
             const auto duration = fields.has_flag(run_has::durations) ? fields.u32() : sample.duration;
             const auto size = fields.has_flag(run_has::sizes) ? fields.u32() : sample.size;
             skip_if(fields, run_has::sample_flags, 4);
             skip_if(fields, run_has::composition_offsets, 4);
             data_start = std::min(data_start, position);
+            if (id == track_id && track_data)
+                track_data->push_back({position, size});
             position = saturating_add(position, size);
             data_end = std::max(data_end, position);
             if (id != track_id || cut)
@@ -171,10 +203,14 @@ std::optional<std::vector<std::int64_t>> fragment_ticks(Reader& reader, const Bo
                                                         std::uint32_t track_id,
                                                         std::uint32_t default_duration) {
     TrackWalk walk{reader, track_id, default_duration};
-    for (const Box& movie_fragment : top_level.all("moof")) {
-        const BoxList inside = reader.children(movie_fragment);
+    const auto end = top_level.boxes.end();
+    for (auto box = top_level.boxes.begin(); box != end; ++box) {
+        if (!box->is("moof"))
+            continue;
+        const BoxList inside = reader.children(*box);
         if (!inside.is_complete())
             return std::nullopt;
+        walk.count.start_fragment(media_room(reader, box, end));
         for (const Box& fragment : inside.all("traf"))
             if (!walk.read_track_fragment(fragment))
                 return std::nullopt;
@@ -186,26 +222,42 @@ FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint
                              const TrackDefaults& defaults) {
     PresenceWalk walk{reader, track_id, defaults};
     std::uint64_t start = 0;
-    for (const Box& box : top_level.boxes) {
+    const auto end = top_level.boxes.end();
+    for (auto box = top_level.boxes.begin(); box != end; ++box) {
         // The top-level boxes follow each other without a gap.
-        const std::uint64_t box_start = std::exchange(start, box.end);
-        if (box.is("moof") && !walk.read_movie_fragment(box, box_start))
+        const std::uint64_t box_start = std::exchange(start, box->end);
+        if (box->is("moof") && !walk.read_movie_fragment(*box, box_start, media_room(reader, box, end)))
             break;
     }
     return walk.span;
 }
 
-FragmentState fragment_state(Reader& reader, const Box& movie_fragment, std::uint64_t start, const Box& media,
-                             const TrackDefaults& defaults) {
-    PresenceWalk walk{reader, 0, defaults};
-    const bool is_read = walk.read_movie_fragment(movie_fragment, start);
-    if (walk.data_end > reader.size())
-        return FragmentState::CutShort;
+struct FragmentJudge::Walk : PresenceWalk {};
+
+FragmentJudge::FragmentJudge(Reader& reader, const TrackDefaults& defaults, std::uint32_t track_id)
+    : walk_(std::make_unique<Walk>(Walk{{reader, track_id, defaults}})) {}
+
+FragmentJudge::~FragmentJudge() = default;
+
+FragmentJudge::Fragment FragmentJudge::judge(const Box& movie_fragment, std::uint64_t start,
+                                             const Box& media) {
+    Walk& walk = *walk_;
+    Fragment fragment;
+    walk.span = {};
+    walk.cut = false;
+    walk.data_start = std::numeric_limits<std::uint64_t>::max();
+    walk.data_end = 0;
+    walk.track_data = &fragment.track_data;
+    const bool is_read = walk.read_movie_fragment(movie_fragment, start, media.payload_size());
+    walk.track_data = nullptr;
+    fragment.track_ticks = walk.span.ticks;
     // A sample whose data lies before the "mdat", in the "moof" or in an earlier fragment, is as damaged as
     // one that lies past it.
-    return is_read && walk.data_end <= media.end && walk.data_start >= media.payload_start
-               ? FragmentState::Whole
-               : FragmentState::Damaged;
+    if (walk.data_end > walk.reader.size())
+        fragment.state = FragmentState::CutShort;
+    else if (is_read && walk.data_end <= media.end && walk.data_start >= media.payload_start)
+        fragment.state = FragmentState::Whole;
+    return fragment;
 }
 
 } // namespace quorvine::mp4

@@ -2,6 +2,8 @@
 
 #include "mp4/tables.hpp"
 
+#include <memory>
+
 namespace quorvine::mp4 {
 
 /// The presentation time of every sample that the "moof" boxes hold of one track, in decode order.
@@ -30,8 +32,30 @@ enum class FragmentState {
     Damaged,
 };
 
-/// Of a "moof" that begins at `start`, and of `media`, the box that follows it.
-FragmentState fragment_state(Reader& reader, const Box& movie_fragment, std::uint64_t start, const Box& media,
-                             const TrackDefaults& defaults);
+struct SampleData {
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
+};
+
+/// Judges the fragments of one file in their order, under one budget of samples for all of them.
+class FragmentJudge {
+public:
+    FragmentJudge(Reader& reader, const TrackDefaults& defaults, std::uint32_t track_id);
+    ~FragmentJudge();
+
+    struct Fragment {
+        FragmentState state = FragmentState::Damaged;
+        /// Where the data of each sample of the track lies, and their durations added up.
+        std::vector<SampleData> track_data;
+        std::int64_t track_ticks = 0;
+    };
+
+    /// Of a "moof" that begins at `start`, and of `media`, the box that follows it.
+    Fragment judge(const Box& movie_fragment, std::uint64_t start, const Box& media);
+
+private:
+    struct Walk;
+    std::unique_ptr<Walk> walk_;
+};
 
 } // namespace quorvine::mp4

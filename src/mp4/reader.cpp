@@ -6,7 +6,6 @@ namespace quorvine::mp4 {
 
 namespace {
 
-constexpr std::size_t window_size = 8 * 1024;
 constexpr std::uint64_t short_header = 8;
 constexpr std::uint64_t long_header = 16;
 constexpr std::uint64_t size_runs_to_end = 0;
@@ -56,6 +55,12 @@ std::optional<std::uint64_t> Reader::number_at(std::uint64_t offset, std::size_t
     return number;
 }
 
+std::optional<std::string_view> Reader::bytes_at(std::uint64_t offset, std::size_t length) {
+    if (length > max_span || !load(offset, length))
+        return std::nullopt;
+    return std::string_view(window_).substr(offset - window_start_, length);
+}
+
 BoxList Reader::list(std::uint64_t start, std::uint64_t end) {
     using enum BoxList::Ending;
     std::vector<Box> boxes;
@@ -86,7 +91,7 @@ bool Reader::load(std::uint64_t offset, std::size_t length) {
         return false;
     if (offset >= window_start_ && offset + length <= window_start_ + window_.size())
         return true;
-    window_.resize(window_size);
+    window_.resize(max_span);
     const Result<std::size_t> read = file_->read_at(offset, window_);
     if (!read && !read_failure_)
         read_failure_ = read.error();

@@ -2,6 +2,7 @@
 
 #include "platform/file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <vector>
@@ -14,6 +15,9 @@ struct Box {
     std::array<char, 4> kind{};
 
     bool is(std::string_view name) const { return name == std::string_view(kind.data(), kind.size()); }
+    /// A hole of zeros reads as a box without a kind, which runs to the end of its parent, or, where it
+    /// begins inside a header, as one whose kind has a zero in it, which no kind has.
+    bool is_hole() const { return std::ranges::find(kind, '\0') != kind.end(); }
     std::uint64_t payload_size() const { return end - payload_start; }
 };
 
@@ -45,6 +49,9 @@ public:
 
     /// A big-endian number of up to 8 bytes.
     std::optional<std::uint64_t> number_at(std::uint64_t offset, std::size_t length);
+    /// Up to `max_span` bytes as they are in the file, good until the next read.
+    std::optional<std::string_view> bytes_at(std::uint64_t offset, std::size_t length);
+    static constexpr std::size_t max_span = 8 * 1024;
 
     /// The first read that failed: what followed it looked cut short or damaged, though it may not be.
     const std::optional<Error>& read_failure() const { return read_failure_; }

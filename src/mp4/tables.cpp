@@ -93,10 +93,11 @@ std::optional<std::vector<std::int64_t>> read_decode_ticks(Reader& reader, const
     Fields fields(reader, time_to_sample);
     std::vector<std::int64_t> ticks;
     std::int64_t now = 0;
+    const std::uint64_t budget = sample_budget(reader);
     for (std::uint32_t left = fields.u32(); left > 0 && fields.ok(); --left) {
         const std::uint32_t count = fields.u32();
         const std::uint32_t delta = fields.u32();
-        if (count > max_samples - ticks.size())
+        if (count > budget - ticks.size())
             return std::nullopt;
         for (std::uint32_t sample = 0; sample < count; ++sample, now += delta)
             ticks.push_back(now);

@@ -2,6 +2,7 @@
 
 #include "mp4/reader.hpp"
 
+#include <algorithm>
 #include <map>
 
 // The contents of the boxes that more than one reader needs. Each gives nothing for a box that is too short.
@@ -10,6 +11,13 @@ namespace quorvine::mp4 {
 /// Three days at 60 frames a second. A table that claims more is damaged, and expanding it would
 /// exhaust the memory.
 inline constexpr std::uint64_t max_samples = 1 << 24;
+
+/// The most samples that all the tables and fragments of a file may claim together: the data of each sample
+/// takes at least one byte of the file, so a small file that claims millions is damaged, and walking them
+/// would hold up its reader for seconds.
+inline std::uint64_t sample_budget(const Reader& reader) {
+    return std::min(max_samples, reader.size());
+}
 
 enum class TrackKind { Video, Sound, Other };
 
@@ -56,7 +64,7 @@ struct EditStart {
 /// From an "elst".
 std::optional<EditStart> read_edit_start(Reader& reader, const Box& edit_list);
 
-/// The decode time of every sample, from an "stts". Also nothing for more than `max_samples`.
+/// The decode time of every sample, from an "stts". Also nothing for more than the file's `sample_budget`.
 std::optional<std::vector<std::int64_t>> read_decode_ticks(Reader& reader, const Box& time_to_sample);
 
 } // namespace quorvine::mp4

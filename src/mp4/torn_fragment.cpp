@@ -1,15 +1,72 @@
 #include "mp4/torn_fragment.hpp"
 
+#include "base/numbers.hpp"
 #include "mp4/fragments.hpp"
+#include "mp4/sample_damage.hpp"
 #include "mp4/tables.hpp"
 
 #include <algorithm>
+#include <deque>
 
 namespace quorvine::mp4 {
 
 namespace {
 
 constexpr std::uint64_t media_data = 0x6D646174; // "mdat"
+
+/// How far back from the end of the whole fragments their media data is read for damage. A power cut loses
+/// only the writes since the last flush that the disk took: the growing video is flushed every two seconds,
+/// and the muxer holds a fragment of up to a second more, so some three seconds. Ten cover those with room
+/// for a flush that a busy disk took seconds to finish, and cost the same to read in an hour's recording as
+/// in a minute's.
+constexpr double unflushed_tail_sec = 10;
+
+struct VideoTrack {
+    std::uint32_t id = 0;
+    std::uint32_t timescale = 1;
+    std::optional<std::size_t> nal_length_size;
+};
+
+std::optional<VideoTrack> read_video_track(Reader& reader, const Box& movie) {
+    const auto track = find_video_track(reader, movie);
+    const auto id = track ? read_track_id(reader, *track) : std::nullopt;
+    const auto header = track ? reader.find(*track, {"mdia", "mdhd"}) : std::nullopt;
+    const auto timing = header ? read_timing(reader, *header) : std::nullopt;
+    if (!id || !timing)
+        return std::nullopt;
+    return VideoTrack{*id, timing->timescale, read_nal_length_size(reader, *track)};
+}
+
+/// A fragment whose boxes are whole, kept to look into its media data if it is in the unflushed tail.
+struct WholeFragment {
+    std::uint64_t start = 0;
+    Box media;
+    FragmentJudge::Fragment judged;
+};
+
+/// The whole fragments of the last `ticks` of the video, with the one that reaches back past them; the last
+/// fragment alone in a file without a video track.
+class UnflushedTail {
+public:
+    explicit UnflushedTail(std::int64_t ticks) : wanted_(ticks) {}
+
+    void add(WholeFragment fragment) {
+        held_ = saturating_add(held_, fragment.judged.track_ticks);
+        fragments_.push_back(std::move(fragment));
+        while (fragments_.size() > 1 &&
+               saturating_sub(held_, fragments_.front().judged.track_ticks) >= wanted_) {
+            held_ = saturating_sub(held_, fragments_.front().judged.track_ticks);
+            fragments_.pop_front();
+        }
+    }
+
+    const std::deque<WholeFragment>& fragments() const { return fragments_; }
+
+private:
+    std::int64_t wanted_;
+    std::int64_t held_ = 0;
+    std::deque<WholeFragment> fragments_;
+};
 
 } // namespace
 
@@ -33,19 +90,40 @@ std::optional<std::uint64_t> torn_fragment_start(Reader& reader) {
     else if (next == boxes.end() && reader.number_at(movie->end + 4, 4) == media_data)
         return std::nullopt;
     std::uint64_t kept = std::prev(next)->end;
-    for (; std::distance(next, boxes.end()) >= 2 && next->is("moof") &&
-           fragment_state(reader, *next, kept, *std::next(next), *defaults) == FragmentState::Whole;
-         next += 2)
-        kept = std::next(next)->end;
 
-    // Whatever follows the whole fragments goes: the beginning of one more fragment, cut short, or the
-    // unflushed tail of a file that came back from a power cut with a hole of zeros in it or an older write
-    // missing, and the fragments after the damage, which players do not reach. Only the index that the
-    // writer puts last, whole, may follow.
-    if (kept == reader.size() ||
-        (top_level.is_complete() && std::distance(next, boxes.end()) == 1 && next->is("mfra")))
-        return std::nullopt;
-    return kept;
+    // Each fragment whole from the start is kept, and so is every other whole box, which holds no samples:
+    // writers put indexes, times and padding between fragments. A hole of zeros, a box that runs past the end
+    // and a fragment whose boxes are damaged, or whose samples lie outside its media data, end the walk.
+    const std::optional<VideoTrack> video = read_video_track(reader, *movie);
+    FragmentJudge judge(reader, *defaults, video ? video->id : 0);
+    UnflushedTail tail(video ? static_cast<std::int64_t>(unflushed_tail_sec * video->timescale) : 0);
+    for (auto box = next; box != boxes.end() && !box->is_hole();) {
+        if (!box->is("moof")) {
+            kept = box++->end;
+            continue;
+        }
+        const auto media = std::next(box);
+        if (media == boxes.end() || !media->is("mdat"))
+            break;
+        FragmentJudge::Fragment judged = judge.judge(*box, kept, *media);
+        if (judged.state != FragmentState::Whole)
+            break;
+        tail.add({kept, *media, std::move(judged)});
+        kept = media->end;
+        box += 2;
+    }
+
+    // The boxes of the unflushed tail can be whole where its media data is not: the file system extends the
+    // file before the data lands, and reads what never landed as zeros. Players stumble on such a sample,
+    // so its fragment goes with all that follows it.
+    for (const WholeFragment& fragment : tail.fragments())
+        if (holds_damage(reader, fragment.media, fragment.judged.track_data,
+                         video ? video->nal_length_size : std::nullopt))
+            return fragment.start;
+    // Whatever follows the whole boxes goes: the beginning of one more fragment, cut short, or the unflushed
+    // tail of a file that came back from a power cut with a hole of zeros in it or an older write missing,
+    // and the fragments after the damage, which players do not reach.
+    return kept == reader.size() ? std::nullopt : std::optional(kept);
 }
 
 Result<void> cut_torn_fragment(const Path& path) {

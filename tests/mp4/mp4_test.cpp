@@ -29,6 +29,11 @@ std::string fragment(std::int64_t track_id, const std::string& boxes) {
     return box("moof", box("traf", box("tfhd", words({0, track_id})) + boxes));
 }
 
+/// The "mdat" of `samples` samples of 6 bytes.
+std::string media_of(std::size_t samples) {
+    return box("mdat", std::string(6 * samples, 'x'));
+}
+
 SampleTimes times_of(std::string bytes) {
     Reader reader(std::move(bytes));
     return read_mp4_sample_times(reader);
@@ -77,9 +82,9 @@ TEST(SampleTimes, AppliesEditsAndCompositionOffsets) {
 
 TEST(SampleTimes, CarriesTheDecodeTimeAcrossFragments) {
     const std::string fragments =
-        fragment(1, box("tfdt", words({1 << 24, 0, 400})) + box("trun", words({0, 2}))) +
-        fragment(2, box("trun", words({0, 5}))) +
-        fragment(1, box("trun", words({0xB01, 2, 0, 200, 9, 0, 200, 9, 100})));
+        fragment(1, box("tfdt", words({1 << 24, 0, 400})) + box("trun", words({0, 2}))) + media_of(2) +
+        fragment(2, box("trun", words({0, 5}))) + media_of(5) +
+        fragment(1, box("trun", words({0xB01, 2, 0, 200, 9, 0, 200, 9, 100}))) + media_of(2);
     EXPECT_THAT(times_of(fragmented(fragments)).seconds, ElementsAre(1.0, 1.25, 1.5, 2.25));
     EXPECT_THAT(times_of(fragmented(fragments + box("moof", box("traf")))).seconds, IsEmpty());
 }
@@ -216,6 +221,150 @@ TEST(TornFragment, IsWhatFollowsTheWholeFragmentsFromTheStart) {
     };
     for (const auto& [bytes, start] : cases)
         EXPECT_EQ(torn_start_of(bytes), start) << testing::PrintToString(bytes);
+}
+
+// Writers put boxes without samples between fragments: indexes, times, events and padding. Each whole one is
+// stepped over, and a file of whole boxes is never cut; one that is not whole, or a hole, ends the walk.
+TEST(TornFragment, StepsOverWholeBoxesBetweenFragments) {
+    const std::string first = with_media(2, 3);
+    const std::string second = with_media(3);
+    const std::string torn = with_media(4).substr(0, 30);
+    for (const char* kind :
+         {"free", "skip", "sidx", "ssix", "styp", "prft", "emsg", "uuid", "mfra", "mdat", "moov", "wxyz"}) {
+        SCOPED_TRACE(kind);
+        const std::string between = box(kind, std::string(12, 'x'));
+        const std::string whole = fragmented(between + first + between + between + second + between);
+        EXPECT_EQ(torn_start_of(whole), std::nullopt);
+        EXPECT_EQ(length_of(whole), (VideoLength{5, 1.25}));
+        EXPECT_EQ(torn_start_of(whole + torn), whole.size());
+        EXPECT_EQ(torn_start_of(fragmented(first + between + torn + between + second)),
+                  fragmented(first + between).size());
+    }
+    const std::string kept = fragmented(first + box("free", "xxxx"));
+    for (const std::string& damage :
+         {words({1000}) + "free", std::string(16, '\0'), words({16}) + std::string("fr\0\0", 4),
+          words({16}) + std::string(12, '\0')})
+        EXPECT_EQ(torn_start_of(kept + damage + second), kept.size()) << testing::PrintToString(damage);
+}
+
+/// The start of a fragmented file whose video track, of 4 samples a second, is H.264 with NAL lengths of
+/// `length_size` bytes.
+std::string h264(int length_size = 4) {
+    const std::string configuration =
+        box("avcC", std::string{1, 100, 0, 31, static_cast<char>(0xFC | (length_size - 1))});
+    const std::string entry = box("avc1", std::string(78, '\0') + configuration);
+    const std::string tables = box("stts", words({0, 0})) + box("stsd", words({0, 1}) + entry);
+    return box("ftyp") +
+           box("moov", timing_box("mvhd", 1000) + track_box("vide", timing_box("mdhd", 400), tables) +
+                           box("mvex", box("trex", words({0, 1, 1, 100, 0, 0}))));
+}
+
+/// A fragment of samples of the video track with the given data, and its "mdat".
+std::string fragment_of(const std::vector<std::string>& samples) {
+    std::string sizes;
+    std::string data;
+    for (const std::string& sample : samples) {
+        sizes += words({std::ssize(sample)});
+        data += sample;
+    }
+    const auto moof = [&](std::int64_t data_offset) {
+        return box("moof",
+                   box("traf", box("tfhd", words({0x20000, 1})) +
+                                   box("trun", words({0x201, std::ssize(samples), data_offset}) + sizes)));
+    };
+    return moof(std::ssize(moof(0)) + 8) + box("mdat", data);
+}
+
+/// A sample of NAL units of these lengths, each with its length in `length_size` bytes before it.
+std::string nal_units(std::initializer_list<std::int64_t> lengths, int length_size = 4) {
+    std::string sample;
+    for (const std::int64_t length : lengths)
+        sample += words({length}).substr(4 - length_size) + std::string(length, 'n');
+    return sample;
+}
+
+// A power cut can leave the boxes of the unflushed tail whole and its media data zeros. A sample whose NAL
+// units do not fill it, or a page of zeros, damages the fragment: it goes with all that follows it.
+TEST(TornFragment, IsWhereTheMediaDataOfTheUnflushedTailIsDamaged) {
+    const std::string good = fragment_of({nal_units({20, 3}), nal_units({9})});
+    const std::string kept = h264() + good + good;
+    const auto with_zeros = [](std::string bytes, std::size_t at, std::size_t length) {
+        return bytes.replace(at, length, std::string(length, '\0'));
+    };
+    // One sample of 20 KiB, so that its media data holds several pages whatever it begins.
+    const std::string big = fragment_of({nal_units({20 * 1024})});
+    const std::size_t big_data = (kept + big).size() - 20 * 1024;
+    const std::size_t page = (big_data + 4095) / 4096 * 4096 + 4096;
+    const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
+        {kept + good, std::nullopt},
+        {kept + big, std::nullopt},
+        {h264(2) + fragment_of({nal_units({20, 3}, 2), nal_units({300}, 2)}), std::nullopt},
+        {kept + fragment_of({nal_units({20, 3}), nal_units({0})}), kept.size()},
+        {kept + fragment_of({nal_units({20, 3}) + "xx"}), kept.size()},
+        {kept + fragment_of({nal_units({20, 3}).substr(0, 20)}), kept.size()},
+        {kept + fragment_of({nal_units({20, 3}), nal_units({300}, 2)}), kept.size()},
+        {h264(2) + fragment_of({nal_units({20, 3})}), h264(2).size()},
+        {kept + fragment_of({nal_units({9}), nal_units({0})}) + good, kept.size()},
+        // A page of zeros, alone or up to the end, even where the NAL units still fill their samples.
+        {with_zeros(kept + big, page, 4096), kept.size()},
+        {with_zeros(kept + big, page, big.size() + kept.size() - page), kept.size()},
+        {with_zeros(kept + big + good, page, 4096), kept.size()},
+        // Zeros that fill no page of the file are left to the NAL units.
+        {with_zeros(kept + big, page + 1, 4095), std::nullopt},
+        {with_zeros(kept + big, page - 2, 4096), std::nullopt},
+    };
+    for (const auto& [bytes, start] : cases)
+        EXPECT_EQ(torn_start_of(bytes), start) << bytes.size();
+
+    // Only the fragments of the last ten seconds are read: those before were flushed before the power cut.
+    std::string old_damage = kept + fragment_of({nal_units({0})});
+    for (int fragment = 0; fragment < 20; ++fragment)
+        old_damage += good;
+    EXPECT_EQ(torn_start_of(old_damage), std::nullopt);
+    EXPECT_EQ(torn_start_of(old_damage + fragment_of({nal_units({0})})), old_damage.size());
+}
+
+// Each sample takes at least a byte of its fragment's media data. A run that claims more than that holds is
+// damaged, with fields for each sample or without, and a file of fragments that each claim 2^24 samples of
+// no bytes is judged at its first; nor do all the runs of a file claim more samples than it has bytes.
+TEST(TornFragment, BoundsTheSamplesOfARunByItsMediaData) {
+    const auto claiming = [](std::int64_t count, bool with_sizes = false) {
+        const std::string sizes = with_sizes ? std::string(4 * count, '\0') : std::string();
+        const auto moof = [&](std::int64_t data_offset) {
+            return box(
+                "moof",
+                box("traf", box("tfhd", words({0x20010, 1, 0})) +
+                                box("trun", words({with_sizes ? 0x201 : 1, count, data_offset}) + sizes)));
+        };
+        return moof(std::ssize(moof(0)) + 8) + box("mdat", std::string(24, 'x'));
+    };
+    std::string many;
+    for (int fragment = 0; fragment < 600; ++fragment)
+        many += claiming(1 << 24);
+    const std::string full = claiming(24) + claiming(24, true);
+    const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
+        {fragmented(full), std::nullopt},
+        {fragmented(full + claiming(25)), fragmented(full).size()},
+        {fragmented(full + claiming(25, true)), fragmented(full).size()},
+        {fragmented(many), fragmented("").size()},
+    };
+    for (const auto& [bytes, start] : cases)
+        EXPECT_EQ(torn_start_of(bytes), start) << bytes.size();
+    EXPECT_GT(fragmented(many).size(), 27'000U);
+    EXPECT_EQ(length_of(fragmented(many)), (VideoLength{0, 0}));
+    EXPECT_EQ(length_of(fragmented(full + claiming(25))), (VideoLength{48, 12.0}));
+    EXPECT_THAT(times_of(fragmented(many)).seconds, IsEmpty());
+    EXPECT_EQ(times_of(fragmented(full)).seconds.size(), 48U);
+
+    // Fragments whose media data is not after them may claim what follows them, but not all of them together
+    // more than the file holds.
+    const std::string unplaced = fragment(1, box("trun", words({0, 300})));
+    const std::string tail = box("free", std::string(300, 'x'));
+    const std::string two = fragmented(unplaced + unplaced + tail);
+    const std::string four = fragmented(unplaced + unplaced + unplaced + unplaced + tail);
+    ASSERT_LT(four.size(), 1200U);
+    EXPECT_EQ(times_of(two).seconds.size(), 600U);
+    EXPECT_THAT(times_of(four).seconds, IsEmpty());
 }
 
 TEST(SampleTimes, SnapsOnlyToNearbySamples) {

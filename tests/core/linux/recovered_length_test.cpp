@@ -4,6 +4,7 @@
 #include "core/recording_files.hpp"
 #include "platform/run.hpp"
 #include "support/linux/media_probe.hpp"
+#include "support/mp4_boxes.hpp"
 #include "support/testing.hpp"
 
 #include <cmath>
@@ -16,31 +17,36 @@ using namespace test;
 const std::string stem = "quorvine_2025-03-14_21-05-09";
 constexpr int fps = 30;
 
-/// Three seconds in fragments of ten frames, written as a recording writes them.
-std::string fragmented_video(const ScratchFolder& folder) {
-    output_of("ffmpeg", {"-v",
-                         "error",
-                         "-f",
-                         "lavfi",
-                         "-i",
-                         fmt::format("testsrc=d=3:s=64x48:r={}", fps),
-                         "-f",
-                         "lavfi",
-                         "-i",
-                         "sine=d=3",
-                         "-map",
-                         "0",
-                         "-map",
-                         "1",
-                         "-c:v",
-                         "libx264",
-                         "-threads",
-                         "1",
-                         "-g",
-                         "10",
-                         "-movflags",
-                         "empty_moov+frag_keyframe+default_base_moof",
-                         folder / "video.mp4"});
+/// Three seconds in fragments of ten frames, written as a recording writes them, or with more flags and
+/// options of the muxer.
+std::string fragmented_video(const ScratchFolder& folder, std::string_view more_flags = "",
+                             const std::vector<std::string>& more = {}, std::string_view picture = "64x48") {
+    std::vector<std::string> options{"-v",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     fmt::format("testsrc=d=3:s={}:r={}", picture, fps),
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=d=3",
+                                     "-map",
+                                     "0",
+                                     "-map",
+                                     "1",
+                                     "-c:v",
+                                     "libx264",
+                                     "-threads",
+                                     "1",
+                                     "-g",
+                                     "10",
+                                     "-movflags",
+                                     fmt::format("empty_moov+frag_keyframe+default_base_moof{}", more_flags)};
+    options.insert(options.end(), more.begin(), more.end());
+    options.push_back(to_utf8(folder / "video.mp4"));
+    output_of("ffmpeg", options);
     return folder.read("video.mp4");
 }
 
@@ -218,6 +224,15 @@ TEST(Recovery, CutsAVideoBackToTheFragmentsBeforeAHoleInIt) {
     }
 }
 
+/// What FFmpeg says is wrong with the video as it decodes all of it.
+std::string decoding_errors(const Path& video) {
+    const platform::Command command{"ffmpeg", {"-v", "error", "-i", to_utf8(video), "-f", "null", "-"}};
+    const platform::RunOutcome outcome = must(platform::run_command(command));
+    return outcome.succeeded() ? std::string(trim(outcome.errors)) : "failed: " + outcome.errors;
+}
+
+// A video of whole boxes stays as it is, whatever its writer puts between its fragments: an index before
+// each or one before all, a time before each, or padding.
 TEST(Recovery, LeavesAVideoAloneUnlessItsLastFragmentIsTorn) {
     const ScratchFolder made;
     const std::string fragmented = fragmented_video(made);
@@ -229,11 +244,63 @@ TEST(Recovery, LeavesAVideoAloneUnlessItsLastFragmentIsTorn) {
                    "-c:v", "libx264", "-threads", "1", "-movflags", layout, made / "plain.mp4"});
         kept.push_back(made.read("plain.mp4"));
     }
+    for (const auto& [flags, options, between] : {std::tuple{"+dash", std::vector<std::string>{}, "sidx"},
+                                                  {"+global_sidx", {}, "sidx"},
+                                                  {"", {"-write_prft", "wallclock"}, "prft"}}) {
+        const std::string video = fragmented_video(made, flags, options);
+        EXPECT_NE(video.find(between), std::string::npos) << flags;
+        kept.push_back(video);
+        kept.push_back(video.substr(0, video.rfind("mfra") - 4));
+    }
+    std::vector<std::size_t> fragments;
+    for (const auto& [start, kind] : top_level_boxes(fragments_only))
+        if (kind == "moof")
+            fragments.push_back(start);
+    ASSERT_GE(fragments.size(), 3u);
+    kept.push_back(std::string(fragments_only).insert(fragments[2], box("free", std::string(8, '\0'))));
+
     for (const std::string& video : kept) {
         const ScratchFolder folder;
         const RecordingMeta recovered = recover_video(folder, video);
         EXPECT_TRUE(folder.read(stem + ".mp4") == video) << video.size();
         EXPECT_EQ(recovered.frames, 3 * fps) << video.size();
+        EXPECT_EQ(played_by_ffprobe(folder / (stem + ".mp4")).value_or(Played{}).frames, 3 * fps)
+            << video.size();
+    }
+}
+
+// A power cut on a file system that extends the file before its data lands leaves the unflushed tail's
+// boxes whole and its media data zeros, from any page on or in one page alone. The fragment goes with all
+// that follows it: what is kept decodes without an error, and the record says what plays.
+TEST(Recovery, CutsAVideoBackToTheFragmentsBeforeZerosInItsMediaData) {
+    const ScratchFolder made;
+    std::string whole = fragmented_video(made, "", {}, "320x240");
+    whole.resize(whole.rfind("mfra") - 4);
+    const std::size_t moof = whole.rfind("moof") - 4;
+    const std::size_t mdat = moof + size_at(whole, moof);
+    ASSERT_EQ(whole.substr(mdat + 4, 4), "mdat");
+    ASSERT_EQ(mdat + size_at(whole, mdat), whole.size());
+    // The first whole page after the "mdat" header, and one more.
+    const std::size_t page = (mdat + 8 + 4095) / 4096 * 4096;
+    ASSERT_LE(page + 4096, whole.size());
+    for (const auto& [at, length] :
+         {std::pair{page, whole.size() - page}, std::pair{page, std::size_t{4096}}}) {
+        SCOPED_TRACE(fmt::format("{} zeros at {} of the last media data", length, at - mdat));
+        const ScratchFolder folder;
+        const RecordingMeta recovered =
+            recover_video(folder, std::string(whole).replace(at, length, std::string(length, '\0')));
+        const Path video = folder / (stem + ".mp4");
+        const std::string kept = folder.read(stem + ".mp4");
+        EXPECT_EQ(kept.size(), moof);
+        EXPECT_TRUE(whole.starts_with(kept));
+        EXPECT_EQ(decoding_errors(video), "");
+        EXPECT_EQ(recovered.frames, 3 * fps - 10);
+        EXPECT_DOUBLE_EQ(recovered.duration_sec, static_cast<double>(recovered.frames) / fps);
+        const Played played = played_by_ffprobe(video).value_or(Played{.complaints = "refused"});
+        EXPECT_EQ(played.complaints, "");
+        EXPECT_EQ(played.frames, recovered.frames);
+        EXPECT_NEAR(played.seconds, recovered.duration_sec, 1e-6);
+        EXPECT_EQ(frames_by_our_reader(video), recovered.frames);
     }
 }
 

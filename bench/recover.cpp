@@ -1,0 +1,109 @@
+#include "mp4/torn_fragment.hpp"
+#include "mp4/video_length.hpp"
+#include "platform/file.hpp"
+#include "ratio.hpp"
+#include "support/mp4_boxes.hpp"
+#include "support/testing.hpp"
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace quorvine;
+using test::box;
+using test::words;
+
+namespace {
+
+constexpr int seconds = 3600;
+constexpr int fps = 60;
+constexpr int sound_per_second = 47;
+// About 8 Mbit/s of video and 150 kbit/s of sound.
+constexpr std::int64_t frame_size = 16'000;
+constexpr std::int64_t sound_size = 400;
+/// The last seconds are written in full; before them the media data are holes, which the check never reads.
+constexpr int written_seconds = 15;
+
+std::string track(std::int64_t id, std::string_view handler, std::int64_t timescale,
+                  std::string_view tables) {
+    return box("trak", box("tkhd", words({0, 0, 0, id})) +
+                           box("mdia", box("mdhd", words({0, 0, 0, timescale, 0})) +
+                                           box("hdlr", words({0, 0}).append(handler)) +
+                                           box("minf", box("stbl", tables))));
+}
+
+std::string movie() {
+    const std::string configuration = box("avcC", std::string{1, 100, 0, 42, static_cast<char>(0xFF)});
+    const std::string video = box("stts", words({0, 0})) +
+                              box("stsd", words({0, 1}) + box("avc1", std::string(78, '\0') + configuration));
+    return box("ftyp", "isom") +
+           box("moov", box("mvhd", words({0, 0, 0, 1000, 0})) + track(1, "vide", 60'000, video) +
+                           track(2, "soun", 48'000, box("stts", words({0, 0}))) +
+                           box("mvex", box("trex", words({0, 1, 1, 1000, 0, 0})) +
+                                           box("trex", words({0, 2, 1, 1024, 0, 0}))));
+}
+
+/// A second of video and sound as the recorder writes it, each frame one NAL unit.
+std::string movie_fragment(int second) {
+    const auto runs = [&](std::int64_t data_offset) {
+        std::string video_sizes;
+        for (int frame = 0; frame < fps; ++frame)
+            video_sizes += words({frame_size});
+        std::string sound_sizes;
+        for (int packet = 0; packet < sound_per_second; ++packet)
+            sound_sizes += words({sound_size});
+        const std::int64_t sound_offset = data_offset + fps * frame_size;
+        return box("moof", box("mfhd", words({0, second + 1})) +
+                               box("traf", box("tfhd", words({0x20000, 1})) +
+                                               box("tfdt", words({0x1000000, 0, second * 60'000})) +
+                                               box("trun", words({0x201, fps, data_offset}) + video_sizes)) +
+                               box("traf", box("tfhd", words({0x20000, 2})) +
+                                               box("trun", words({0x201, sound_per_second, sound_offset}) +
+                                                               sound_sizes)));
+    };
+    return runs(std::ssize(runs(0)) + 8);
+}
+
+Path write_recording(const test::ScratchFolder& folder) {
+    const Path path = folder / "quorvine_2025-03-14_21-05-09.recording.mp4";
+    std::ofstream file(path, std::ios::binary);
+    file << movie();
+    const std::int64_t media_size = fps * frame_size + sound_per_second * sound_size;
+    std::string frame = words({frame_size - 4}) + std::string(frame_size - 4, 'v');
+    const std::string media = [&] {
+        std::string bytes;
+        for (int index = 0; index < fps; ++index)
+            bytes += frame;
+        return bytes + std::string(sound_per_second * sound_size, 's');
+    }();
+    for (int second = 0; second < seconds; ++second) {
+        file << movie_fragment(second) << words({media_size + 8}) << "mdat";
+        if (second < seconds - written_seconds)
+            file.seekp(media_size, std::ios::cur);
+        else
+            file << media;
+    }
+    return path;
+}
+
+} // namespace
+
+int main() {
+    const test::ScratchFolder folder;
+    const Path video = write_recording(folder);
+    const std::uint64_t size = std::filesystem::file_size(video);
+
+    double ours = 0;
+    double reference = 0;
+    std::optional<mp4::VideoLength> length;
+    for (int round = 0; round < 2; ++round) {
+        ours = bench::best_seconds(5, [&] { test::must(mp4::cut_torn_fragment(video)); });
+        reference = bench::best_seconds(5, [&] { length = mp4::read_video_length(video); });
+    }
+    // What was measured kept every frame.
+    if (std::filesystem::file_size(video) != size || !length || length->frames != seconds * fps)
+        std::abort();
+    fmt::print("an hour's recording: {:.2f} GB in {} fragments, the last {} s of media data written\n",
+               static_cast<double>(size) / 1e9, seconds, written_seconds);
+    bench::report_ratio("checking a recovered hour's recording for a torn fragment / reading its length",
+                        ours, reference, "at most 3");
+}
