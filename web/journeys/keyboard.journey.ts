@@ -579,6 +579,27 @@ const focusedName = (page: Page) =>
     return focused.ariaLabel || focused.innerText?.trim().slice(0, 30) || focused.tagName;
   });
 
+/**
+ * Presses `key` again and again: each press moves the focus on, never out of `container`, and the controls
+ * come round again within `presses`.
+ */
+async function expectTabToGoRound(container: Locator, key: string, presses: number, what: string) {
+  const page = container.page();
+  const seen: string[] = [];
+  for (let step = 0; step < presses; step++) {
+    await page.keyboard.press(key);
+    const inside = await container.evaluate((element) => element.contains(document.activeElement));
+    seen.push(inside ? await focusedName(page) : `outside: ${await focusedName(page)}`);
+  }
+  expect(
+    seen.filter((name) => name.startsWith("outside")),
+    what,
+  ).toEqual([]);
+  const stayed = seen.filter((name, step) => step > 0 && name === seen[step - 1]);
+  expect(stayed, `${what}: presses that left the focus where it was`).toEqual([]);
+  expect(new Set(seen).size, `${what}: goes round`).toBeLessThan(seen.length / 2);
+}
+
 test.describe("signed in", () => {
   test.use({ stageFlags: "--signed-in" });
 
@@ -599,19 +620,8 @@ test.describe("signed in", () => {
       await sevenDays.evaluate((button) => button.focus());
       await expect(sevenDays).not.toBeFocused();
       for (const key of ["Tab", "Shift+Tab"]) {
-        const seen: string[] = [];
-        for (let step = 0; step < 20; step++) {
-          await page.keyboard.press(key);
-          const inside = await sidebar.evaluate((menu) => menu.contains(document.activeElement));
-          seen.push(inside ? await focusedName(page) : `outside: ${await focusedName(page)}`);
-        }
-        const what = `${key} in the open menu, ${theme}`;
-        expect(
-          seen.filter((name) => name.startsWith("outside")),
-          what,
-        ).toEqual([]);
         // Round and round: every control of the menu comes back.
-        expect(new Set(seen).size, what).toBeLessThan(seen.length / 2);
+        await expectTabToGoRound(sidebar, key, 20, `${key} in the open menu, ${theme}`);
       }
       await page.keyboard.press("Escape");
       await expect(menu).toBeFocused();
@@ -629,6 +639,15 @@ test.describe("signed in", () => {
       await expect(sevenDays).toHaveAttribute("aria-pressed", "false");
       await page.keyboard.press("Enter");
       await expect(sevenDays).toHaveAttribute("aria-pressed", "true");
+
+      // A window widened with the menu open shows it beside the page, which nothing keeps out of reach.
+      await menu.press("Enter");
+      await expect(menu).toHaveAttribute("aria-expanded", "true");
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await sevenDays.evaluate((button) => button.focus());
+      await expect(sevenDays).toBeFocused();
+      await page.setViewportSize({ width: 800, height: 700 });
+      await expect(sidebar).toBeHidden();
     }
   });
 
@@ -709,6 +728,17 @@ test.describe("signed in", () => {
         for (let step = 0; step < 40 && !(await onRegion()); step++) await page.keyboard.press("Shift+Tab");
         await expect(region).toBeFocused();
         await checkSight(`${theme} at ${size.width}, Shift+Tab`);
+        // A click in it, on a day's heading where the player reads, leaves the window where it is, once the
+        // frame in which it would have moved is drawn.
+        const cell = region.locator(".history-day th").nth(2);
+        await cell.evaluate((element) => element.scrollIntoView({ block: "center" }));
+        await page.evaluate(() => (document.activeElement as HTMLElement).blur());
+        const before = await page.evaluate(() => scrollY);
+        await cell.click();
+        await expect(region).toBeFocused();
+        await page.evaluate(() => new Promise(requestAnimationFrame));
+        await page.evaluate(() => new Promise(requestAnimationFrame));
+        expect(await page.evaluate(() => scrollY), `a click, ${theme} at ${size.width}`).toBe(before);
         if (size.width !== 1920)
           await page.screenshot({
             path: test.info().outputPath(`history-region-${theme}-${size.width}.png`),
@@ -831,18 +861,7 @@ test.describe("with a recording and a Riot ID", () => {
         await open();
         await expect(dialog).toBeVisible();
         for (const key of ["Tab", "Shift+Tab"]) {
-          const seen: string[] = [];
-          for (let step = 0; step < presses; step++) {
-            await page.keyboard.press(key);
-            const inside = await dialog.evaluate((open) => open.contains(document.activeElement));
-            seen.push(inside ? await focusedName(page) : `outside: ${await focusedName(page)}`);
-          }
-          const what = `${key} in ${name}, ${theme}`;
-          expect(
-            seen.filter((focused) => focused.startsWith("outside")),
-            what,
-          ).toEqual([]);
-          expect(new Set(seen).size, `${what}: goes round`).toBeLessThan(seen.length);
+          await expectTabToGoRound(dialog, key, presses, `${key} in ${name}, ${theme}`);
         }
         await page.keyboard.press("Escape");
         await expect(dialog).toBeHidden();
