@@ -728,6 +728,10 @@ test.describe("signed in", () => {
         for (let step = 0; step < 40 && !(await onRegion()); step++) await page.keyboard.press("Shift+Tab");
         await expect(region).toBeFocused();
         await checkSight(`${theme} at ${size.width}, Shift+Tab`);
+        if (size.width !== 1920)
+          await page.screenshot({
+            path: test.info().outputPath(`history-region-${theme}-${size.width}.png`),
+          });
         // A click in it, on a day's heading where the player reads, leaves the window where it is, once the
         // frame in which it would have moved is drawn.
         const cell = region.locator(".history-day th").nth(2);
@@ -739,10 +743,6 @@ test.describe("signed in", () => {
         await page.evaluate(() => new Promise(requestAnimationFrame));
         await page.evaluate(() => new Promise(requestAnimationFrame));
         expect(await page.evaluate(() => scrollY), `a click, ${theme} at ${size.width}`).toBe(before);
-        if (size.width !== 1920)
-          await page.screenshot({
-            path: test.info().outputPath(`history-region-${theme}-${size.width}.png`),
-          });
       }
     }
   });
