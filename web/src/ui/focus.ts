@@ -56,8 +56,7 @@ export function keepingFocus(root: Element, fallback: string, draw: () => void):
 /**
  * The browser scrolls a region that takes the focus only until part of it is in the window, which leaves one
  * taller than the window shown from its middle, its start and its ring above the window's edge. Reached from
- * the keyboard, such a region is shown from its start, beneath what labels it when that lies just above it.
- * A click inside it leaves the window where the click was.
+ * the keyboard, such a region is shown from its start; a click inside it leaves the window where the click was.
  */
 export function showTallRegionsFromTheirStart(): void {
   document.addEventListener("focusin", ({ target }) => {
@@ -67,15 +66,7 @@ export function showTallRegionsFromTheirStart(): void {
       if (document.activeElement !== target || !target.matches(":focus-visible")) return;
       const covered = parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
       if (target.getBoundingClientRect().height <= innerHeight - covered) return;
-      (labelAbove(target) ?? target).scrollIntoView({ block: "start" });
+      target.scrollIntoView({ block: "start" });
     });
   });
-}
-
-function labelAbove(region: HTMLElement): HTMLElement | null {
-  const id = region.getAttribute("aria-labelledby")?.split(" ")[0];
-  const label = id ? document.getElementById(id) : null;
-  if (!label || !label.checkVisibility()) return null;
-  const [above, start] = [label.getBoundingClientRect(), region.getBoundingClientRect()];
-  return above.bottom <= start.top && start.top - above.top < innerHeight / 3 ? label : null;
 }
