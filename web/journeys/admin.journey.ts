@@ -1,4 +1,5 @@
 import { expect, test } from "./harness/fixtures";
+import { hasRing } from "./harness/focus";
 import { MARKUP } from "./harness/markup";
 
 test.use({ stageFlags: "--admin" });
@@ -47,4 +48,66 @@ test("issue and revoke an invite as an administrator", async ({ dashboard, stage
   await dashboard.goTo("#admin");
   await expect(row).toContainText("取り消し");
   await expect(invites.getByText("発行した招待コード")).toBeHidden();
+});
+
+test("a revoked invite and a removed address hand the focus to the next row, and the last to the list's heading", async ({
+  dashboard,
+  stage,
+  page,
+}) => {
+  await dashboard.open("#settings");
+  await dashboard.button("ライト").click();
+  const account = dashboard.main.locator("section", { hasText: "Kivra アカウント" });
+  await dashboard.button("Google でログイン", account).click();
+  await stage.command("visit-login");
+  await expect(account).toContainText("ログイン済み");
+  await dashboard.goTo("#admin");
+
+  const panelOf = (title: string) =>
+    dashboard.main.locator("section", { has: page.getByRole("heading", { name: title }) });
+  const invites = panelOf("招待コード");
+  const emails = panelOf("登録してよいメールアドレス");
+  for (const memo of ["一人目", "二人目"]) {
+    await invites.locator('[name="memo"]').fill(memo);
+    await dashboard.button("発行する", invites).click();
+    await expect(invites.getByRole("listitem").filter({ hasText: memo })).toHaveCount(1);
+  }
+  for (const address of ["hayate@gmail.com", "kaede@gmail.com"]) {
+    await emails.locator('[name="email"]').fill(address);
+    await dashboard.button("追加する", emails).click();
+    await expect(emails.getByRole("listitem").filter({ hasText: address })).toHaveCount(1);
+  }
+
+  // Each row's button from the keyboard, confirmed by Tab and Enter: the first row's hands the focus to the
+  // row below it, whose own hands it to the heading above the list, since no row below has one.
+  for (const { panel, label, title } of [
+    { panel: invites, label: "取り消す", title: "招待コード" },
+    { panel: emails, label: "外す", title: "登録してよいメールアドレス" },
+  ]) {
+    const rows = panel.getByRole("listitem").filter({ has: dashboard.button(label) });
+    await expect(rows).toHaveCount(2);
+    const [first, second] = await rows.evaluateAll((items) =>
+      items.map((item) => item.querySelector("strong")!.textContent!),
+    );
+    const press = async (name: string) => {
+      await dashboard.button(label, panel.getByRole("listitem").filter({ hasText: name })).press("Enter");
+      const question = page.getByRole("dialog");
+      await page.keyboard.press("Tab");
+      await expect(dashboard.button(label, question)).toBeFocused();
+      await page.keyboard.press("Enter");
+      await expect(question).toBeHidden();
+    };
+    await press(first!);
+    const heir = dashboard.button(label, rows);
+    await expect(rows).toHaveCount(1);
+    await expect(heir, `${label}: the next row's button`).toBeFocused();
+    expect(await hasRing(heir)).toBe(true);
+
+    await press(second!);
+    const heading = panel.getByRole("heading", { name: title });
+    await expect(rows).toHaveCount(0);
+    await expect(heading, `${label}: the list's heading`).toBeFocused();
+    expect(await hasRing(heading)).toBe(true);
+  }
+  await page.screenshot({ path: test.info().outputPath("admin-heading-focused.png") });
 });

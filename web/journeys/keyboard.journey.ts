@@ -559,3 +559,313 @@ test.describe("with a recording to make a killreel of", () => {
     await expect(rebuild).toBeFocused();
   });
 });
+
+const THEMES = ["ライト", "ダーク"] as const;
+
+async function chooseTheme(dashboard: import("./harness/dashboard").Dashboard, theme: string): Promise<void> {
+  await dashboard.open("#settings");
+  await dashboard.button(theme).click();
+  await expect(dashboard.page.locator("html")).toHaveAttribute(
+    "data-theme",
+    theme === "ライト" ? "light" : "dark",
+  );
+}
+
+/** Where the focus is, in words: "body" for the page itself, else the name of what has it. */
+const focusedName = (page: Page) =>
+  page.evaluate(() => {
+    const focused = document.activeElement as HTMLElement | null;
+    if (!focused || focused === document.body) return "body";
+    return focused.ariaLabel || focused.innerText?.trim().slice(0, 30) || focused.tagName;
+  });
+
+/**
+ * Presses `key` again and again: each press moves the focus on, never out of `container`, and the controls
+ * come round again within `presses`.
+ */
+async function expectTabToGoRound(container: Locator, key: string, presses: number, what: string) {
+  const page = container.page();
+  const seen: string[] = [];
+  for (let step = 0; step < presses; step++) {
+    await page.keyboard.press(key);
+    const inside = await container.evaluate((element) => element.contains(document.activeElement));
+    seen.push(inside ? await focusedName(page) : `outside: ${await focusedName(page)}`);
+  }
+  expect(
+    seen.filter((name) => name.startsWith("outside")),
+    what,
+  ).toEqual([]);
+  const stayed = seen.filter((name, step) => step > 0 && name === seen[step - 1]);
+  expect(stayed, `${what}: presses that left the focus where it was`).toEqual([]);
+  expect(new Set(seen).size, `${what}: goes round`).toBeLessThan(seen.length / 2);
+}
+
+test.describe("signed in", () => {
+  test.use({ stageFlags: "--signed-in" });
+
+  test("the side menu, open at a narrow width, keeps Tab inside it, and Escape closes it back to メニュー", async ({
+    dashboard,
+    page,
+  }) => {
+    await page.setViewportSize({ width: 800, height: 700 });
+    for (const theme of THEMES) {
+      await chooseTheme(dashboard, theme);
+      await dashboard.goTo("#overview");
+      const menu = dashboard.button("メニュー");
+      const sidebar = page.locator(".sidebar");
+      await menu.press("Enter");
+      await expect(menu).toHaveAttribute("aria-expanded", "true");
+      // What lies under the dimmed page is out of reach, for the keyboard and for assistive technology alike.
+      const sevenDays = dashboard.button("7日");
+      await sevenDays.evaluate((button) => button.focus());
+      await expect(sevenDays).not.toBeFocused();
+      for (const key of ["Tab", "Shift+Tab"]) {
+        // Round and round: every control of the menu comes back.
+        await expectTabToGoRound(sidebar, key, 20, `${key} in the open menu, ${theme}`);
+      }
+      await page.keyboard.press("Escape");
+      await expect(menu).toBeFocused();
+      expect(await hasRing(menu)).toBe(true);
+      await expect(menu).toHaveAttribute("aria-expanded", "false");
+      await expect(sidebar).toBeHidden();
+      // And the page is within reach again: 7日 is reached, and works by Enter.
+      for (
+        let step = 0;
+        step < 40 && !(await sevenDays.evaluate((button) => button === document.activeElement));
+        step++
+      )
+        await page.keyboard.press("Tab");
+      await expect(sevenDays).toBeFocused();
+      await expect(sevenDays).toHaveAttribute("aria-pressed", "false");
+      await page.keyboard.press("Enter");
+      await expect(sevenDays).toHaveAttribute("aria-pressed", "true");
+
+      // A window widened with the menu open shows it beside the page, which nothing keeps out of reach.
+      await menu.press("Enter");
+      await expect(menu).toHaveAttribute("aria-expanded", "true");
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await sevenDays.evaluate((button) => button.focus());
+      await expect(sevenDays).toBeFocused();
+      await page.setViewportSize({ width: 800, height: 700 });
+      await expect(sidebar).toBeHidden();
+    }
+  });
+
+  test("a tab switched by Enter keeps the focus, on the statistics and on a match's detail", async ({
+    dashboard,
+    stage,
+    page,
+  }) => {
+    const [match] = stage.setting.history;
+    for (const theme of THEMES) {
+      await chooseTheme(dashboard, theme);
+      const detail = `#stats/${match!.matchId}`;
+      for (const { from, tabs, label, to } of [
+        { from: "#stats", tabs: "スタッツの切り口", label: "戦歴", to: "#stats/history" },
+        { from: "#stats/history", tabs: "スタッツの切り口", label: "マップ", to: "#stats/maps" },
+        { from: detail, tabs: "試合詳細のタブ", label: "ラウンド", to: `${detail}/rounds` },
+        { from: `${detail}/rounds`, tabs: "試合詳細のタブ", label: "チーム分析", to: `${detail}/teams` },
+      ]) {
+        await dashboard.goTo(from);
+        const nav = dashboard.main.getByRole("navigation", { name: tabs });
+        const tab = nav.getByRole("link", { name: label, exact: true });
+        await tab.focus();
+        await page.keyboard.press("Enter");
+        await expect(page).toHaveURL(new RegExp(`${to.replace(/[/#]/g, "\\$&")}$`));
+        const what = `${label} from ${from}, ${theme}`;
+        await expect(tab, what).toHaveAttribute("aria-current", "page");
+        await expect(tab, what).toBeFocused();
+        expect(await hasRing(tab), what).toBe(true);
+        expect((await ringInWindow(page))?.share, what).toBeGreaterThan(0.999);
+      }
+    }
+  });
+
+  test("the focus never leaves the history's region out of sight: its start and its ring are shown", async ({
+    dashboard,
+    page,
+  }) => {
+    for (const theme of THEMES) {
+      await chooseTheme(dashboard, theme);
+      for (const size of [
+        { width: 1280, height: 800 },
+        { width: 1920, height: 1080 },
+        { width: 800, height: 700 },
+      ]) {
+        await page.setViewportSize(size);
+        await dashboard.goTo("#stats/history");
+        const region = dashboard.main.getByRole("region", { name: "日付別の戦歴" });
+        expect(await region.evaluate((element) => element.getBoundingClientRect().height > innerHeight)).toBe(
+          true,
+        );
+        const sight = () =>
+          region.evaluate((element) => {
+            const style = getComputedStyle(element);
+            const reach = parseFloat(style.outlineOffset) + parseFloat(style.outlineWidth);
+            // At a narrow width the top bar stays over the page.
+            const bar = document.querySelector(".topbar")!.getBoundingClientRect();
+            const top = bar.height > 0 ? bar.bottom : 0;
+            const ringTop = element.getBoundingClientRect().top - reach;
+            const header = element.querySelector("thead")!.getBoundingClientRect();
+            return {
+              ringShown: ringTop >= top - 0.5,
+              headerShown: header.top >= top && header.bottom <= innerHeight,
+            };
+          });
+        const checkSight = (what: string) =>
+          expect.poll(sight, what).toEqual({ ringShown: true, headerShown: true });
+        // From the tab above it, as the player comes to it, and back up from a row that the window was scrolled to.
+        const onRegion = () => region.evaluate((element) => element === document.activeElement);
+        await dashboard.main.getByRole("link", { name: "戦歴", exact: true }).focus();
+        for (let step = 0; step < 40 && !(await onRegion()); step++) await page.keyboard.press("Tab");
+        await expect(region).toBeFocused();
+        await checkSight(`${theme} at ${size.width}, Tab`);
+        const row = region.getByRole("link").nth(5);
+        await row.evaluate((link) => {
+          link.scrollIntoView({ block: "start" });
+          link.focus({ preventScroll: true });
+        });
+        for (let step = 0; step < 40 && !(await onRegion()); step++) await page.keyboard.press("Shift+Tab");
+        await expect(region).toBeFocused();
+        await checkSight(`${theme} at ${size.width}, Shift+Tab`);
+        if (size.width !== 1920)
+          await page.screenshot({
+            path: test.info().outputPath(`history-region-${theme}-${size.width}.png`),
+          });
+        // A click in it, on a day's heading where the player reads, leaves the window where it is, once the
+        // frame in which it would have moved is drawn.
+        const cell = region.locator(".history-day th").nth(2);
+        await cell.evaluate((element) => element.scrollIntoView({ block: "center" }));
+        await page.evaluate(() => (document.activeElement as HTMLElement).blur());
+        const before = await page.evaluate(() => scrollY);
+        await cell.click();
+        await expect(region).toBeFocused();
+        await page.evaluate(() => new Promise(requestAnimationFrame));
+        await page.evaluate(() => new Promise(requestAnimationFrame));
+        expect(await page.evaluate(() => scrollY), `a click, ${theme} at ${size.width}`).toBe(before);
+      }
+    }
+  });
+});
+
+/**
+ * The colour of the control's second pixel from each edge, halfway along it, as `#rrggbb`: a ring two pixels
+ * wide drawn inside the control covers it whole, however the control's edge falls between pixels.
+ */
+async function edgeColours(control: Locator): Promise<Record<"left" | "top" | "right" | "bottom", string>> {
+  const { data, info } = await sharp(await control.screenshot())
+    .raw()
+    .toBuffer({ resolveWithObject: true });
+  const at = (x: number, y: number) => {
+    const start = (y * info.width + x) * info.channels;
+    return `#${[...data.subarray(start, start + 3)].map((value) => value.toString(16).padStart(2, "0")).join("")}`;
+  };
+  const [middle, centre] = [info.width >> 1, info.height >> 1];
+  return {
+    left: at(1, centre),
+    top: at(middle, 1),
+    right: at(info.width - 2, centre),
+    bottom: at(middle, info.height - 2),
+  };
+}
+
+test.describe("with a match of many clips", () => {
+  test.use({ stageFlags: "--signed-in --recordings 3" });
+
+  test("a card's ring in a match's clip list is drawn inside the card, whole", async ({
+    dashboard,
+    page,
+  }) => {
+    await dashboard.open("#overview");
+    const { clips } = await dashboard.snapshot();
+    const counts = new Map<string, number>();
+    for (const clip of clips) counts.set(clip.match, (counts.get(clip.match) ?? 0) + 1);
+    const [busiest] = [...counts].sort((a, b) => b[1] - a[1]);
+    for (const theme of THEMES) {
+      await chooseTheme(dashboard, theme);
+      for (const size of [
+        { width: 1280, height: 800 },
+        { width: 1920, height: 1080 },
+      ]) {
+        await page.setViewportSize(size);
+        await dashboard.goTo(`#stats/${busiest![0]}`);
+        const list = dashboard.main.getByRole("region", { name: "この試合のクリップ一覧" });
+        expect(await list.evaluate((element) => element.scrollHeight > element.clientHeight)).toBe(true);
+        // From the list to its first card, and on through the cards down the list and back to the first.
+        await list.focus();
+        await page.keyboard.press("Tab");
+        const plays = list.getByRole("button", { name: /を再生$/ });
+        const what = `${theme} at ${size.width}`;
+        await expect(plays.first(), what).toBeFocused();
+        // The picture is a dark island, with the dark theme's ring in either theme.
+        const focus = await plays
+          .first()
+          .evaluate((button) => getComputedStyle(button).getPropertyValue("--focus").trim());
+        const whole = { left: focus, top: focus, right: focus, bottom: focus };
+        expect(await edgeColours(plays.first()), `the first card's ring, ${what}`).toEqual(whole);
+        if (size.width === 1280)
+          await list.screenshot({ path: test.info().outputPath(`match-clips-focused-${theme}.png`) });
+        const last = (await plays.count()) - 1;
+        await plays.nth(last).focus();
+        expect(await edgeColours(plays.nth(last)), `the last card's ring, ${what}`).toEqual(whole);
+      }
+    }
+  });
+});
+
+test.describe("with a recording and a Riot ID", () => {
+  test.use({ stageFlags: "--signed-in --recordings 1" });
+
+  test("a dialog's Tab cycle goes round its own controls and never through the page", async ({
+    dashboard,
+    page,
+  }) => {
+    const dialog = page.getByRole("dialog");
+    const riotIds = dashboard.main.locator("section", {
+      has: page.getByRole("heading", { name: "Riot ID" }),
+    });
+    const cases = [
+      {
+        name: "the Riot ID's confirmation",
+        open: async () => {
+          await dashboard.goTo("#settings");
+          await dashboard.button("外す", riotIds).first().press("Enter");
+        },
+        presses: 9,
+      },
+      {
+        name: "退会",
+        open: async () => {
+          await dashboard.goTo("#settings");
+          await dashboard.button("退会").press("Enter");
+        },
+        presses: 12,
+      },
+      {
+        name: "the clip player",
+        open: async () => {
+          await dashboard.goTo("#clips");
+          await page.getByRole("tab", { name: /^全クリップ/ }).click();
+          await dashboard.main
+            .getByRole("button", { name: /を再生$/ })
+            .first()
+            .press("Enter");
+          await expect(dialog.getByRole("heading", { level: 2 })).toBeVisible();
+        },
+        presses: 90,
+      },
+    ];
+    for (const theme of THEMES) {
+      await chooseTheme(dashboard, theme);
+      for (const { name, open, presses } of cases) {
+        await open();
+        await expect(dialog).toBeVisible();
+        for (const key of ["Tab", "Shift+Tab"]) {
+          await expectTabToGoRound(dialog, key, presses, `${key} in ${name}, ${theme}`);
+        }
+        await page.keyboard.press("Escape");
+        await expect(dialog).toBeHidden();
+      }
+    }
+  });
+});

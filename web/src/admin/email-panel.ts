@@ -5,11 +5,13 @@ import { isPending } from "../state/actions";
 import { askToConfirm } from "../ui/dialogs";
 import { form, refuseField, savedNote, submitButton, textField } from "../ui/forms";
 import { errorNote, panel, statusNote } from "../ui/panels";
+import { leftRow } from "../ui/row-handover";
 import { addressRefusal, memoRefusal } from "./entry-checks";
-import { listView, memoField, NO_MEMO, reloadButton, removeButton } from "./list-view";
+import { handFocusOnceRead, listView, memoField, NO_MEMO, reloadButton, removeButton } from "./list-view";
 import { admin, changeList, isAdminBusy, loadList, watchVisit } from "./state";
 
 const ADD = "community_admin_email_add";
+const PANEL = ".allowed-emails";
 
 const EXPLANATION =
   "一覧にある Gmail か Google Workspace のアドレスの人は、招待コードなしで Google でログインして登録できます。" +
@@ -49,13 +51,14 @@ function add(fields: HTMLFormElement): void {
   });
 }
 
-async function remove({ id, email }: AllowedEmail): Promise<void> {
+async function remove({ id, email }: AllowedEmail, press: Event): Promise<void> {
   const sameVisit = watchVisit();
+  const left = leftRow(press.currentTarget as Element, PANEL);
   const question = `「${email}」を一覧から外しますか？ このメールアドレスで新しく登録するには招待コードが必要になります。登録済みの人はそのまま使えます。`;
   if (!(await askToConfirm(question, "外す")) || !sameVisit()) return;
   const { emails } = admin;
   emails.savedMessage = "";
-  await changeList(
+  const removed = await changeList(
     emails,
     `community_admin_email_remove_${id}`,
     { type: "admin_remove_allowed_email", id },
@@ -64,6 +67,7 @@ async function remove({ id, email }: AllowedEmail): Promise<void> {
       emails.savedMessage = "メールアドレスを一覧から外しました。";
     },
   );
+  if (removed) handFocusOnceRead(emails, left);
 }
 
 function addForm(): TemplateResult {
@@ -85,20 +89,20 @@ function addForm(): TemplateResult {
 
 function emailRow(entry: AllowedEmail): TemplateResult {
   const { user } = entry;
-  return html`<li>
+  return html`<li data-row-key=${entry.id}>
     <div>
       <strong>${entry.email}</strong>
       <p class="hint">${entry.label || NO_MEMO} · 追加 ${shortLocalTime(entry.created_at)}</p>
       <p class="hint">${user ? `登録者 ${user.name} · ${shortLocalTime(user.joined_at)}` : "登録者なし"}</p>
     </div>
-    ${removeButton("外す", () => remove(entry))}
+    ${removeButton("外す", (press) => remove(entry, press))}
   </li>`;
 }
 
 export function emailPanel(): TemplateResult {
   const { actionError, savedMessage, list } = admin.emails;
   return panel(
-    { title: "登録してよいメールアドレス", note: EXPLANATION },
+    { title: "登録してよいメールアドレス", note: EXPLANATION, className: "allowed-emails" },
     html`${errorNote(actionError)} ${addForm()} ${savedNote(savedMessage)}
     ${list.status === "loaded" && list.truncated ? statusNote("info", "一覧の一部だけを表示しています。") : nothing}
     ${listView(list, emailRow, "まだメールアドレスが追加されていません。")} ${reloadButton(loadEmails)}`,

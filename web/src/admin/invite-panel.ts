@@ -7,12 +7,14 @@ import { redraw } from "../state/signals";
 import { askToConfirm } from "../ui/dialogs";
 import { form, numberField, refuseField, submitButton } from "../ui/forms";
 import { errorNote, panel } from "../ui/panels";
+import { leftRow } from "../ui/row-handover";
 import { DAY_RANGE, memoRefusal, SEAT_RANGE, wholeNumberIn } from "./entry-checks";
-import { listView, memoField, NO_MEMO, reloadButton, removeButton } from "./list-view";
+import { handFocusOnceRead, listView, memoField, NO_MEMO, reloadButton, removeButton } from "./list-view";
 import { admin, changeList, isAdminBusy, loadList, watchVisit } from "./state";
 
 const INVITE_STATUS = { active: "使える", used_up: "席がない", expired: "期限切れ", revoked: "取り消し" };
 const CREATE = "community_admin_create";
+const PANEL = ".invites";
 
 export function loadInvites(): void {
   void loadList(admin.invites, {
@@ -43,11 +45,14 @@ function issue(fields: HTMLFormElement): void {
   });
 }
 
-async function revoke({ id, label }: Invite): Promise<void> {
+async function revoke({ id, label }: Invite, press: Event): Promise<void> {
   const sameVisit = watchVisit();
+  const left = leftRow(press.currentTarget as Element, PANEL);
   const question = `招待コード「${label || "メモなし"}」を取り消しますか？ まだ使われていない席が使えなくなります（登録済みの人はそのまま使えます）。`;
   if (!(await askToConfirm(question, "取り消す")) || !sameVisit()) return;
-  await changeList(admin.invites, `community_admin_revoke_${id}`, { type: "admin_revoke_invite", id });
+  const { invites } = admin;
+  if (await changeList(invites, `community_admin_revoke_${id}`, { type: "admin_revoke_invite", id }))
+    handFocusOnceRead(invites, left);
 }
 
 async function writeToClipboard(text: string): Promise<boolean> {
@@ -124,7 +129,7 @@ function inviteFacts(invite: Invite): string {
 
 function inviteRow(invite: Invite): TemplateResult {
   const { status } = invite;
-  return html`<li>
+  return html`<li data-row-key=${invite.id}>
     <div>
       <strong>${invite.label || NO_MEMO}</strong>
       <span class="chip ${status === "active" ? "positive" : ""}"
@@ -136,14 +141,14 @@ function inviteRow(invite: Invite): TemplateResult {
           html`<p class="invite-user">${`${name}（${email}）· ${shortLocalTime(joined_at)}`}</p>`,
       )}
     </div>
-    ${status === "active" || status === "used_up" ? removeButton("取り消す", () => revoke(invite)) : nothing}
+    ${status === "active" || status === "used_up" ? removeButton("取り消す", (press) => revoke(invite, press)) : nothing}
   </li>`;
 }
 
 export function invitePanel(): TemplateResult {
   const { actionError, code, list } = admin.invites;
   return panel(
-    { title: "招待コード" },
+    { title: "招待コード", className: "invites" },
     html`${errorNote(actionError)} ${issueForm()} ${code ? issuedCode() : nothing}
     ${listView(list, inviteRow, "まだ招待コードはありません。")} ${reloadButton(loadInvites)}`,
   );

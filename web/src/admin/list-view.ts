@@ -3,7 +3,8 @@ import { repeat } from "lit-html/directives/repeat.js";
 import { busyState } from "../ui/busy";
 import { textField } from "../ui/forms";
 import { emptyState, errorNote, loadingState } from "../ui/panels";
-import { isAdminBusy, type List } from "./state";
+import { handFocusOnOnce, type LeftRow } from "../ui/row-handover";
+import { isAdminBusy, type List, type Section } from "./state";
 
 export const NO_MEMO = "（メモなし）";
 
@@ -28,7 +29,15 @@ export function reloadButton(reload: () => void): TemplateResult {
   </div>`;
 }
 
-export function removeButton(label: string, remove: () => void): TemplateResult {
+/**
+ * A change that took a row's button away leaves the list to be read again, which draws no rows meanwhile: the
+ * focus is handed on from the row once the list is in.
+ */
+export function handFocusOnceRead(section: Section<unknown>, left: LeftRow): void {
+  handFocusOnOnce(left, () => section.list.status === "loaded" || section.list.status === "failed");
+}
+
+export function removeButton(label: string, remove: (press: Event) => void): TemplateResult {
   return html`<button
     type="button"
     class="button danger"

@@ -100,20 +100,23 @@ export async function loadList<Row>(
   });
 }
 
-/** A success leaves the list idle, so that the screen reads it again. */
+/** A success leaves the list idle, so that the screen reads it again, and yields true. */
 export async function changeList<Data>(
   section: Section<unknown>,
   id: AdminActionId,
   operation: CommunityAction,
   accept?: (answer: Answer<Data>) => void,
-): Promise<void> {
-  if (!canAct()) return;
+): Promise<boolean> {
+  if (!canAct()) return false;
   section.actionError = "";
+  let changed = false;
   await send<Data>(id, operation, {
     accept(answer) {
       section.list = { status: "idle" };
       accept?.(answer);
+      changed = true;
     },
     fail: (error) => (section.actionError = error),
   });
+  return changed;
 }

@@ -3,11 +3,12 @@ import { repeat } from "lit-html/directives/repeat.js";
 import type { AccountView, RiotId } from "../api/account";
 import type { RiotIdCandidate } from "../api/community";
 import { isCommunityBusy, runCommunityAction } from "../state/actions";
-import { navigated, sessionEnded } from "../state/signals";
+import { sessionEnded } from "../state/signals";
 import { askToConfirm } from "../ui/dialogs";
 import { busyState } from "../ui/busy";
 import { checkField, form, submitButton, textField } from "../ui/forms";
 import { panel, statusNote } from "../ui/panels";
+import { handFocusOnOnce, leftRow } from "../ui/row-handover";
 
 const PANEL = ".riot-ids";
 
@@ -33,45 +34,15 @@ function select({ rid }: RiotId): void {
   void runCommunityAction(`community_select_${rid}`, { type: "select_riot_id", rid });
 }
 
-/** The row of a removal, which hands the focus on once a redraw has taken it away. */
-let leaving: { row: Element; heir: () => HTMLElement | null } | null = null;
-
-navigated.on(() => (leaving = null));
-
 async function remove(riotId: RiotId, press: Event): Promise<void> {
-  const row = (press.currentTarget as Element).closest("li")!;
+  const control = press.currentTarget as Element;
   if (!(await askToConfirm(`${fullName(riotId)} の登録を外しますか？`, "外す"))) return;
-  leaving = { row, heir: heirOf(row) };
+  // Removing the chosen Riot ID chooses another, a change of account that empties the screen until the
+  // account's state is in again.
+  const row = control.closest("li")!;
+  const left = leftRow(control, PANEL);
   await runCommunityAction(`community_remove_${riotId.rid}`, { type: "remove_riot_id", rid: riotId.rid });
-  handFocusOnFromRemovedRow();
-}
-
-/**
- * After each redraw: unless the user has put the focus elsewhere meanwhile. Removing the chosen Riot ID
- * chooses another, a change of account that empties the screen until the account's state is in again.
- */
-export function handFocusOnFromRemovedRow(): void {
-  if (!leaving || leaving.row.isConnected || !document.querySelector(PANEL)) return;
-  const { heir } = leaving;
-  leaving = null;
-  const active = document.activeElement;
-  if (!active || active === document.body || active.id === "main") heir()?.focus();
-}
-
-/**
- * Once the row has gone, its place in the list is the next row's, whose first button takes the focus; after
- * the last row, the heading above the list does.
- */
-function heirOf(row: Element): () => HTMLElement | null {
-  const index = [...row.parentElement!.children].indexOf(row);
-  return () => {
-    const panel = document.querySelector(PANEL);
-    const next = panel?.querySelectorAll(".row-list > li")[index];
-    if (next) return next.querySelector("button");
-    const heading = panel?.querySelector<HTMLElement>("h2");
-    if (heading && !heading.hasAttribute("tabindex")) heading.tabIndex = -1;
-    return heading ?? null;
-  };
+  handFocusOnOnce(left, () => !row.isConnected);
 }
 
 function findCandidate({ generation }: AccountView): void {
@@ -95,7 +66,7 @@ function register({ candidate_id }: RiotIdCandidate): void {
 
 function registeredRow(riotId: RiotId, selected: boolean, offline: boolean): TemplateResult {
   const busy = isCommunityBusy();
-  return html`<li aria-current=${selected ? "true" : nothing}>
+  return html`<li data-row-key=${riotId.rid} aria-current=${selected ? "true" : nothing}>
     <div>
       <strong>${fullName(riotId)}</strong>
       <p class="hint">${riotId.region}${selected ? " · 選択中" : ""}</p>

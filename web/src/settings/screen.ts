@@ -8,7 +8,6 @@ import { emptyState, errorNote, loadingState, pageHeading } from "../ui/panels";
 import { accountPanels } from "./account-panels";
 import { clipsPanel } from "./clips-panel";
 import { recordingPanel } from "./recording-panel";
-import { handFocusOnFromRemovedRow } from "./riot-id-panel";
 import { storagePanel } from "./storage-panel";
 import { themePanel } from "./theme-panel";
 import { updatePanel } from "./update-panel";
@@ -43,7 +42,6 @@ export const settingsScreen: Screen = {
   render: () =>
     html`${pageHeading(PAGES.settings)} ${desktop.state ? settings(desktop.state) : placeholder()}`,
   afterRender() {
-    handFocusOnFromRemovedRow();
     if (scrollBeforeReset === null || !desktop.state) return;
     scrollTo(0, scrollBeforeReset);
     scrollBeforeReset = null;

@@ -6,7 +6,7 @@ import { mayManageCommunity } from "../state/rights";
 import { icon, type IconName } from "../ui/icons";
 import { banner } from "./banner";
 import { PAGES, routeTitle, type PageName } from "./route";
-import { closeSideMenu, sideMenu, toggleSideMenu } from "./side-menu";
+import { closeSideMenu, openDrawer, sideMenu, toggleSideMenu } from "./side-menu";
 import { accountLabel, recorderLabel } from "./status-texts";
 
 const NAVIGATION: [PageName, IconName][] = [
@@ -98,10 +98,14 @@ function topBar(): TemplateResult {
 }
 
 export function frame(screen: TemplateResult): TemplateResult {
-  return html`<a class="skip button primary" href="#main" @click=${skipToMain}>メインへ移動</a>
+  // The open drawer is a dialog of its own: the page under it, its top bar too, is out of reach meanwhile.
+  const behind = openDrawer() !== null;
+  return html`<a class="skip button primary" href="#main" ?inert=${behind} @click=${skipToMain}
+      >メインへ移動</a
+    >
     <div class="shell ${sideMenu.open ? "menu-open" : ""}">
       ${sidebar()}
-      <div class="workspace">
+      <div class="workspace" ?inert=${behind}>
         ${topBar()}
         <div class="content">
           ${banner()}

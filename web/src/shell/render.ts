@@ -3,6 +3,7 @@ import { data } from "../state/data";
 import { page } from "../state/page";
 import { errorNote, loadingState, pageHeading } from "../ui/panels";
 import { keepingFocus } from "../ui/focus";
+import { handFocusOnFromLeftRow } from "../ui/row-handover";
 import { frame } from "./frame";
 import { PAGES, routeTitle, type PageName } from "./route";
 import type { Screen } from "./screen";
@@ -70,5 +71,6 @@ export class Renderer {
       render(frame(screen?.render(route) ?? waitingScreen(route.page)), this.root),
     );
     screen?.afterRender?.(route);
+    handFocusOnFromLeftRow();
   }
 }

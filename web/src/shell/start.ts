@@ -10,11 +10,13 @@ import {
 import { refuseBusyPresses } from "../ui/busy";
 import { isPlainClick } from "../ui/controls";
 import { dismissQuestions } from "../ui/dialogs";
+import { keepTabWithin } from "../ui/tab-cycle";
 import { closeDropdownOnOutsideClick, dismissDropdown } from "../ui/dropdown";
+import { showTallRegionsFromTheirStart } from "../ui/focus";
 import { focusMain } from "./frame";
 import { Renderer, type Screens } from "./render";
 import { modernHash, parseRecordingLink, parseRoute } from "./route";
-import { closeSideMenu, sideMenu } from "./side-menu";
+import { closeDrawerWhenWidened, closeSideMenu, openDrawer, sideMenu } from "./side-menu";
 
 const OBSOLETE_STORAGE_KEYS = ["quorvine-favorites", "quorvine-season"];
 
@@ -34,6 +36,9 @@ function navigate(renderer: Renderer): void {
   dismissQuestions();
   navigated.emit();
   renderer.draw();
+  // A tab that switches the screen's view stays where the player goes on from, as the tabs of a tablist do.
+  const tab = document.activeElement?.closest<HTMLElement>('.tabs a[aria-current="page"]');
+  if (tab) return tab.scrollIntoView({ block: "nearest" });
   scrollTo(0, 0);
   if (!renderer.land()) focusMain();
 }
@@ -56,6 +61,15 @@ function handleEscape(event: KeyboardEvent): void {
   if (event.key === "Escape" && !dismissDropdown()) closeSideMenu();
 }
 
+/**
+ * The dialog that holds the focus: the one that has it, else the last opened, which the page's order of
+ * dialogs puts last. Without one, the open side menu.
+ */
+function topmostModal(): Element | null {
+  const modals = [...document.querySelectorAll("dialog:modal")];
+  return modals.find((modal) => modal.contains(document.activeElement)) ?? modals.at(-1) ?? openDrawer();
+}
+
 /** A page opened on a recording link plays that recording once the library is known. */
 function deferOpeningRecording(): void {
   let recording = parseRecordingLink(location.href, location.origin);
@@ -76,6 +90,9 @@ export function startDashboard(screens: Screens): void {
   document.addEventListener("click", handleLinkClick);
   document.addEventListener("click", closeDropdownOnOutsideClick);
   document.addEventListener("keydown", handleEscape);
+  keepTabWithin(topmostModal);
+  closeDrawerWhenWidened();
+  showTallRegionsFromTheirStart();
   window.addEventListener("hashchange", () => navigate(renderer));
   deferOpeningRecording();
   navigate(renderer);

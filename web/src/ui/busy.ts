@@ -2,7 +2,8 @@ import { nothing } from "lit-html";
 
 /**
  * For a control that is busy with its own work, or has nothing to do for now. `disabled` would drop the focus
- * onto the page; `aria-disabled` keeps it, and `refuseBusyPresses` refuses the press.
+ * onto the page; `aria-disabled` keeps it, and `refuseBusyPresses` refuses the press. Stateless, so that the
+ * tactical workspace, a bundle of its own on the same page, marks its buttons with it too.
  */
 export const busyState = (busy: boolean) => (busy ? "true" : nothing);
 

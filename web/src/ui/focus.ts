@@ -52,3 +52,21 @@ export function keepingFocus(root: Element, fallback: string, draw: () => void):
   else heir?.focus({ preventScroll: true });
   if (!twin && heir) orphan = { control: focused, fallback: heir, address: location.href };
 }
+
+/**
+ * The browser scrolls a region that takes the focus only until part of it is in the window, which leaves one
+ * taller than the window shown from its middle, its start and its ring above the window's edge. Reached from
+ * the keyboard, such a region is shown from its start; a click inside it leaves the window where the click was.
+ */
+export function showTallRegionsFromTheirStart(): void {
+  document.addEventListener("focusin", ({ target }) => {
+    if (!(target instanceof HTMLElement) || !target.matches('[role="region"]') || target.tabIndex < 0) return;
+    // After the browser's own scroll, which follows the focus.
+    requestAnimationFrame(() => {
+      if (document.activeElement !== target || !target.matches(":focus-visible")) return;
+      const covered = parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
+      if (target.getBoundingClientRect().height <= innerHeight - covered) return;
+      target.scrollIntoView({ block: "start" });
+    });
+  });
+}

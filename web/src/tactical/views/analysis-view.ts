@@ -1,6 +1,7 @@
 import { html, nothing } from "lit-html";
 import type { SceneAnalysis } from "../scene-analysis";
-import { busyState, focusAfterLoad } from "./focus-handover";
+import { busyState } from "../../ui/busy";
+import { focusAfterLoad } from "./focus-handover";
 
 const [PREVIEW, SEND, PLAN] = [
   '[data-tactical="preview"]',

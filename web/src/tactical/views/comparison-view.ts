@@ -2,7 +2,8 @@ import { html, nothing } from "lit-html";
 import type { Frame, FrameComparison } from "../frame-comparison";
 import type { Review } from "../review";
 import { frameTimeText } from "../wording";
-import { busyState, focusAfterLoad } from "./focus-handover";
+import { busyState } from "../../ui/busy";
+import { focusAfterLoad } from "./focus-handover";
 
 const SHOWN_PAIR = '[data-tactical="pair"][aria-pressed="true"]';
 

@@ -1,11 +1,3 @@
-import { nothing } from "lit-html";
-
-/**
- * For a button while its own work runs. Disabled, it would drop the focus to the page until the work is over;
- * this keeps the focus on it, and its work refuses a second press meanwhile.
- */
-export const busyState = (busy: boolean) => (busy ? "true" : nothing);
-
 /**
  * A button that starts a load is often taken away by what it loads, which drops the focus to the page. Once
  * the load is over, the focus goes to the first usable control that `heirs` name, in their order: what the
