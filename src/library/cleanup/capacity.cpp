@@ -115,10 +115,16 @@ struct Pruning {
                 .context("録画の削除をディスクへ書き出せないため、付随情報の整理を次回に回します: "));
 
         // Clips and the killreel need the match record and its attribution to stay playable.
-        if (!candidate.has_derived_media &&
-            TRY(purge_recording_references(library, candidate.stem, authority_dirs,
-                                           /*discard_match_data=*/false, may_prune)) == Stopped)
-            return Stopped;
+        if (!candidate.has_derived_media) {
+            const PurgeOutcome purge = TRY(purge_recording_references(
+                library, candidate.stem, authority_dirs, /*discard_match_data=*/false, may_prune));
+            if (purge == Stopped)
+                return Stopped;
+            // Without the journal, a power cut that brought the record back would list the match without
+            // its video for good.
+            if (purge == FinishedAtRisk)
+                return fail("試合記録の削除をディスクへ書き出せないため、容量整理の記録を次回まで残します");
+        }
         TRY(remove_regular_file(paths.pruning_journal));
         // Flushed too, so that a cut after the pass does not bring back a removal that it counted as done.
         platform::sync_folder(paths.pruning_journal.parent_path()).ignore();
