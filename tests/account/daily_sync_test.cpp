@@ -84,7 +84,7 @@ TEST_F(DailySyncTest, ADamagedArchiveIsReportedAndLeftAlone) {
     must(platform::create_folders(archive.parent_path()));
     must(platform::write_file(archive, "[{"));
     EXPECT_THAT(run().value().error.value().message,
-                testing::StartsWith("試合データのキャッシュをディスクに読み書きできません: "));
+                testing::StartsWith("試合データのキャッシュを読み書きできません（ディスク）: "));
     EXPECT_EQ(must(platform::read_file(archive)), "[{");
     EXPECT_EQ(requests_to("/api/rank-history"), 1);
 }

@@ -24,7 +24,7 @@ MatchDataResult<T> or_cache_io_error(Result<T> result) {
     if (!result)
         return fail(auth::MatchDataError{
             auth::MatchDataError::Kind::CacheUnusable,
-            fmt::format("試合データのキャッシュをディスクに読み書きできません: {}", result.error().message)});
+            fmt::format("試合データのキャッシュを読み書きできません（ディスク）: {}", result.error().message)});
     if constexpr (std::is_void_v<T>)
         return {};
     else
