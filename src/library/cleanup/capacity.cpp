@@ -90,11 +90,14 @@ struct Pruning {
             return Finished;
         }
         TRY(check_video_unchanged(candidate));
-        // A journal whose flush failed is a journal all the same, and the removal goes on: were it put
-        // off, a save folder that never flushes would never be brought under the limit. What a cut can
-        // then do is keep the removal without the journal, which leaves a record that names a missing
-        // video, as in a program that never flushed.
-        TRY(platform::rename_durably(paths.final_json, paths.pruning_journal));
+        // A journal whose flush failed is asked for once more before the video goes, which is all that
+        // one refusal needs. One that the disk refuses again is a journal all the same, and the removal
+        // goes on: were it put off, a save folder that never flushes would never be brought under the
+        // limit. What a cut can then do is keep the removal without the journal, which leaves a record
+        // that names a missing video, as in a program that never flushed.
+        if (TRY(platform::rename_durably(paths.final_json, paths.pruning_journal)) ==
+            platform::Durability::AtRisk)
+            platform::sync_folder(paths.pruning_journal.parent_path()).ignore();
         return finish_removal(candidate);
     }
 

@@ -35,24 +35,57 @@ TEST_F(Durability, TheCleanUpFlushesItsJournalAndTheVideosAndTheRecordsRemovalsB
                                       {"fsync", videos}}));
 }
 
-/// The number of the flush of `folder` that follows the removal of `removed` in a working pass over days 1
+using PathOf = std::function<Path(const test::ScratchRecordings&)>;
+
+/// The number of the flush of `folder` that follows the call `name` on `path` in a working pass over days 1
 /// and 2, counted as the faults count flushes.
-std::int64_t flush_after_removal(const std::function<Path(const test::ScratchRecordings&)>& removed,
-                                 const std::function<Path(const test::ScratchRecordings&)>& folder) {
+std::int64_t flush_after(std::string_view name, const PathOf& path, const PathOf& folder) {
     const test::ScratchRecordings working;
     for (const int day : {1, 2})
         working.settle(day);
     FileCallTrace trace;
     must(prune_storage(working.store, working.videos, 150, test::always));
     const std::vector<FileCall> calls = trace.stop();
-    const std::optional<std::size_t> unlinked = test::find_call(calls, "unlink", removed(working));
-    EXPECT_TRUE(unlinked);
-    const std::optional<std::size_t> at =
-        test::find_call(calls, "fsync", folder(working), unlinked.value_or(0));
+    const std::optional<std::size_t> made = test::find_call(calls, name, path(working));
+    EXPECT_TRUE(made);
+    const std::optional<std::size_t> at = test::find_call(calls, "fsync", folder(working), made.value_or(0));
     EXPECT_TRUE(at);
     return 1 + std::count_if(
                    calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(at.value_or(0)),
                    [](const FileCall& call) { return call.name == "fsync" || call.name == "fdatasync"; });
+}
+
+std::int64_t flush_after_removal(const PathOf& removed, const PathOf& folder) {
+    return flush_after("unlink", removed, folder);
+}
+
+// A journal whose name the disk did not take when asked may be lost to a cut, which would then leave a
+// record naming a removed video: the flush is asked for again before the video goes.
+TEST_F(Durability, TheCleanUpAsksAgainForItsJournalsFlushBeforeItRemovesTheVideo) {
+    const std::int64_t journal_flush = flush_after(
+        "rename", [](const auto& working) { return working.paths(1).pruning_journal; },
+        [](const auto& working) { return working.videos; });
+    for (const int day : {1, 2})
+        settle(day);
+    const core::RecordingPaths oldest = paths(1);
+    FileCallTrace trace;
+    {
+        const platform::FileFaults faults(journal_flush, platform::FileFaults::Mode::Once,
+                                          platform::FileFaults::Target::FailedFlushes);
+        EXPECT_EQ(must(prune_storage(store, videos, 150, test::always)),
+                  (PruneReport{.used_bytes = 100, .pruned = 1}));
+        EXPECT_TRUE(faults.triggered());
+    }
+    const std::vector<FileCall> calls = trace.stop();
+    const std::size_t renamed = test::find_call(calls, "rename", oldest.pruning_journal).value_or(0);
+    const std::size_t unlinked = test::find_call(calls, "unlink", oldest.final_mp4, renamed).value_or(0);
+    // The refused flush never reaches the file system, and the one asked for again does.
+    std::size_t flushes = 0;
+    for (auto at = test::find_call(calls, "fsync", videos, renamed); at && *at < unlinked;
+         at = test::find_call(calls, "fsync", videos, *at + 1))
+        ++flushes;
+    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(traces(1), test::wholly_gone);
 }
 
 // Until the video's removal is on the disk, a cut may bring the video back beside its journal, and the next
