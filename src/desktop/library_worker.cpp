@@ -81,7 +81,9 @@ std::optional<LibraryWorker::Snapshot> LibraryWorker::tidy_storage() {
 
     if (const auto imported = library::mode_filter_pass(account_.library, to_path(snapshot.save_dir));
         !imported)
-        log_line("ライブラリに取り込めない: {}", imported.error());
+        import_failure_.tell("ライブラリに取り込めない: {}", imported.error());
+    else
+        import_failure_.settle();
     const std::uint64_t discarded = sort_held_recordings(snapshot);
     const Result<library::PruneReport> report = clean_up(snapshot);
     publish_storage(snapshot, discarded, report, account::collect_account_mode_filter(account_));

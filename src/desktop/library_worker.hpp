@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/told_once.hpp"
 #include "desktop/shared.hpp"
 #include "library/cleanup/capacity.hpp"
 
@@ -41,6 +42,8 @@ private:
     Shared& shared_;
     account::AccountContext& account_;
     std::chrono::steady_clock::time_point next_fetch_at_;
+    // A disk that refuses every save fails the import in the same words at each pass.
+    ToldOnce import_failure_;
 };
 
 } // namespace quorvine::desktop

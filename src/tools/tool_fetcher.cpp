@@ -2,6 +2,7 @@
 
 #include "base/digest.hpp"
 #include "base/encoding.hpp"
+#include "base/log.hpp"
 #include "base/scope_exit.hpp"
 #include "base/text.hpp"
 #include "platform/files.hpp"
@@ -53,14 +54,6 @@ Result<bool> ended_well(const platform::RunOutcome& outcome, const platform::Com
     return true;
 }
 
-/// curl's codes for a host that could not be found, took no connection or said nothing in time. Any other
-/// failure, a refusal or a certificate that does not fit among them, is the answer of a host.
-bool no_host_answered(const platform::RunOutcome& outcome) {
-    constexpr int unanswered[] = {5, 6, 7, 28};
-    return outcome.ending == platform::RunOutcome::Ending::Exited &&
-           std::ranges::find(unanswered, outcome.exit_code) != std::end(unanswered);
-}
-
 /// Written after the tool, once the tool is on the disk: a tool that a power cut left half-written under
 /// its final name has none, and is fetched again.
 Path marker_path(const Tool& tool) {
@@ -94,10 +87,11 @@ platform::Command download_command(const Tool& tool, const Path& archive) {
     return command;
 }
 
-/// An earlier version installed its tools without the marker. Offline, one whose executable is the build's
-/// own is the best there is; while a host answers, the fetch replaces it whole, since a file beside the
-/// executable may be damaged. The marker then saves the next use the digest; a disk that refuses it costs
-/// only that. What it vouches for goes to the disk first, as after a fetch.
+/// An earlier version installed its tools without the marker. When the fetch fails, whatever the host said
+/// or did not say, one whose executable is the build's own is the best there is; while the host serves the
+/// tool, the fetch replaces it whole, since a file beside the executable may be damaged. The marker then
+/// saves the next use the digest; a disk that refuses it costs only that. What it vouches for goes to the
+/// disk first, as after a fetch.
 bool mark_if_verified(const Tool& tool, const ToolStepReport& report) {
     if (tool.digests.executable.empty() || !platform::is_file(tool.executable))
         return false;
@@ -113,10 +107,7 @@ Result<bool> fetch_and_install(const Tool& tool, const Path& archive, const Path
                                const CancelCheck& stop, const ToolStepReport& report) {
     report(ToolStep::Fetching);
     const platform::Command download = download_command(tool, archive);
-    const platform::RunOutcome downloaded = TRY(run_tool_command(download, stop));
-    if (no_host_answered(downloaded) && mark_if_verified(tool, report))
-        return true;
-    if (!TRY(ended_well(downloaded, download, tool)))
+    if (!TRY(ended_well(TRY(run_tool_command(download, stop)), download, tool)))
         return false;
     if (TRY(sha256_file_hex(archive)) != tool.digests.archive)
         return fail(fmt::format("取ってきた {} の中身が違います（壊れているか、置き換えられています）",
@@ -136,6 +127,17 @@ Result<bool> fetch_and_install(const Tool& tool, const Path& archive, const Path
     platform::remove_tree(folder).ignore();
     TRY(platform::rename_durably(unpacked, folder).context(tool.display_name + " を置けません: "));
     TRY(write_marker(tool).context(tool.display_name + " を置けません: "));
+    return true;
+}
+
+/// A host that fails, refuses or serves something else leaves a tool in place whose executable is right as
+/// usable as one that no host could be asked about; only a fetch that was stopped says nothing of it.
+Result<bool> fetch_or_take_in_place(const Tool& tool, const Path& archive, const Path& unpacked,
+                                    const CancelCheck& stop, const ToolStepReport& report) {
+    const Result<bool> fetched = fetch_and_install(tool, archive, unpacked, stop, report);
+    if (fetched || !mark_if_verified(tool, report))
+        return fetched;
+    log_line("{}: 取得できなかったため、置いてあるものを使います: {}", tool.display_name, fetched.error());
     return true;
 }
 
@@ -188,7 +190,7 @@ Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop, const ToolSt
     TRY(platform::create_folders(work_folder / "files").context("作業用のフォルダーを作れません: "));
     const ScopeExit clean_up([&] { platform::remove_tree(work_folder).ignore(); });
     const ToolStepReport tell = report ? report : [](ToolStep) {};
-    return fetch_and_install(tool, work_folder / "tool.zip", work_folder / "files", stop, tell);
+    return fetch_or_take_in_place(tool, work_folder / "tool.zip", work_folder / "files", stop, tell);
 }
 
 Result<std::string> sha256_file_hex(const Path& path) {

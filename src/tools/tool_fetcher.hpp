@@ -51,8 +51,8 @@ enum class ToolStep {
 using ToolStepReport = std::function<void(ToolStep)>;
 
 /// True when the executable is in place, and false when `stop` ended the fetch. A tool is installed
-/// only when both of its digests match; one without its marker is fetched again whole, and only when no
-/// host answers is it marked on its executable's digest alone. The error is a sentence for the user.
+/// only when both of its digests match; one without its marker is fetched again whole, and only when that
+/// fetch fails is it marked on its executable's digest alone. The error is a sentence for the user.
 Result<bool> ensure_tool(const Tool& tool, const CancelCheck& stop, const ToolStepReport& report = {});
 
 Result<std::string> sha256_file_hex(const Path& path);

@@ -1,8 +1,10 @@
 #include "account/match_data_requester.hpp"
 #include "account/sync/daily_sync.hpp"
 #include "account/workflow_fixture.hpp"
+#include "base/text.hpp"
 #include "library/accounts/account_data.hpp"
 #include "library/layout.hpp"
+#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 
 namespace quorvine::account {
@@ -84,9 +86,35 @@ TEST_F(DailySyncTest, ADamagedArchiveIsReportedAndLeftAlone) {
     must(platform::create_folders(archive.parent_path()));
     must(platform::write_file(archive, "[{"));
     EXPECT_THAT(run().value().error.value().message,
-                testing::StartsWith("試合データのキャッシュをディスクに読み書きできません: "));
+                testing::StartsWith("試合データのキャッシュを読み書きできません（ディスク）: "));
     EXPECT_EQ(must(platform::read_file(archive)), "[{");
     EXPECT_EQ(requests_to("/api/rank-history"), 1);
+}
+
+// A disk that refuses every save makes each pass's sync fail the same way: each download's failure is told
+// once, and again after a sync that went well.
+TEST_F(DailySyncTest, AFailureThatRepeatsEachPassIsToldOnceUntilItChanges) {
+    const auto told_lines = [&](int passes) {
+        testing::internal::CaptureStderr();
+        {
+            const platform::FileFaults refused(1, platform::FileFaults::Mode::ForGood,
+                                               platform::FileFaults::Target::FailedFlushes);
+            for (int pass = 0; pass < passes; ++pass)
+                EXPECT_TRUE(run().value().error);
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        for (const std::string_view line : split(log, "\n"))
+            if (line.find("を取れない: ") != std::string_view::npos)
+                lines.emplace_back(line.substr(0, line.find(':')));
+        return lines;
+    };
+    EXPECT_THAT(told_lines(3), testing::ElementsAre("保存済みの成績を取れない", "ランク履歴を取れない"));
+    EXPECT_THAT(told_lines(2), testing::IsEmpty());
+
+    EXPECT_FALSE(run().value().error);
+    now = now + 24h;
+    EXPECT_THAT(told_lines(2), testing::ElementsAre("保存済みの成績を取れない", "ランク履歴を取れない"));
 }
 
 TEST_F(DailySyncTest, ARevokedSessionEndsTheSyncAtOnce) {

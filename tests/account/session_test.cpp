@@ -168,7 +168,7 @@ TEST_F(SessionTest, TheSyncBlamesTheDiskOrTheConnectionWhicheverFailed) {
         problem = sync_next_day();
     }
     // The disk's refusal is told in its own words, which the player meets wherever a save was refused.
-    EXPECT_THAT(problem, testing::StartsWith("試合データのキャッシュをディスクに読み書きできません: "));
+    EXPECT_THAT(problem, testing::StartsWith("試合データのキャッシュを読み書きできません（ディスク）: "));
     EXPECT_THAT(problem, testing::HasSubstr(platform::content_refused));
     EXPECT_THAT(problem, testing::Not(testing::HasSubstr("接続")));
 

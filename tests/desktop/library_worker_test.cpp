@@ -1,7 +1,9 @@
+#include "base/text.hpp"
 #include "core/recording_files.hpp"
 #include "desktop/fake_shell.hpp"
 #include "desktop/library_worker.hpp"
 #include "library/matches/match_records.hpp"
+#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "support/testing.hpp"
 
@@ -51,6 +53,31 @@ TEST_F(LibraryWorkerTest, ImportsAndMeasuresOnlyWhileTheMachineIsFree) {
     worker.run_pass();
     EXPECT_THAT(imported(), ElementsAre(stem));
     EXPECT_EQ(storage().used_bytes, 5u);
+}
+
+// A disk that refuses every save makes each pass fail the same way, which is told once until it changes.
+TEST_F(LibraryWorkerTest, TellsAnImportThatFailsEachPassOnceUntilItSucceeds) {
+    const auto told_failures = [&] {
+        testing::internal::CaptureStderr();
+        {
+            const platform::FileFaults refused(1, platform::FileFaults::Mode::ForGood,
+                                               platform::FileFaults::Target::FailedFlushes);
+            for (int pass = 0; pass < 3; ++pass)
+                worker.run_pass();
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        return std::ranges::count(split(log, "\n"), true, [](std::string_view line) {
+            return line.starts_with("ライブラリに取り込めない: ");
+        });
+    };
+    finish_recording(14);
+    EXPECT_EQ(told_failures(), 1);
+    EXPECT_TRUE(imported().empty());
+
+    worker.run_pass();
+    EXPECT_THAT(imported(), testing::SizeIs(1));
+    finish_recording(15);
+    EXPECT_EQ(told_failures(), 1);
 }
 
 TEST_F(LibraryWorkerTest, TellsThePageOfRemovalsAndOfACleanUpThatFails) {

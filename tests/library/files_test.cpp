@@ -39,7 +39,7 @@ TEST_F(LibraryFiles, AnIdFromOutsideFindsOnlyARecordThatIsListedExactlySo) {
         EXPECT_FALSE(find_match_record(store, id)) << id;
 }
 
-TEST_F(LibraryFiles, ARecordIsHiddenOnlyWhileTheCleanUpHasDeletedItsVideo) {
+TEST_F(LibraryFiles, ARecordIsHiddenOnlyWhileTheCleanUpHasDeletedItsVideoAndNothingMadeFromIt) {
     const Path video = add_recording("a");
     const Path journal = scratch.write("videos/a.pruning.json", "{}");
     EXPECT_TRUE(find_match_record(store, "a"));
@@ -51,6 +51,17 @@ TEST_F(LibraryFiles, ARecordIsHiddenOnlyWhileTheCleanUpHasDeletedItsVideo) {
     edit_record("a", [](auto& record) { record.source = "imported"; });
     EXPECT_TRUE(find_match_record(store, "a"));
     edit_record("a", [](auto& record) { record.source = "public"; });
+
+    // What a finished removal keeps, clips or a killreel, keeps the record shown while the removal waits.
+    const Path clip = put(clips_dir(store) / "a_clip_1.mp4");
+    edit_record("a", [&](auto& record) { record.clips = {{.file = to_utf8(clip)}}; });
+    EXPECT_TRUE(find_match_record(store, "a"));
+    must(platform::remove_file(clip));
+    EXPECT_FALSE(find_match_record(store, "a"));
+    put(killreel_path(store, "a"));
+    EXPECT_TRUE(find_match_record(store, "a"));
+    must(platform::remove_file(killreel_path(store, "a")));
+
     must(platform::remove_file(journal));
     EXPECT_TRUE(find_match_record(store, "a"));
 }

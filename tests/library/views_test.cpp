@@ -97,6 +97,35 @@ TEST_F(Views, ShowOnlyWhatIsOwnedVerifiedCommittedAndStaying) {
         EXPECT_EQ(backend.video_file(id).has_value(), id == "shown") << id;
 }
 
+TEST_F(Views, ARecordingWhoseRemovalWaitsIsShownAsTheFinishedRemovalLeavesIt) {
+    // The clean-up has deleted both videos and keeps their journals while the disk refuses its flushes.
+    for (const char* id : {"clipped", "bare"}) {
+        must(platform::remove_file(add_verified(id)));
+        scratch.write(std::string("videos/") + id + ".pruning.json", "{}");
+    }
+    const Path clip = put(clips_dir(store) / "clipped_clip_1_2k.mp4");
+    edit_record("clipped", [&](records::MatchRecord& record) {
+        record.clips = {{to_utf8(clip), 2, 1, 4, 2, 1}};
+        record.stats = records::Stats{.kills = 2, .deaths = 1};
+    });
+    sign_in(alice);
+
+    EXPECT_THAT(listed_ids(), ElementsAre("clipped"));
+    const json::Value waiting = listing()[0];
+    EXPECT_EQ(waiting["playable"], false);
+    EXPECT_EQ(waiting["stats"]["kills"], 2);
+    EXPECT_THAT(waiting["clips"].items(), SizeIs(1));
+    EXPECT_EQ(waiting["clips"][0]["available"], true);
+    EXPECT_EQ(backend.clip_file("clipped", 0), clip);
+    const std::string dashboard = backend.dashboard();
+    EXPECT_NE(dashboard.find("clipped"), std::string::npos);
+    EXPECT_EQ(dashboard.find("bare"), std::string::npos);
+
+    // A finished removal keeps the record of a recording with clips and purges the other one.
+    must(platform::remove_file(scratch / "videos/clipped.pruning.json"));
+    EXPECT_EQ(listing(), json::Value(json::Array{waiting}));
+}
+
 TEST_F(Views, AScopeWithoutAUserIdNeedsTheStorageAreaOfItsOwnGeneration) {
     add_verified("a");
     const std::uint64_t generation = scope->set_scope_account(auth::ScopeIdentity{alice.puuid});

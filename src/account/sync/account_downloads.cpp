@@ -22,9 +22,10 @@ template <class T>
 MatchDataResult<T> or_cache_io_error(Result<T> result) {
     // The cause stays with the failure: a save that the disk refused says so in the dashboard's words.
     if (!result)
-        return fail(auth::MatchDataError{
-            auth::MatchDataError::Kind::CacheUnusable,
-            fmt::format("試合データのキャッシュをディスクに読み書きできません: {}", result.error().message)});
+        return fail(
+            auth::MatchDataError{auth::MatchDataError::Kind::CacheUnusable,
+                                 fmt::format("試合データのキャッシュを読み書きできません（ディスク）: {}",
+                                             result.error().message)});
     if constexpr (std::is_void_v<T>)
         return {};
     else

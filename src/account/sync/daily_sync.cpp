@@ -1,7 +1,6 @@
 #include "account/sync/daily_sync.hpp"
 
 #include "account/sync/account_downloads.hpp"
-#include "base/log.hpp"
 
 namespace quorvine::account {
 namespace {
@@ -10,18 +9,21 @@ using enum auth::MatchDataError::Kind;
 
 constexpr std::chrono::seconds pause_between_riot_ids{65};
 
-SyncRan sync_riot_id(const AccountDownloads& downloads, bool selected) {
+SyncRan sync_riot_id(const AccountDownloads& downloads, bool selected, ToldOnce& stored_matches_failure,
+                     ToldOnce& rank_history_failure) {
     SyncRan ran{.selected = selected};
-    const auto note = [&](const MatchDataResult<void>& fetched, std::string_view what) {
-        if (fetched)
+    const auto note = [&](const MatchDataResult<void>& fetched, std::string_view what, ToldOnce& told) {
+        if (fetched) {
+            told.settle();
             return;
-        log_line("{}を取れない: {}", what, auth::match_data_error_text(fetched.error()));
+        }
+        told.tell("{}を取れない: {}", what, auth::match_data_error_text(fetched.error()));
         ran.error = ran.error.value_or(fetched.error());
         ran.session_invalid = fetched.error().kind == SessionInvalid;
     };
-    note(downloads.fetch_stored_matches(), "保存済みの成績");
+    note(downloads.fetch_stored_matches(), "保存済みの成績", stored_matches_failure);
     if (!ran.session_invalid)
-        note(downloads.fetch_rank_history(), "ランク履歴");
+        note(downloads.fetch_rank_history(), "ランク履歴", rank_history_failure);
     return ran;
 }
 
@@ -38,7 +40,8 @@ DailySyncOutcome DailySync::daily_sync(const CommunityServices& services, const 
             break;
         const AccountDownloads downloads(services, session->user_id, riot_id.puuid, now);
         if (downloads.is_daily_fetch_due()) {
-            const SyncRan ran = sync_riot_id(downloads, selected);
+            const SyncRan ran =
+                sync_riot_id(downloads, selected, stored_matches_failure_, rank_history_failure_);
             last_attempt_.set(Attempt{session->user_id, clock_()});
             return ran;
         }

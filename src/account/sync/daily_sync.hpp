@@ -2,6 +2,7 @@
 
 #include "account/services.hpp"
 #include "base/date_time.hpp"
+#include "base/told_once.hpp"
 
 namespace quorvine::account {
 
@@ -39,6 +40,9 @@ private:
 
     MonotonicClock clock_;
     Guarded<std::optional<Attempt>> last_attempt_;
+    // A disk that refuses the cache's saves fails each pass's sync in the same words.
+    ToldOnce stored_matches_failure_;
+    ToldOnce rank_history_failure_;
 };
 
 /// The sentence that the user sees for a failed sync.

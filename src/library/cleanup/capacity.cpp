@@ -90,11 +90,14 @@ struct Pruning {
             return Finished;
         }
         TRY(check_video_unchanged(candidate));
-        // A journal whose flush failed is a journal all the same, and the removal goes on: were it put
-        // off, a save folder that never flushes would never be brought under the limit. What a cut can
-        // then do is keep the removal without the journal, which leaves a record that names a missing
-        // video, as in a program that never flushed.
-        TRY(platform::rename_durably(paths.final_json, paths.pruning_journal));
+        // A journal whose flush failed is asked for once more before the video goes, which is all that
+        // one refusal needs. One that the disk refuses again is a journal all the same, and the removal
+        // goes on: were it put off, a save folder that never flushes would never be brought under the
+        // limit. What a cut can then do is keep the removal without the journal, which leaves a record
+        // that names a missing video, as in a program that never flushed.
+        if (TRY(platform::rename_durably(paths.final_json, paths.pruning_journal)) ==
+            platform::Durability::AtRisk)
+            platform::sync_folder(paths.pruning_journal.parent_path()).ignore();
         return finish_removal(candidate);
     }
 
@@ -115,10 +118,16 @@ struct Pruning {
                 .context("録画の削除をディスクへ書き出せないため、付随情報の整理を次回に回します: "));
 
         // Clips and the killreel need the match record and its attribution to stay playable.
-        if (!candidate.has_derived_media &&
-            TRY(purge_recording_references(library, candidate.stem, authority_dirs,
-                                           /*discard_match_data=*/false, may_prune)) == Stopped)
-            return Stopped;
+        if (!candidate.has_derived_media) {
+            const PurgeOutcome purge = TRY(purge_recording_references(
+                library, candidate.stem, authority_dirs, /*discard_match_data=*/false, may_prune));
+            if (purge == Stopped)
+                return Stopped;
+            // Without the journal, a power cut that brought the record back would list the match without
+            // its video for good.
+            if (purge == FinishedAtRisk)
+                return fail("試合記録の削除をディスクへ書き出せないため、容量整理の記録を次回まで残します");
+        }
         TRY(remove_regular_file(paths.pruning_journal));
         // Flushed too, so that a cut after the pass does not bring back a removal that it counted as done.
         platform::sync_folder(paths.pruning_journal.parent_path()).ignore();

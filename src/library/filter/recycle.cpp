@@ -165,7 +165,9 @@ private:
         TRY(write_recycled_marker(library_, request_.id, *queue));
         const PurgeOutcome purge = TRY(purge_recording_references(
             library_, request_.id, authority_dirs_, /*discard_match_data=*/true, request_.may_continue));
-        return purge == PurgeOutcome::Finished ? Recycled : Deferred;
+        // The match record was this removal's journal, so a record whose removal is at risk leaves
+        // nothing to keep for a later pass.
+        return purge == PurgeOutcome::Stopped ? Deferred : Recycled;
     }
 
     const Library& library_;

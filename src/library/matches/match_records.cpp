@@ -6,11 +6,14 @@
 #include "platform/parallel.hpp"
 
 #include <algorithm>
+#include <functional>
 
 namespace quorvine::library {
 namespace {
 
 using records::MatchRecord;
+
+using PresenceProbe = std::function<bool(const Path&)>;
 
 bool is_temporary_name(std::string_view id) {
     return id.ends_with(".tmp");
@@ -29,14 +32,21 @@ bool names_only_itself(const Library& library, std::string_view id) {
 }
 
 /// The video may be one that is still being recorded, so only its presence is noted.
-bool is_being_pruned(const MatchRecord& record, InputFingerprint* inputs) {
+bool is_being_pruned(const MatchRecord& record, const PresenceProbe& is_file) {
     if (!record.is_public() || !record.recording_path)
         return false;
-    const auto is_file = [inputs](const Path& path) {
-        return inputs ? inputs->note_presence(path) == platform::FileKind::File : platform::is_file(path);
-    };
     const Path video = to_path(*record.recording_path);
     return !is_file(video) && is_file(with_extension(video, "pruning.json"));
+}
+
+/// A clip file or the killreel, which a finished removal keeps together with the record that plays them.
+bool holds_derived_media(const Library& library, const MatchRecord& record, std::string_view id,
+                         const PresenceProbe& is_file) {
+    if (record.clips && std::ranges::any_of(*record.clips, [&](const records::Clip& clip) {
+            return is_file(to_path(clip.file));
+        }))
+        return true;
+    return is_file(killreel_path(library, id));
 }
 
 } // namespace
@@ -59,8 +69,13 @@ std::optional<MatchRecord> load_visible_match_record(const Library& library, std
                                                      InputFingerprint* inputs) {
     if (inputs)
         inputs->note_file(match_record_path(library, id));
+    const PresenceProbe is_file = [inputs](const Path& path) {
+        return inputs ? inputs->note_presence(path) == platform::FileKind::File : platform::is_file(path);
+    };
     std::optional<MatchRecord> record = read_match_record(library, id);
-    if (record && is_being_pruned(*record, inputs))
+    // While its removal waits for a later pass, a recording is shown as that removal will leave it: with
+    // what was made from it, not playable, or else not at all.
+    if (record && is_being_pruned(*record, is_file) && !holds_derived_media(library, *record, id, is_file))
         record.reset();
     return record;
 }

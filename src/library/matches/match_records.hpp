@@ -11,7 +11,8 @@ namespace quorvine::library {
 std::vector<std::string> list_match_ids(const Library& library);
 
 std::optional<records::MatchRecord> read_match_record(const Library& library, std::string_view id);
-/// Also hides a recording whose video the clean-up has deleted and whose removal is not yet complete.
+/// Also hides a recording whose video the clean-up has deleted and whose removal is not yet complete,
+/// unless clips or a killreel made from it keep it, as they do once the removal is complete.
 /// Notes the files that it reads or asks about in `inputs`, when given.
 std::optional<records::MatchRecord> load_visible_match_record(const Library& library, std::string_view id,
                                                               InputFingerprint* inputs = nullptr);

@@ -129,9 +129,9 @@ Result<PurgeOutcome> purge_recording_references(const Library& library, std::str
     TRY(remove_regular_file(match_record_path(library, id)));
     // The caller's journal goes next, and once it is gone nothing finishes this removal: were the journal's
     // removal on the disk before this one, a power cut would bring the match back into the list without its
-    // video. A flush that fails is logged and the removal goes on, as safe as a program that never flushed.
-    platform::sync_folder(matches_dir(library)).ignore();
-    return PurgeOutcome::Finished;
+    // video. The flush is asked for again by a repeated purge, even once the record is gone.
+    return platform::sync_folder(matches_dir(library)) ? PurgeOutcome::Finished
+                                                       : PurgeOutcome::FinishedAtRisk;
 }
 
 } // namespace quorvine::library

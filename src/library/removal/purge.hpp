@@ -10,7 +10,13 @@ namespace quorvine::library {
 /// Asked between the steps of a removal.
 using MayContinue = std::function<bool()>;
 
-enum class PurgeOutcome { Stopped, Finished };
+enum class PurgeOutcome {
+    Stopped,
+    Finished,
+    /// Finished, but the disk refused the flush of the match record's removal: a power cut may still
+    /// bring the record back. A caller that keeps a journal of the removal keeps it and purges again.
+    FinishedAtRisk,
+};
 
 /// Removes all that the library holds of a recording whose own files are gone, and gives its match back
 /// to the accounts' match lists. The match record goes last, and every step can be repeated, so a purge

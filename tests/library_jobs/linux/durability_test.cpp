@@ -16,7 +16,7 @@ struct Durability : testing::Test, test::ScratchRecordings {};
 
 // Each step is on the disk before the next begins, so that the next pass after a power cut finds a
 // removal that it can finish or undo: never a restored record whose references are gone.
-TEST_F(Durability, TheCleanUpFlushesItsJournalAndTheVideosRemovalBeforeItGoesOn) {
+TEST_F(Durability, TheCleanUpFlushesItsJournalAndTheVideosAndTheRecordsRemovalsBeforeItGoesOn) {
     for (const int day : {1, 2})
         settle(day);
     const core::RecordingPaths oldest = paths(1);
@@ -29,51 +29,106 @@ TEST_F(Durability, TheCleanUpFlushesItsJournalAndTheVideosRemovalBeforeItGoesOn)
                                       {"fsync", videos},
                                       {"unlink", oldest.final_mp4},
                                       {"fsync", videos},
+                                      {"unlink", match_record_path(store, test::id_of_day(1))},
+                                      {"fsync", matches_dir(store)},
                                       {"unlink", oldest.pruning_journal},
                                       {"fsync", videos}}));
 }
 
-// Until the video's removal is on the disk, a cut may bring the video back beside its journal, and the next
-// pass restores its record: the references that it needs are purged only once the removal is flushed. The
-// journal keeps them for a later pass meanwhile, which finishes the removal on a disk that works again.
-TEST_F(Durability, TheCleanUpPurgesAVideosReferencesOnlyOnceItsRemovalIsOnTheDisk) {
-    const core::RecordingPaths oldest = paths(1);
-    // The save folder's flush after the video's removal, counted as the faults count flushes.
-    std::int64_t removal_flush = 0;
-    {
-        const ScratchRecordings working;
-        for (const int day : {1, 2})
-            working.settle(day);
-        FileCallTrace trace;
-        must(prune_storage(working.store, working.videos, 150, test::always));
-        const std::vector<FileCall> calls = trace.stop();
-        const std::optional<std::size_t> unlinked =
-            test::find_call(calls, "unlink", working.paths(1).final_mp4);
-        ASSERT_TRUE(unlinked);
-        const std::optional<std::size_t> at = test::find_call(calls, "fsync", working.videos, *unlinked);
-        ASSERT_TRUE(at);
-        removal_flush = 1 + std::count_if(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(*at),
-                                          [](const FileCall& call) {
-                                              return call.name == "fsync" || call.name == "fdatasync";
-                                          });
-    }
+using PathOf = std::function<Path(const test::ScratchRecordings&)>;
 
+/// The number of the flush of `folder` that follows the call `name` on `path` in a working pass over days 1
+/// and 2, counted as the faults count flushes.
+std::int64_t flush_after(std::string_view name, const PathOf& path, const PathOf& folder) {
+    const test::ScratchRecordings working;
+    for (const int day : {1, 2})
+        working.settle(day);
+    FileCallTrace trace;
+    must(prune_storage(working.store, working.videos, 150, test::always));
+    const std::vector<FileCall> calls = trace.stop();
+    const std::optional<std::size_t> made = test::find_call(calls, name, path(working));
+    EXPECT_TRUE(made);
+    const std::optional<std::size_t> at = test::find_call(calls, "fsync", folder(working), made.value_or(0));
+    EXPECT_TRUE(at);
+    return 1 + std::count_if(
+                   calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(at.value_or(0)),
+                   [](const FileCall& call) { return call.name == "fsync" || call.name == "fdatasync"; });
+}
+
+std::int64_t flush_after_removal(const PathOf& removed, const PathOf& folder) {
+    return flush_after("unlink", removed, folder);
+}
+
+// A journal whose name the disk did not take when asked may be lost to a cut, which would then leave a
+// record naming a removed video: the flush is asked for again before the video goes.
+TEST_F(Durability, TheCleanUpAsksAgainForItsJournalsFlushBeforeItRemovesTheVideo) {
+    const std::int64_t journal_flush = flush_after(
+        "rename", [](const auto& working) { return working.paths(1).pruning_journal; },
+        [](const auto& working) { return working.videos; });
     for (const int day : {1, 2})
         settle(day);
+    const core::RecordingPaths oldest = paths(1);
+    FileCallTrace trace;
     {
-        const platform::FileFaults faults(removal_flush, platform::FileFaults::Mode::Once,
+        const platform::FileFaults faults(journal_flush, platform::FileFaults::Mode::Once,
                                           platform::FileFaults::Target::FailedFlushes);
-        const PruneReport report = must(prune_storage(store, videos, 150, test::always));
+        EXPECT_EQ(must(prune_storage(store, videos, 150, test::always)),
+                  (PruneReport{.used_bytes = 100, .pruned = 1}));
         EXPECT_TRUE(faults.triggered());
-        EXPECT_EQ(report.used_bytes, 100);
-        EXPECT_EQ(report.pruned, 0);
-        EXPECT_EQ(report.problems.size(), 1);
     }
-    EXPECT_EQ(traces(1), "journal record thumbnail attribution owner");
-    EXPECT_EQ(must(prune_storage(store, videos, 150, test::always)),
-              (PruneReport{.used_bytes = 100, .pruned = 1}));
+    const std::vector<FileCall> calls = trace.stop();
+    const std::size_t renamed = test::find_call(calls, "rename", oldest.pruning_journal).value_or(0);
+    const std::size_t unlinked = test::find_call(calls, "unlink", oldest.final_mp4, renamed).value_or(0);
+    // The refused flush never reaches the file system, and the one asked for again does.
+    std::size_t flushes = 0;
+    for (auto at = test::find_call(calls, "fsync", videos, renamed); at && *at < unlinked;
+         at = test::find_call(calls, "fsync", videos, *at + 1))
+        ++flushes;
+    EXPECT_EQ(flushes, 1);
     EXPECT_EQ(traces(1), test::wholly_gone);
-    EXPECT_EQ(traces(2), test::wholly_there);
+}
+
+// Until the video's removal is on the disk, a cut may bring the video back beside its journal, and the next
+// pass restores its record: the references that it needs are purged only once the removal is flushed. Until
+// the match record's removal is on the disk, a cut may bring the record back without its video: the journal
+// stays until then, so that the next pass asks for the flush again. Either way a later pass on a disk that
+// works again finishes the removal.
+TEST_F(Durability, TheCleanUpKeepsItsJournalUntilTheVideosAndTheRecordsRemovalsAreOnTheDisk) {
+    const struct {
+        const char* refused;
+        std::int64_t flush;
+        std::string kept;
+    } cases[] = {
+        {"the video's removal",
+         flush_after_removal([](const auto& working) { return working.paths(1).final_mp4; },
+                             [](const auto& working) { return working.videos; }),
+         "journal record thumbnail attribution owner"},
+        {"the match record's removal",
+         flush_after_removal(
+             [](const auto& working) { return match_record_path(working.store, test::id_of_day(1)); },
+             [](const auto& working) { return matches_dir(working.store); }),
+         "journal"},
+    };
+    for (const auto& [refused, flush, kept] : cases) {
+        SCOPED_TRACE(refused);
+        const test::ScratchRecordings library;
+        for (const int day : {1, 2})
+            library.settle(day);
+        {
+            const platform::FileFaults faults(flush, platform::FileFaults::Mode::Once,
+                                              platform::FileFaults::Target::FailedFlushes);
+            const PruneReport report = must(prune_storage(library.store, library.videos, 150, test::always));
+            EXPECT_TRUE(faults.triggered());
+            EXPECT_EQ(report.used_bytes, 100);
+            EXPECT_EQ(report.pruned, 0);
+            EXPECT_EQ(report.problems.size(), 1);
+        }
+        EXPECT_EQ(library.traces(1), kept);
+        EXPECT_EQ(must(prune_storage(library.store, library.videos, 150, test::always)),
+                  (PruneReport{.used_bytes = 100, .pruned = 1}));
+        EXPECT_EQ(library.traces(1), test::wholly_gone);
+        EXPECT_EQ(library.traces(2), test::wholly_there);
+    }
 }
 
 TEST_F(Durability, EveryWayOfReplacingAJsonFileFlushesItsFolderAfterTheRename) {

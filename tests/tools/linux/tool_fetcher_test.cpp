@@ -100,9 +100,10 @@ TEST_F(FetcherTest, FetchesAgainAToolThatACutLeftWithoutItsMarker) {
 }
 
 // An earlier version installed its tools without the marker, and a cut can leave a damaged file beside the
-// right executable: while the host answers, such a folder is fetched again whole. Offline, the executable's
-// digest is all there is to go on, and such a tool must still serve.
-TEST_F(FetcherTest, TakesAToolLeftWithoutAMarkerOnItsExecutableOnlyWhenNoHostAnswers) {
+// right executable: while the host serves the tool, such a folder is fetched again whole. When the fetch
+// fails, whether or not a host answered, the executable's digest is all there is to go on, and such a tool
+// must still serve.
+TEST_F(FetcherTest, TakesAToolLeftWithoutAMarkerOnItsExecutableWheneverItsFetchFails) {
     const Path folder = base / "tools/ffmpeg-8.1.3-lgpl";
     const auto leave = [&](const std::string& executable) {
         platform::remove_tree(folder).ignore();
@@ -115,25 +116,36 @@ TEST_F(FetcherTest, TakesAToolLeftWithoutAMarkerOnItsExecutableOnlyWhenNoHostAns
     EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/LICENSE"), "");
     EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/.installed"), sha256_hex("program"));
 
-    // A refusal is an answer too: nothing is taken on the executable's word.
-    host->serve("/tools/ffmpeg-8.1.3-lgpl.zip", {.status = 503});
-    leave("program");
-    EXPECT_THAT(error_of(fetch()), StartsWith("FFmpeg を用意できませんでした（curl exit code: 22: "));
-    EXPECT_THAT(steps, ElementsAre(ToolStep::Fetching));
-    EXPECT_FALSE(platform::path_exists(folder / ".installed"));
-    EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/LICENSE"), "damaged");
-
-    host.reset();
-    leave("program");
-    test::FileCallTrace trace;
-    EXPECT_TRUE(must(fetch()));
-    const std::vector<test::FileCall> calls = trace.stop();
-    EXPECT_THAT(steps, ElementsAre(ToolStep::Fetching, ToolStep::Checking));
-    EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/.installed"), sha256_hex("program"));
-    EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", folder / "ffmpeg"},
-                                            {"fsync", folder},
-                                            {"rename", folder / ".installed"},
-                                            {"fsync", folder}}));
+    const std::string archive = work.read("tool.zip");
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"a refusal", [&] { host->serve("/tools/ffmpeg-8.1.3-lgpl.zip", {.status = 503}); }},
+        {"a missing archive", [&] { host->serve("/tools/ffmpeg-8.1.3-lgpl.zip", {.status = 404}); }},
+        {"an empty reply", [&] { offer(archive, standin::Delivery::Dropped); }},
+        {"a cut-off reply", [&] { offer(archive, standin::Delivery::CutOff); }},
+        {"another archive", [&] { host->serve("/tools/ffmpeg-8.1.3-lgpl.zip", {.body = "other"}); }},
+        {"a certificate that does not fit", [&] { source.ca_file.clear(); }},
+        {"no host at all", [&] { host.reset(); }},
+    };
+    for (const auto& [failure, make] : failures) {
+        SCOPED_TRACE(failure);
+        make();
+        leave("program");
+        test::FileCallTrace trace;
+        EXPECT_TRUE(must(fetch()));
+        const std::vector<test::FileCall> calls = trace.stop();
+        EXPECT_THAT(steps, ElementsAre(ToolStep::Fetching, ToolStep::Checking));
+        EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/.installed"), sha256_hex("program"));
+        EXPECT_EQ(base.read("tools/ffmpeg-8.1.3-lgpl/LICENSE"), "damaged");
+        EXPECT_FALSE(platform::path_exists(base / "tools/.ffmpeg-download"));
+        EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", folder / "ffmpeg"},
+                                                {"fsync", folder},
+                                                {"rename", folder / ".installed"},
+                                                {"fsync", folder}}));
+        if (host) {
+            offer(archive);
+            source.ca_file = host->ca_file();
+        }
+    }
 
     leave("another program");
     EXPECT_THAT(error_of(fetch()), StartsWith("FFmpeg を用意できませんでした（curl exit code: 7: "));
