@@ -251,9 +251,14 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
         } else if (name.ends_with(core::live_record_suffix) &&
                    seen->status == core::recording_status::running) {
             const std::string stem(strip_suffix(name, core::live_record_suffix).value_or(name));
-            // Until the live record's save has returned, the recording may not have begun for the disk.
+            // Until the live record's save has returned, the recording may not have begun for the disk. The
+            // thread that saved it sits idle until the recording ends; the recorder, which starts once the
+            // save returned, shows the return by making the growing video.
             const std::optional<std::size_t> renamed = final_rename(checked, name);
-            if (!renamed || !save_returned(checked, *renamed))
+            const std::string growing = stem + ".recording.mp4";
+            if (!renamed || !save_returned(checked, *renamed, [&](const Operation& operation) {
+                    return operation.kind == OperationKind::CreateFile && operation.name == growing;
+                }))
                 continue;
             const std::optional<core::RecordingMeta> closed = record_at(save / to_path(stem + ".json"));
             // A second cut during the start may come before it removed a live record that the first cut

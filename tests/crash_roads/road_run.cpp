@@ -351,7 +351,15 @@ bool went_on(const std::vector<Operation>& log, std::size_t renamed, std::size_t
 } // namespace
 
 bool save_returned(const CheckedCut& checked, std::size_t renamed) {
-    if (!went_on(checked.road.log, renamed, checked.cut))
+    return save_returned(checked, renamed, [](const Operation&) { return false; });
+}
+
+bool save_returned(const CheckedCut& checked, std::size_t renamed,
+                   const std::function<bool(const Operation&)>& started_by_return) {
+    const std::vector<Operation>& log = checked.road.log;
+    if (!went_on(log, renamed, checked.cut) &&
+        std::none_of(log.begin() + static_cast<std::ptrdiff_t>(renamed) + 1,
+                     log.begin() + static_cast<std::ptrdiff_t>(checked.cut), started_by_return))
         return false;
     if (!is_lost_to_refused_flush(checked.road.log, renamed, checked.cut))
         return true;
