@@ -435,11 +435,23 @@ TEST(RecordedMatches, LoseNoMoreThanTheLastSecondsOfARunningRecording) {
         /// After which fragments the growing video is flushed.
         std::set<std::size_t> flushed_after;
         std::string_view failure;
+        /// Whether FFmpeg complains of the video that the start kept, cut short inside a fragment after it.
+        bool torn = false;
+        /// Whether the cut came while the last fragment was half written.
+        bool half_written = false;
     };
-    for (const auto& [name, flushed_after, failure] : {
+    for (const auto& [name, flushed_after, failure, torn, half_written] : {
              Case{"flushed every two seconds", {2, 4}, ""},
              Case{"four seconds without a flush", {2}, "kept 2.0 of the 6.0 seconds"},
              Case{"never flushed", {}, "kept 0.0 of the 6.0 seconds"},
+             // What FFmpeg complains of is the other checks' business: here it still reads four seconds.
+             Case{"flushed every two seconds, torn after the start", {2, 4}, "", true},
+             // The seconds before the half written fragment count: the rule still applies.
+             Case{"four seconds without a flush, the last fragment half written",
+                  {2},
+                  "kept 2.0 of the",
+                  false,
+                  true},
          }) {
         SCOPED_TRACE(name);
         HandMadeLog log = with_save_folder();
@@ -468,12 +480,14 @@ TEST(RecordedMatches, LoseNoMoreThanTheLastSecondsOfARunningRecording) {
         log.add({.kind = OperationKind::FlushFolder, .thread = recorder, .folder = 5});
         std::uint64_t offset = 0;
         for (std::size_t fragment = 0; fragment < writes.size(); ++fragment) {
+            const std::string& bytes = writes[fragment];
+            const bool halved = half_written && fragment + 1 == writes.size();
             log.add({.kind = OperationKind::Write,
                      .thread = recorder,
                      .node = 7,
                      .offset = offset,
-                     .data = writes[fragment]});
-            offset += writes[fragment].size();
+                     .data = halved ? bytes.substr(0, bytes.size() / 2) : bytes});
+            offset += halved ? bytes.size() / 2 : bytes.size();
             if (flushed_after.contains(fragment))
                 log.add({.kind = OperationKind::Flush, .thread = flusher, .node = 7});
         }
@@ -489,6 +503,9 @@ TEST(RecordedMatches, LoseNoMoreThanTheLastSecondsOfARunningRecording) {
         const std::vector<core::RecordingMeta> closed =
             core::recover_interrupted_recordings(state / save_folder);
         ASSERT_EQ(closed.size(), 1U);
+        if (torn)
+            must(platform::write_file(state / paths.final_mp4, writes[5].substr(0, writes[5].size() / 2),
+                                      platform::OpenMode::Append));
 
         const CheckedCut checked{.road = road, .cut = cut, .seen = seen, .started_on = left, .state = state};
         const std::vector<Broken> broken = lost_recordings(checked);
