@@ -411,12 +411,12 @@ std::vector<std::string> tally_lines(const RoadLog& road, const RefusalTally& ta
         lines.push_back(fmt::format("{} broken invariants excused{}: a refused flush left a file unprotected "
                                     "at the cut whose loss explains them",
                                     tally.excused,
-                                    road.faults.only != 0 ? " before the flush was asked again" : ""));
+                                    road.faults.only != 0 ? " while the program could still ask again" : ""));
     if (tally.skipped != 0)
         lines.push_back(fmt::format("{} checks skipped{}: a refused flush left a save that had returned "
                                     "promising nothing",
                                     tally.skipped,
-                                    road.faults.only != 0 ? " before the flush was asked again" : ""));
+                                    road.faults.only != 0 ? " while the program could still ask again" : ""));
     if (road.faults.only != 0)
         lines.push_back(fmt::format("at the run's end {} checks excused and {} skipped", tally.excused_late,
                                     tally.skipped_late));
