@@ -380,6 +380,53 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
     return excused;
 }
 
+bool may_excuse(const RoadLog& road, std::size_t cut) {
+    if (road.faults.only == 0)
+        return true;
+    const auto refused = std::find_if(road.log.begin() + static_cast<std::ptrdiff_t>(road.first_cut),
+                                      road.log.end(), is_refused_flush);
+    if (refused == road.log.end())
+        return false;
+    const auto is_ask_again = [&](const Operation& operation) {
+        return operation.kind == refused->kind &&
+               (operation.kind == OperationKind::Flush ? operation.node == refused->node
+                                                       : operation.folder == refused->folder);
+    };
+    const auto went_on = [&](const Operation& operation) {
+        return operation.thread == refused->thread && operation.kind != OperationKind::Flush &&
+               operation.kind != OperationKind::FlushFolder;
+    };
+    // The window closes with the operation that ends it: a cut right after the ask has its flush.
+    auto end = std::find_if(refused + 1, road.log.end(), is_ask_again);
+    if (end == road.log.end())
+        end = std::find_if(refused + 1, road.log.end(), went_on);
+    const auto first = static_cast<std::size_t>(refused - road.log.begin()) + 1;
+    const auto last = static_cast<std::size_t>(end - road.log.begin());
+    return cut >= first && cut <= last;
+}
+
+std::vector<std::string> tally_lines(const RoadLog& road, const RefusalTally& tally) {
+    std::vector<std::string> lines;
+    if (tally.excused != 0)
+        lines.push_back(fmt::format("{} broken invariants excused{}: a refused flush left a file unprotected "
+                                    "at the cut whose loss explains them",
+                                    tally.excused,
+                                    road.faults.only != 0 ? " while the program could still ask again" : ""));
+    if (tally.skipped != 0)
+        lines.push_back(fmt::format("{} checks skipped{}: a refused flush left a save that had returned "
+                                    "promising nothing",
+                                    tally.skipped,
+                                    road.faults.only != 0 ? " while the program could still ask again" : ""));
+    if (road.faults.only != 0)
+        lines.push_back(fmt::format("at the run's end {} checks excused and {} skipped", tally.excused_late,
+                                    tally.skipped_late));
+    return lines;
+}
+
+bool tally_fails(const RoadLog& road, const RefusalTally& tally) {
+    return road.faults.only != 0 && tally.excused_late + tally.skipped_late != 0;
+}
+
 bool refuses_every_file_flush(const FlushFaults& faults) {
     return faults.kind == Kind::FilesFail && faults.only == 0;
 }

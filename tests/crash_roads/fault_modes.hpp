@@ -75,6 +75,29 @@ bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const Cu
 /// it took. A flush refused as unsupported excuses nothing.
 std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken>& broken);
 
+/// Whether a refused flush may still excuse what a cut at `cut` costs. When every flush of a kind is
+/// refused, always: asking again gets the same answer. When one alone is, only from the refusal to the
+/// program's next ask of the same flush (of the same file, or of the same folder), which the disk takes:
+/// the cuts after the refusal and before that ask. Where the program never asks again, only until the
+/// thread that asked goes on to other work than flushing. Past that the program had its chance to keep
+/// its net until the disk took the new one, and what a cut still costs there is what it let go of.
+bool may_excuse(const RoadLog& road, std::size_t cut);
+
+/// What a road's checks excused and skipped for refused flushes: where `may_excuse` allows it, and beyond.
+struct RefusalTally {
+    std::size_t excused = 0;
+    std::size_t skipped = 0;
+    std::size_t excused_late = 0;
+    std::size_t skipped_late = 0;
+};
+
+/// The lines that tell a road's tally under `road.faults`, each to follow "crash road TITLE: ".
+std::vector<std::string> tally_lines(const RoadLog& road, const RefusalTally& tally);
+
+/// Whether the tally fails the run: under one refused flush, anything excused or skipped where `may_excuse`
+/// no longer allows it.
+bool tally_fails(const RoadLog& road, const RefusalTally& tally);
+
 /// Whether the disk refuses every flush of a file, as the fault mode says: no save whose content the library
 /// must flush is ever taken, and what needs one is left for a later pass.
 bool refuses_every_file_flush(const FlushFaults& faults);

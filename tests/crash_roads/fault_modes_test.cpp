@@ -533,6 +533,103 @@ TEST(RefusedFlushes, CountTheChecksThatTheySkip) {
     }
 }
 
+// After one refused flush the program may still lose what the refusal left, but only until it asks for the
+// same flush again, which the disk takes, or, where it never asks again, until the thread that asked goes on
+// to other work. Past that, whatever a cut state still excuses or skips fails the run.
+TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
+    constexpr std::uint32_t saver = 1;
+    constexpr std::uint32_t other_thread = 2;
+    // The record written, its flush refused, and what the thread that asked does next; then a write of its
+    // own that shows it went on, and the flush asked again by `asker` unless nobody asks.
+    const auto refused = [](Kind kind, std::optional<std::uint32_t> asker) {
+        HandMadeLog log;
+        log.folder(root_node, "save", save).barrier();
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = saver,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.json"});
+        log.add({.kind = OperationKind::Write, .thread = saver, .node = record, .data = "{}"});
+        if (kind == Kind::FilesFail)
+            log.add({.kind = OperationKind::Flush, .thread = saver, .node = record, .other = EIO});
+        else
+            log.add({.kind = OperationKind::FlushFolder, .thread = saver, .folder = save, .other = EIO});
+        // Still flushing: another file's flush, and the folder's or the file's that was not refused.
+        log.add({.kind = OperationKind::Flush, .thread = saver, .node = video});
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = saver,
+                 .node = live,
+                 .folder = save,
+                 .name = "S.recording.json"});
+        if (asker) {
+            if (kind == Kind::FilesFail)
+                log.add({.kind = OperationKind::Flush, .thread = *asker, .node = record});
+            else
+                log.add({.kind = OperationKind::FlushFolder, .thread = *asker, .folder = save});
+        }
+        return log.add({.kind = OperationKind::Write, .thread = saver, .node = live, .data = "{}"});
+    };
+    // The refusal is the fifth operation: cuts 4 and below come before it, 5 is right after it, 6 after the
+    // thread's next flush, 7 after its next other work, and 8 after the ask.
+    struct Case {
+        const char* name;
+        FlushFaults faults;
+        std::optional<std::uint32_t> asker;
+        std::set<std::size_t> excusable;
+    };
+    for (const auto& [name, faults, asker, excusable] : {
+             Case{"a file's flush asked again", {Kind::FilesFail, 1}, saver, {5, 6, 7}},
+             Case{"a file's flush asked again by another thread",
+                  {Kind::FilesFail, 1},
+                  other_thread,
+                  {5, 6, 7}},
+             Case{"a file's flush never asked again", {Kind::FilesFail, 1}, std::nullopt, {5, 6}},
+             Case{"a folder's flush asked again", {Kind::FoldersFail, 1}, saver, {5, 6, 7}},
+             Case{"a folder's flush never asked again", {Kind::FoldersFail, 1}, std::nullopt, {5, 6}},
+             Case{"every flush of files refused", {Kind::FilesFail}, std::nullopt, {1, 2, 3, 4, 5, 6, 7, 8}},
+         }) {
+        SCOPED_TRACE(name);
+        const RoadLog road{.log = refused(faults.kind, asker).operations, .first_cut = 1, .faults = faults};
+        std::set<std::size_t> allowed;
+        for (std::size_t cut = 1; cut <= road.log.size(); ++cut)
+            if (may_excuse(road, cut))
+                allowed.insert(cut);
+        EXPECT_EQ(allowed, excusable);
+    }
+
+    const RoadLog one{.log = refused(Kind::FilesFail, saver).operations, .faults = {Kind::FilesFail, 1}};
+    const RoadLog every{.log = one.log, .faults = {Kind::FilesFail}};
+    struct Tally {
+        const char* name;
+        const RoadLog& road;
+        RefusalTally tally;
+        bool fails;
+        std::string_view line;
+    };
+    for (const auto& [name, road, tally, fails, line] : {
+             Tally{"within the window",
+                   one,
+                   {3, 1, 0, 0},
+                   false,
+                   "at the run's end 0 checks excused and 0 skipped"},
+             Tally{"excused past it",
+                   one,
+                   {3, 1, 2, 0},
+                   true,
+                   "at the run's end 2 checks excused and 0 skipped"},
+             Tally{"skipped past it",
+                   one,
+                   {0, 0, 0, 1},
+                   true,
+                   "at the run's end 0 checks excused and 1 skipped"},
+             Tally{"every flush refused", every, {5, 2, 0, 0}, false, "5 broken invariants excused"},
+         }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(tally_fails(road, tally), fails);
+        EXPECT_THAT(tally_lines(road, tally), testing::Contains(testing::HasSubstr(std::string(line))));
+    }
+}
+
 // After one refused flush the sample cuts where what it left shows: right after it, after the next three
 // dangerous operations of the thread that asked for it (the rename that it published, the record written
 // after it), and at the end; and it refuses the flush that a road chose, not the last one.

@@ -96,23 +96,23 @@ Probe probe_bytes(std::string_view bytes, const std::function<Path()>& written) 
     return probe;
 }
 
-/// What `play` gives of a video that holds `bytes`, wherever it is.
-std::optional<Playback> play_bytes(std::string_view bytes) {
+/// What FFmpeg reads of a video that holds `bytes`, wherever it is.
+Probe read_bytes(std::string_view bytes) {
     std::optional<standin::ScratchFolder> scratch;
-    const Probe probe = probe_bytes(bytes, [&] {
+    return probe_bytes(bytes, [&] {
         scratch.emplace();
         return scratch->write("seen.mp4", bytes);
     });
-    return probe.complaints.empty() ? probe.playback : std::nullopt;
 }
 
-/// The seconds of the growing video that the application saw at the cut.
+/// The seconds of the growing video that the application saw at the cut, which may end inside a fragment
+/// that the muxer was writing: what comes before it counts.
 std::optional<double> seen_seconds(const CheckedCut& checked, std::string_view video) {
     const std::optional<std::string> bytes = checked.seen.contents(checked.seen_path(video));
     if (!bytes)
         return std::nullopt;
-    const std::optional<Playback> playback = play_bytes(*bytes);
-    return playback ? std::optional(playback->seconds) : std::nullopt;
+    const Probe probe = read_bytes(*bytes);
+    return probe.playback ? std::optional(probe.playback->seconds) : std::nullopt;
 }
 
 std::optional<json::Value> parsed(const std::optional<std::string>& bytes) {
@@ -251,9 +251,14 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
         } else if (name.ends_with(core::live_record_suffix) &&
                    seen->status == core::recording_status::running) {
             const std::string stem(strip_suffix(name, core::live_record_suffix).value_or(name));
-            // Until the live record's save has returned, the recording may not have begun for the disk.
+            // Until the live record's save has returned, the recording may not have begun for the disk. The
+            // thread that saved it sits idle until the recording ends; the recorder, which starts once the
+            // save returned, shows the return by making the growing video.
             const std::optional<std::size_t> renamed = final_rename(checked, name);
-            if (!renamed || !save_returned(checked, *renamed))
+            const std::string growing = stem + ".recording.mp4";
+            if (!renamed || !save_returned(checked, *renamed, [&](const Operation& operation) {
+                    return operation.kind == OperationKind::CreateFile && operation.name == growing;
+                }))
                 continue;
             const std::optional<core::RecordingMeta> closed = record_at(save / to_path(stem + ".json"));
             // A second cut during the start may come before it removed a live record that the first cut
@@ -300,8 +305,10 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
             if (closed->status != core::recording_status::interrupted)
                 failures.push_back(
                     {fmt::format("the running recording {} was closed as {}", stem, closed->status)});
+            // What FFmpeg reads of the kept video, whatever it complains of: a video that does not play
+            // cleanly is the other checks' business, and has not lost the seconds that it still holds.
             const std::optional<Playback> playback =
-                closed->file.empty() ? std::nullopt : play(save / to_path(closed->file));
+                closed->file.empty() ? std::nullopt : read_video(save / to_path(closed->file), nullptr);
             const double kept = playback ? playback->seconds : 0;
             // What the video held at the cut, whose flush a refusal may have cost, or its name, where the
             // cut left the start no video under either name.

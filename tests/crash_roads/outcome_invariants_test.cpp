@@ -387,5 +387,135 @@ TEST(RecordedMatches, KeepTheirLiveRecordBesideAClosingRecordThatDoesNotRead) {
     }
 }
 
+/// A video as the recorder writes it, fragmented a second at a time, cut into the writes that made it: its
+/// header, then one fragment each.
+std::vector<std::string> written_in_fragments(const standin::ScratchFolder& scratch, int seconds) {
+    const Path made = scratch.path() / to_path(fmt::format("fragments-{}.mp4", seconds));
+    const platform::RunOutcome run = must(platform::run_command(
+        {.program = "ffmpeg",
+         .arguments = {"-v", "error", "-f", "lavfi", "-i",
+                       fmt::format("testsrc=size=64x36:rate=10:duration={}", seconds), "-c:v", "mpeg4", "-g",
+                       "10", "-movflags", "frag_keyframe+empty_moov", to_utf8(made)}}));
+    EXPECT_TRUE(run.succeeded()) << run.errors;
+    const std::string bytes = must(platform::read_file(made));
+    const auto box_end = [&](std::size_t start) {
+        const auto size = static_cast<std::size_t>(static_cast<unsigned char>(bytes[start])) << 24 |
+                          static_cast<std::size_t>(static_cast<unsigned char>(bytes[start + 1])) << 16 |
+                          static_cast<std::size_t>(static_cast<unsigned char>(bytes[start + 2])) << 8 |
+                          static_cast<std::size_t>(static_cast<unsigned char>(bytes[start + 3]));
+        return start + size;
+    };
+    // The file type and the movie, then each "moof" with its "mdat"; FFmpeg's index after them is left out,
+    // as the growing video has none.
+    std::vector<std::string> writes;
+    for (std::size_t start = 0, end = box_end(box_end(0)); end <= bytes.size();
+         start = end, end = box_end(box_end(start))) {
+        writes.push_back(bytes.substr(start, end - start));
+        if (end == bytes.size() || bytes.compare(end + 4, 4, "mfra") == 0)
+            break;
+    }
+    return writes;
+}
+
+// A running recording loses no more than its last seconds at every cut after it began for the disk, with
+// its live record saved: the thread that saved it sits idle until the recording ends, and the recorder,
+// which it started once the save returned, writes the growing video from threads of its own. A video that
+// went four seconds without a flush before the cut has lost more.
+TEST(RecordedMatches, LoseNoMoreThanTheLastSecondsOfARunningRecording) {
+    const standin::ScratchFolder scratch;
+    const std::vector<std::string> writes = written_in_fragments(scratch, 6);
+    ASSERT_EQ(writes.size(), 7U) << "its header and six fragments";
+    const StartedRecording started;
+    const auto& [paths, stem, record] = started;
+    constexpr std::uint32_t engine = 1;
+    constexpr std::uint32_t recorder = 2;
+    constexpr std::uint32_t flusher = 3;
+    struct Case {
+        const char* name;
+        /// After which fragments the growing video is flushed.
+        std::set<std::size_t> flushed_after;
+        std::string_view failure;
+        /// Whether FFmpeg complains of the video that the start kept, cut short inside a fragment after it.
+        bool torn = false;
+        /// Whether the cut came while the last fragment was half written.
+        bool half_written = false;
+    };
+    for (const auto& [name, flushed_after, failure, torn, half_written] : {
+             Case{"flushed every two seconds", {2, 4}, ""},
+             Case{"four seconds without a flush", {2}, "kept 2.0 of the 6.0 seconds"},
+             Case{"never flushed", {}, "kept 0.0 of the 6.0 seconds"},
+             // What FFmpeg complains of is the other checks' business: here it still reads four seconds.
+             Case{"flushed every two seconds, torn after the start", {2, 4}, "", true},
+             // The seconds before the half written fragment count: the rule still applies.
+             Case{"four seconds without a flush, the last fragment half written",
+                  {2},
+                  "kept 2.0 of the",
+                  false,
+                  true},
+         }) {
+        SCOPED_TRACE(name);
+        HandMadeLog log = with_save_folder();
+        log.barrier();
+        const std::string temporary = stem + ".recording.json.tmp";
+        log.add(
+            {.kind = OperationKind::CreateFile, .thread = engine, .node = 6, .folder = 5, .name = temporary});
+        log.add({.kind = OperationKind::Write,
+                 .thread = engine,
+                 .node = 6,
+                 .data = core::recording_meta_json(record)});
+        log.add({.kind = OperationKind::Flush, .thread = engine, .node = 6});
+        log.add({.kind = OperationKind::Rename,
+                 .thread = engine,
+                 .node = 6,
+                 .folder = 5,
+                 .name = temporary,
+                 .to_folder = 5,
+                 .to_name = file_name_of(paths.recording_json)});
+        log.add({.kind = OperationKind::FlushFolder, .thread = engine, .folder = 5});
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = recorder,
+                 .node = 7,
+                 .folder = 5,
+                 .name = file_name_of(paths.recording_mp4)});
+        log.add({.kind = OperationKind::FlushFolder, .thread = recorder, .folder = 5});
+        std::uint64_t offset = 0;
+        for (std::size_t fragment = 0; fragment < writes.size(); ++fragment) {
+            const std::string& bytes = writes[fragment];
+            const bool halved = half_written && fragment + 1 == writes.size();
+            log.add({.kind = OperationKind::Write,
+                     .thread = recorder,
+                     .node = 7,
+                     .offset = offset,
+                     .data = halved ? bytes.substr(0, bytes.size() / 2) : bytes});
+            offset += halved ? bytes.size() / 2 : bytes.size();
+            if (flushed_after.contains(fragment))
+                log.add({.kind = OperationKind::Flush, .thread = flusher, .node = 7});
+        }
+        // The cut comes once the sixth second is written, before its flush.
+        const std::size_t cut = log.next();
+        log.add({.kind = OperationKind::Flush, .thread = flusher, .node = 7});
+
+        const RoadLog road{.log = log.operations, .first_cut = 5, .profile = "p"};
+        const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
+        const CutState left = CutState::build(road.log, cut, CutMode::Strict);
+        const Path state = scratch / name;
+        must(left.write_to(state));
+        const std::vector<core::RecordingMeta> closed =
+            core::recover_interrupted_recordings(state / save_folder);
+        ASSERT_EQ(closed.size(), 1U);
+        if (torn)
+            must(platform::write_file(state / paths.final_mp4, writes[5].substr(0, writes[5].size() / 2),
+                                      platform::OpenMode::Append));
+
+        const CheckedCut checked{.road = road, .cut = cut, .seen = seen, .started_on = left, .state = state};
+        const std::vector<Broken> broken = lost_recordings(checked);
+        if (failure.empty())
+            EXPECT_THAT(broken, testing::IsEmpty()) << broken.front().what;
+        else
+            EXPECT_THAT(broken, testing::ElementsAre(
+                                    testing::Field(&Broken::what, testing::HasSubstr(std::string(failure)))));
+    }
+}
+
 } // namespace
 } // namespace quorvine::test

@@ -351,7 +351,15 @@ bool went_on(const std::vector<Operation>& log, std::size_t renamed, std::size_t
 } // namespace
 
 bool save_returned(const CheckedCut& checked, std::size_t renamed) {
-    if (!went_on(checked.road.log, renamed, checked.cut))
+    return save_returned(checked, renamed, [](const Operation&) { return false; });
+}
+
+bool save_returned(const CheckedCut& checked, std::size_t renamed,
+                   const std::function<bool(const Operation&)>& started_by_return) {
+    const std::vector<Operation>& log = checked.road.log;
+    if (!went_on(log, renamed, checked.cut) &&
+        std::none_of(log.begin() + static_cast<std::ptrdiff_t>(renamed) + 1,
+                     log.begin() + static_cast<std::ptrdiff_t>(checked.cut), started_by_return))
         return false;
     if (!is_lost_to_refused_flush(checked.road.log, renamed, checked.cut))
         return true;
@@ -398,30 +406,31 @@ void expect_road_holds(std::string_view name, const RoadLog& road, const Dangero
     for (const std::string& failure : road.run_failures)
         fmt::print("crash road {}: at the run's end: {}\n", title, failure);
     EXPECT_TRUE(road.run_failures.empty()) << title << ": the run's end broke invariants, listed above";
-    std::atomic<std::size_t> excused = 0;
-    std::atomic<std::size_t> skipped = 0;
+    // Counted apart where the refused flush may still excuse them and where the program had its chance to
+    // ask again.
+    std::atomic<std::size_t> excused[2] = {0, 0};
+    std::atomic<std::size_t> skipped[2] = {0, 0};
     const std::vector<RoadFailure> failures = check_road(
         title, road, plan,
         [&](const CheckedCut& checked) {
             std::vector<Broken> broken;
             for (const Invariants& invariant : invariants)
                 std::ranges::move(invariant(checked), std::back_inserter(broken));
-            excused += excuse_refused_flushes(checked, broken);
-            skipped += checked.skipped_saves;
+            const std::size_t late = may_excuse(road, checked.cut) ? 0 : 1;
+            excused[late] += excuse_refused_flushes(checked, broken);
+            skipped[late] += checked.skipped_saves;
             std::vector<std::string> failures;
             for (Broken& failure : broken)
                 failures.push_back(std::move(failure.what));
             return failures;
         },
         settings.jobs);
-    if (excused != 0)
-        fmt::print("crash road {}: {} broken invariants excused: a refused flush left a file unprotected "
-                   "at the cut whose loss explains them\n",
-                   title, excused.load());
-    if (skipped != 0)
-        fmt::print("crash road {}: {} checks skipped: a refused flush left a save that had returned "
-                   "promising nothing\n",
-                   title, skipped.load());
+    const RefusalTally tally{excused[0], skipped[0], excused[1], skipped[1]};
+    for (const std::string& line : tally_lines(road, tally))
+        fmt::print("crash road {}: {}\n", title, line);
+    std::fflush(stdout);
+    EXPECT_FALSE(tally_fails(road, tally))
+        << title << ": checks excused or skipped after the refused flush could have been asked again";
     EXPECT_TRUE(failures.empty()) << title << ": " << failures.size() << " failures, listed above";
 }
 

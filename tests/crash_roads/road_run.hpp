@@ -143,6 +143,11 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
 /// promises nothing. A save that had returned but promises nothing is counted in `skipped_saves`: the
 /// caller skips the checks that stand on it.
 bool save_returned(const CheckedCut& checked, std::size_t renamed);
+/// The same, where the log also shows the save's return by an operation of another thread that only the
+/// return started, as the recorder's first file is made once the live record's save returned, while the
+/// thread that saved it sits idle.
+bool save_returned(const CheckedCut& checked, std::size_t renamed,
+                   const std::function<bool(const Operation&)>& started_by_return);
 
 /// The mark that a road leaves once the application has ended by itself.
 inline constexpr std::string_view app_ended_mark = "app-ended";

@@ -1,5 +1,7 @@
+#include "library/accounts/account_data.hpp"
 #include "library/cleanup/capacity.hpp"
 #include "library/files/json_files.hpp"
+#include "library/layout.hpp"
 #include "library_jobs/scratch_recordings.hpp"
 #include "platform/file_faults.hpp"
 #include "support/linux/file_call_trace.hpp"
@@ -33,6 +35,38 @@ TEST_F(Durability, TheCleanUpFlushesItsJournalAndTheVideosAndTheRecordsRemovalsB
                                       {"fsync", matches_dir(store)},
                                       {"unlink", oldest.pruning_journal},
                                       {"fsync", videos}}));
+}
+
+// A removal broken off before its video went is undone by putting the journal back as the record, and the
+// record's name is on the disk before the pass goes on: a cut could otherwise keep a later removal's flushed
+// steps and lose that name, leaving the video with neither its record nor its journal.
+TEST_F(Durability, TheCleanUpFlushesTheRecordThatItsUndoPutBackBeforeItGoesOn) {
+    for (const int day : {1, 2})
+        settle(day);
+    const core::RecordingPaths oldest = paths(1);
+    must(platform::rename_path(oldest.final_json, oldest.pruning_journal));
+
+    FileCallTrace trace;
+    EXPECT_EQ(must(prune_storage(store, videos, 1000, test::always)).pruned, 0);
+    const std::vector<FileCall> calls = trace.stop();
+
+    EXPECT_TRUE(made_in_order(calls, {{"rename", oldest.final_json}, {"fsync", videos}}));
+    EXPECT_EQ(traces(1), test::wholly_there);
+}
+
+// The match data's commit puts the verified data in place of what was there before the attribution that the
+// verification commits next calls it committed, and its name is on the disk first: else a cut could keep the
+// committed attribution beside the older match data, or none.
+TEST_F(Durability, TheMatchDataCommitFlushesItsFolderAfterTheRename) {
+    const Path dir = user_dir(test::alice).dir;
+    must(save_match_data_tentative(dir, test::alice.puuid, {.match_id = "m.1", .rounds_played = 2}));
+    const Path committed = match_data_path(dir, test::alice.puuid, "m.1");
+
+    FileCallTrace trace;
+    must(commit_match_data(dir, test::alice.puuid, "m.1"));
+    const std::vector<FileCall> calls = trace.stop();
+
+    EXPECT_TRUE(made_in_order(calls, {{"rename", committed}, {"fsync", committed.parent_path()}}));
 }
 
 using PathOf = std::function<Path(const test::ScratchRecordings&)>;
