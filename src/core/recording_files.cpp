@@ -226,6 +226,14 @@ void take_length(RecordingMeta& record, const Path& video) {
     }
 }
 
+/// A video whose content or name the disk refused to flush, flushed once more: a flush that the disk takes
+/// puts on it what was written before it.
+platform::Durability flush_again(const Path& video) {
+    return platform::sync_file(video) && platform::sync_folder(video.parent_path())
+               ? platform::Durability::Durable
+               : platform::Durability::AtRisk;
+}
+
 /// Saves a record over an older one, and tells whether its name is on the disk too. A refused content keeps
 /// the older record.
 Result<platform::Durability> save_record(const Path& path, const RecordingMeta& record) {
@@ -396,12 +404,16 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     // The final record is the first under its name, and is published whatever its flushes answered, so that
     // the recording is finished in the library rather than left for the next start to close as 中断. The
     // live record goes once the disk took the video's content and name and the record's content and name.
-    // Until then it is what recovers the recording should a cut take any of them, and the next start, which
-    // checks the video as it checks an interrupted one, removes it after a save of the record that reaches
-    // the disk: asking again here would prove nothing, and the disk that refused one flush is likely to
-    // refuse the next.
-    const platform::Durability record_durability = TRY(platform::publish_atomically(
+    // Until then it is what recovers the recording should a cut take any of them. A refusal is asked again
+    // once, with the video's flushes and with a new save of the record; where the disk refuses again, the
+    // live record stays for the next start, which checks the video as it checks an interrupted one and
+    // removes it after a save of the record that reaches the disk.
+    platform::Durability record_durability = TRY(platform::publish_atomically(
         paths.final_json, temporary_of(paths.final_json), recording_meta_json(record)));
+    if (video_durability == platform::Durability::AtRisk)
+        video_durability = flush_again(paths.final_mp4);
+    if (record_durability == platform::Durability::AtRisk)
+        record_durability = save_record(paths.final_json, record).value_or(platform::Durability::AtRisk);
     if (video_durability == platform::Durability::Durable &&
         record_durability == platform::Durability::Durable)
         platform::remove_durably(paths.recording_json).ignore();

@@ -99,22 +99,41 @@ TEST(Durability, ARecordIsNotWrittenOverACutThatTheDiskRefused) {
 }
 
 // The live record is the net: it goes only once the video and the closing record are on the disk, content
-// and name, and the next start, which checks the video, saves the record again before it lets it go.
+// and name. A refusal is asked again at once, and where the disk refuses again the next start, which checks
+// the video, saves the record again before it lets the live record go.
 TEST(Durability, TheLiveRecordGoesOnlyOnceTheVideoAndTheClosingRecordAreOnTheDisk) {
-    // The flushes of a finalising, in order: the video, its name, the record, its name.
-    for (const int failing_flush : {1, 2, 3, 4}) {
-        SCOPED_TRACE(failing_flush);
-        const ScratchFolder folder;
-        const RecordingPaths paths = recording_paths_for_stem(folder.path(), stem);
+    const ScratchFolder folder;
+    const RecordingPaths paths = recording_paths_for_stem(folder.path(), stem);
+    const auto finalize_refusing = [&](int failing_flush, FileFaults::Mode mode) {
         RecordingMeta record = live_record();
         must(write_recording_meta(paths.recording_json, record));
         folder.write(file_name_of(paths.recording_mp4), "video");
         record.status = "完了";
+        const FileFaults faults(failing_flush, mode, FileFaults::Target::FailedFlushes);
+        must(finalize_recording_files(paths, record));
+        EXPECT_TRUE(faults.triggered());
+    };
+    const std::vector<ExpectedCall> ask_again_for_the_video = {{"rename", paths.final_mp4},
+                                                               {"fdatasync", paths.final_mp4},
+                                                               {"fsync", folder.path()},
+                                                               {"unlink", paths.recording_json}};
+    const std::vector<ExpectedCall> save_the_record_again = {{"rename", paths.final_json},
+                                                             {"rename", paths.final_json},
+                                                             {"fsync", folder.path()},
+                                                             {"unlink", paths.recording_json}};
+    // The flushes of a finalising, in order: the video, its name, the record, its name.
+    for (const int failing_flush : {1, 2, 3, 4}) {
+        SCOPED_TRACE(failing_flush);
         {
-            const FileFaults faults(failing_flush, FileFaults::Mode::Once, FileFaults::Target::FailedFlushes);
-            must(finalize_recording_files(paths, record));
-            EXPECT_TRUE(faults.triggered());
+            FileCallTrace trace;
+            finalize_refusing(failing_flush, FileFaults::Mode::Once);
+            const std::vector<FileCall> calls = trace.stop();
+            EXPECT_TRUE(
+                made_in_order(calls, failing_flush <= 2 ? ask_again_for_the_video : save_the_record_again));
+            EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4"));
         }
+
+        finalize_refusing(failing_flush, FileFaults::Mode::ForGood);
         EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4", stem + ".recording.json"));
         {
             // A start whose save of the record the disk takes, but not the save's name, keeps it too.
@@ -132,6 +151,8 @@ TEST(Durability, TheLiveRecordGoesOnlyOnceTheVideoAndTheClosingRecordAreOnTheDis
             {{"rename", paths.final_json}, {"fsync", folder.path()}, {"unlink", paths.recording_json}}));
         EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4"));
         EXPECT_EQ(load_recent_recordings(folder.path()).at(0).status, "完了");
+        must(platform::remove_file(paths.final_mp4));
+        must(platform::remove_file(paths.final_json));
     }
 }
 
