@@ -169,7 +169,7 @@ std::string cause_of(const Error& error) {
 
 outcome::TryAgain cannot_change(const Path& video, const Error& error) {
     return {fmt::format("{} cannot be changed: {}", to_utf8(video), error.message),
-            fmt::format("中断した録画を閉じられない（{}）: {}。次の起動でもう一度試す", file_name_of(video),
+            fmt::format("前回の録画を閉じられない（{}）: {}。次の起動でもう一度試す", file_name_of(video),
                         cause_of(error))};
 }
 
