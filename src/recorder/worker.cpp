@@ -171,6 +171,8 @@ private:
     void discard_file() {
         audio_.reset();
         encoder_.reset();
+        // On Windows a name stays until the last handle to its file is closed.
+        outcome_.video_lock.reset();
         platform::remove_file(config_.output_path).ignore();
         outcome_.empty = true;
     }
