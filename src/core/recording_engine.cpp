@@ -26,7 +26,10 @@ void apply_outcome(RecordingMeta& record, const recorder::CaptureOutcome& outcom
 /// Gives the record as it was finalised, after a warning when its files could not be.
 RecordingMeta finalize(ActiveRecording& recording, EngineNotices& notices) {
     RecordingMeta& record = recording.meta;
-    apply_outcome(record, recording.handle->wait());
+    // Holds the video's lock until the record is final, so that another instance's start never takes the
+    // files for those of an interrupted recording.
+    const recorder::CaptureOutcome outcome = recording.handle->wait();
+    apply_outcome(record, outcome);
     // Named by its final name, which the record no longer holds when there is no video.
     if (const Result<void> finalized = finalize_recording_files(recording.paths, record); !finalized)
         notices.emplace_back(EngineWarning{fmt::format(
@@ -144,6 +147,7 @@ void RecordingEngine::open_save_dir(EngineNotices& notices) {
 
 void RecordingEngine::set_save_dir(Path save_dir) {
     save_dir_ = std::move(save_dir);
+    save_dir_name_on_disk_ = false;
     storage_warning_.reset();
     told_folder_problem_.reset();
     measure_free_space();
@@ -156,11 +160,18 @@ std::uint64_t RecordingEngine::unfinished_bytes() const {
     return bytes;
 }
 
+// Until the save folder's name is on the disk, a power cut loses the folder with every recording in it, and
+// a flush of its parent that was refused when it was made is not done at any later time by itself: it is
+// asked again before each recording relies on the folder, until the disk takes it.
 bool RecordingEngine::create_save_dir(std::string_view told_as, EngineNotices& notices) {
     const Result<void> created = platform::create_folders(save_dir_);
-    if (!created)
+    if (!created) {
         tell_folder_problem(told_as, created.error(), notices);
-    return created.has_value();
+        return false;
+    }
+    if (!save_dir_name_on_disk_ && save_dir_.has_relative_path())
+        save_dir_name_on_disk_ = platform::sync_folder(save_dir_.parent_path()).has_value();
+    return true;
 }
 
 // A folder that cannot be used stays so from one match to the next: the player hears of it once, until its

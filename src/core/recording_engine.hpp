@@ -104,6 +104,8 @@ private:
     std::optional<std::string> storage_warning_;
     /// What was last told of a save folder that cannot be used, until a recording starts in it again.
     std::optional<std::string> told_folder_problem_;
+    /// Whether the disk took a flush of the save folder's parent since this engine began using the folder.
+    bool save_dir_name_on_disk_ = false;
     std::optional<ActiveRecording> active_;
     std::vector<ActiveRecording> finishing_;
 };

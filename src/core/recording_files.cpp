@@ -1,6 +1,8 @@
 #include "core/recording_files.hpp"
 
+#include "base/log.hpp"
 #include "base/numbers.hpp"
+#include "base/overloaded.hpp"
 #include "base/text.hpp"
 #include "mp4/torn_fragment.hpp"
 #include "mp4/video_length.hpp"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <variant>
 
 namespace quorvine::core {
 namespace {
@@ -126,65 +129,219 @@ Result<void> set_aside(const Path& record) {
     return {};
 }
 
+/// What a start made of one stem. Only the last two are failures, and they are logged: the start tries
+/// again next time.
+namespace outcome {
+/// No recording of ours was running under the stem, or another program is still writing it.
+struct NothingToDo {};
+/// A recording that had been closed, whose files a cut or a refused flush left half done, is finished.
+struct Settled {};
+/// A recording that was running is closed.
+struct Closed {
+    RecordingMeta record;
+};
+/// A file is not as we would have left it, and is left for a person to judge.
+struct LeftDoubtful {
+    std::string what;
+};
+/// Something failed on the way; the stem stays as it was, or nearer its end, for the next start.
+struct TryAgain {
+    std::string what;
+    /// For the player, where the failure is one that the player may mend.
+    std::optional<std::string> told;
+};
+} // namespace outcome
+
+using StemOutcome = std::variant<outcome::NothingToDo, outcome::Settled, outcome::Closed,
+                                 outcome::LeftDoubtful, outcome::TryAgain>;
+
+/// Why a video could not be changed, in the player's words.
+std::string cause_of(const Error& error) {
+    switch (error.kind) {
+    case ErrorKind::ReadOnly:
+        return "読み取り専用になっている";
+    case ErrorKind::PermissionDenied:
+        return "書き込みが許可されていない（読み取り専用か、ほかのプログラムが開いている）";
+    default:
+        return error.message;
+    }
+}
+
+outcome::TryAgain cannot_change(const Path& video, const Error& error) {
+    return {fmt::format("{} cannot be changed: {}", to_utf8(video), error.message),
+            fmt::format("前回の録画を閉じられない（{}）: {}。次の起動でもう一度試す", file_name_of(video),
+                        cause_of(error))};
+}
+
+/// Another program's recorder, as two profiles that name one save folder run, holds this.
+struct WrittenElsewhere {};
+
+/// The video held open while a start repairs it. The recorder holds a lock on its video from its first
+/// frame until the video's record is final, so a lock that cannot be taken means that another program is
+/// writing the video still. The handle is opened to change the file, as the cut must: a video that can be
+/// read but not changed waits, since a copy of its whole fragments would cost as much space again on a disk
+/// whose state is in doubt, and the player, who is told, can make it writable or close what holds it.
+using HeldVideo = std::variant<platform::File, WrittenElsewhere, outcome::TryAgain>;
+
+HeldVideo hold_video(const Path& video) {
+    Result<platform::File> file = platform::File::open(video, platform::OpenMode::Modify);
+    if (!file)
+        return cannot_change(video, file.error());
+    const Result<bool> locked = file->try_lock();
+    if (!locked)
+        return cannot_change(video, locked.error());
+    if (!*locked)
+        return WrittenElsewhere{};
+    return std::move(*file);
+}
+
+/// Cuts off a fragment torn by the crash, or damaged by a hole that a power cut left in the unflushed tail,
+/// with all that follows it: most players refuse or miscount such a video. The held handle was opened
+/// before the cut, so its flush is told of a write-back error since then even where the cut's own flush
+/// was told first, and its answer says whether the cut is on the disk. Until it is, nothing may be written
+/// that gives the length without the cut: a cut could keep the record beside the torn fragment.
+std::optional<outcome::TryAgain> cut_damage(platform::File& held, const Path& video) {
+    const Result<platform::FileInfo> before = held.info();
+    if (!before)
+        return cannot_change(video, before.error());
+    if (const Result<void> cut = mp4::cut_torn_fragment(video); !cut)
+        return cannot_change(video, cut.error());
+    const Result<platform::FileInfo> after = held.info();
+    if (!after)
+        return cannot_change(video, after.error());
+    if (after->size == before->size)
+        return std::nullopt;
+    // The disk's refusal is told to the player with the others of its folder.
+    if (const Result<void> flushed = held.sync(); !flushed)
+        return outcome::TryAgain{
+            fmt::format("the cut of {} is not on the disk: {}", to_utf8(video), flushed.error().message)};
+    return std::nullopt;
+}
+
+/// What a record says of a video's length, as the video holds it now.
+void take_length(RecordingMeta& record, const Path& video) {
+    if (const std::optional<mp4::VideoLength> length = mp4::read_video_length(video)) {
+        record.duration_sec = length->seconds;
+        record.frames = length->frames;
+    }
+}
+
+/// A video whose content or name the disk refused to flush, flushed once more: a flush that the disk takes
+/// puts on it what was written before it.
+platform::Durability flush_again(const Path& video) {
+    return platform::sync_file(video) && platform::sync_folder(video.parent_path())
+               ? platform::Durability::Durable
+               : platform::Durability::AtRisk;
+}
+
+/// Saves a record over an older one, and tells whether its name is on the disk too. A refused content keeps
+/// the older record.
+Result<platform::Durability> save_record(const Path& path, const RecordingMeta& record) {
+    return platform::write_file_durably(path, temporary_of(path), recording_meta_json(record));
+}
+
 /// A cut between a recording's finished record and its live record's removal leaves both, as does a disk
-/// that refused the finished record's flush. A readable record that says the recording ended closes it:
-/// the video takes the name that the record gives it, where the cut kept the record and not the video's
-/// rename, and the live record goes only once the record is surely on the disk, since until then a cut
-/// could take the record's content and leave nothing that names the recording.
-void settle_closed_recording(const RecordingPaths& paths, std::string_view stem,
-                             const RecordingMeta& closed) {
+/// that refused the flush of the finished record, of its name or of the video's last content. A readable
+/// record that says the recording ended closes it: the video takes the name that the record gives it,
+/// where the cut kept the record and not the video's rename, and is checked as an interrupted one is, since
+/// a refused flush of its content may have left it torn; the live record goes only once the record, saved
+/// again with what the video holds, is surely on the disk with its name, since until then a cut could take
+/// the record and leave nothing that names the recording.
+StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_view stem,
+                                    RecordingMeta closed) {
     if (closed.status == recording_status::running)
-        return;
-    if (video_at(paths) == VideoAt::LiveName && closed.file == std::string(stem) + ".mp4" &&
-        !platform::publish_file(paths.recording_mp4, paths.final_mp4))
-        return;
-    if (!is_missing(paths.recording_mp4) || is_missing(paths.recording_json))
-        return;
+        return outcome::LeftDoubtful{to_utf8(paths.final_json) + " says that the recording still runs"};
+    const VideoAt video = video_at(paths);
+    if (video == VideoAt::Doubtful)
+        return outcome::LeftDoubtful{to_utf8(paths.final_mp4) + " has a video under both names"};
+    const bool names_its_video = closed.file == std::string(stem) + ".mp4";
+    std::optional<platform::File> held;
+    if (video != VideoAt::Neither && (names_its_video || video == VideoAt::FinalName)) {
+        HeldVideo found = hold_video(video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4);
+        if (std::holds_alternative<WrittenElsewhere>(found))
+            return outcome::NothingToDo{};
+        if (auto* failed = std::get_if<outcome::TryAgain>(&found))
+            return std::move(*failed);
+        held.emplace(std::move(std::get<platform::File>(found)));
+    }
+    if (video == VideoAt::LiveName) {
+        if (!names_its_video)
+            return outcome::LeftDoubtful{to_utf8(paths.recording_mp4) + " is not the video of its record"};
+        if (const Result<platform::Durability> published =
+                platform::publish_file(paths.recording_mp4, paths.final_mp4);
+            !published)
+            return outcome::TryAgain{"the video cannot take its final name: " + published.error().message};
+    }
+    if (is_missing(paths.recording_json))
+        return outcome::Settled{};
+    if (held && !closed.file.empty()) {
+        if (std::optional<outcome::TryAgain> failed = cut_damage(*held, paths.final_mp4))
+            return std::move(*failed);
+        take_length(closed, paths.final_mp4);
+        if (const Result<platform::FileInfo> info = held->info())
+            closed.media_stamp = media_stamp_of(*info);
+    }
     // Whether the disk took the record's content when it was published is not known here, and a flush
     // asked for now would prove nothing: a disk that refused one may report the same lost pages as clean
     // to the next. A new save that reaches the disk does; a refused one keeps the record as it was.
-    if (write_recording_meta(paths.final_json, closed))
-        platform::remove_durably(paths.recording_json).ignore();
+    const Result<platform::Durability> saved = save_record(paths.final_json, closed);
+    if (!saved)
+        return outcome::TryAgain{"the closing record cannot be saved again: " + saved.error().message};
+    if (*saved == platform::Durability::AtRisk)
+        return outcome::TryAgain{"the closing record's name is not on the disk"};
+    platform::remove_durably(paths.recording_json).ignore();
+    return outcome::Settled{};
 }
 
-std::optional<RecordingMeta> recover_recording(const Path& folder, std::string_view stem) {
+StemOutcome recover_recording(const Path& folder, std::string_view stem) {
     using enum FoundRecord::State;
     const RecordingPaths paths = recording_paths_for_stem(folder, stem);
     // A cut can take the live record's name while the growing video, or its closing record, kept theirs.
     const bool live_record_lost = is_missing(paths.recording_json);
     if (!live_record_lost && !is_plain_file(paths.recording_json))
-        return std::nullopt;
-    const FoundRecord closed = find_record(paths.final_json);
-    if (closed.state == Read) {
-        settle_closed_recording(paths, stem, *closed.record);
-        return std::nullopt;
-    }
+        return outcome::LeftDoubtful{to_utf8(paths.recording_json) + " is not a plain file"};
+    FoundRecord closed = find_record(paths.final_json);
+    if (closed.state == Read)
+        return settle_closed_recording(paths, stem, std::move(*closed.record));
     const VideoAt video = video_at(paths);
     if (live_record_lost && (video != VideoAt::LiveName || closed.state != Missing))
-        return std::nullopt;
+        return outcome::NothingToDo{};
     std::optional<RecordingMeta> record =
         live_record_lost ? record_from_name(stem) : running_record(find_record(paths.recording_json), stem);
-    if (closed.state == Doubtful || video == VideoAt::Doubtful || !record)
-        return std::nullopt;
+    if (!record)
+        return outcome::NothingToDo{};
+    if (closed.state == Doubtful)
+        return outcome::LeftDoubtful{to_utf8(paths.final_json) + " cannot be read"};
+    if (video == VideoAt::Doubtful)
+        return outcome::LeftDoubtful{to_utf8(paths.final_mp4) + " is no plain file, or has two names"};
+
+    // The live record holds no length until the recording ends: the video alone knows how far it got.
+    const Path& video_path = video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4;
+    std::optional<platform::File> held;
+    if (video != VideoAt::Neither) {
+        HeldVideo found = hold_video(video_path);
+        if (std::holds_alternative<WrittenElsewhere>(found))
+            return outcome::NothingToDo{};
+        if (auto* failed = std::get_if<outcome::TryAgain>(&found))
+            return std::move(*failed);
+        held.emplace(std::move(std::get<platform::File>(found)));
+    }
     // What the cut left of the record that was closing the recording: the live record still tells of it.
-    if (closed.state == Garbled && !set_aside(paths.final_json))
-        return std::nullopt;
+    if (closed.state == Garbled)
+        if (const Result<void> aside = set_aside(paths.final_json); !aside)
+            return outcome::TryAgain{"the unreadable closing record cannot be set aside: " +
+                                     aside.error().message};
 
     record->status = recording_status::interrupted;
     record->stop_reason = record->stop_reason.value_or("アプリが録画中に終了した");
-    // The live record holds no length until the recording ends: the video alone knows how far it got.
-    const Path& video_path = video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4;
-    // A fragment torn by the crash, or damaged by a hole that a power cut left in the unflushed tail, makes
-    // most players refuse or miscount the whole video. It goes with all that follows it, and the cut is on
-    // the disk before the record that gives the length without it; a cut that fails is tried at the next
-    // start.
-    if (video != VideoAt::Neither && !mp4::cut_torn_fragment(video_path))
-        return std::nullopt;
-    if (const std::optional<mp4::VideoLength> length = mp4::read_video_length(video_path)) {
-        record->duration_sec = length->seconds;
-        record->frames = length->frames;
+    if (held) {
+        if (std::optional<outcome::TryAgain> failed = cut_damage(*held, video_path))
+            return std::move(*failed);
+        take_length(*record, video_path);
     }
-    return finalize_recording_files(paths, *record) ? record : std::nullopt;
+    if (const Result<void> finalized = finalize_recording_files(paths, *record); !finalized)
+        return outcome::TryAgain{"the recording cannot be finalised: " + finalized.error().message};
+    return outcome::Closed{std::move(*record)};
 }
 
 } // namespace
@@ -233,8 +390,9 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     // live record stays, and the next start tries again. The video reaches the disk before its final
     // name does, and both before the record that calls it finished: after a power cut no record points
     // at a video that was lost with the page cache.
+    platform::Durability video_durability = platform::Durability::Durable;
     if (!is_missing(paths.recording_mp4))
-        TRY(platform::publish_file(paths.recording_mp4, paths.final_mp4));
+        video_durability = TRY(platform::publish_file(paths.recording_mp4, paths.final_mp4));
     const Result<platform::FileInfo> video = platform::link_info(paths.final_mp4);
     if (!video && !video.error().is_not_found())
         return fail(video.error());
@@ -243,20 +401,27 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     else
         record.file.clear();
 
-    // The final record is the first under its name, and is published whatever its flush answered, so that
+    // The final record is the first under its name, and is published whatever its flushes answered, so that
     // the recording is finished in the library rather than left for the next start to close as 中断. The
-    // live record goes once the disk took the record's content. Until then it is what recovers the
-    // recording should a cut take that content, and the next start removes it after a save of the record
-    // that reaches the disk: asking again here would prove nothing, and the disk that refused one flush
-    // is likely to refuse the next.
-    const platform::ContentFlush flush = TRY(platform::publish_atomically(
+    // live record goes once the disk took the video's content and name and the record's content and name.
+    // Until then it is what recovers the recording should a cut take any of them. A refusal is asked again
+    // once, with the video's flushes and with a new save of the record; where the disk refuses again, the
+    // live record stays for the next start, which checks the video as it checks an interrupted one and
+    // removes it after a save of the record that reaches the disk.
+    platform::Durability record_durability = TRY(platform::publish_atomically(
         paths.final_json, temporary_of(paths.final_json), recording_meta_json(record)));
-    if (flush == platform::ContentFlush::Taken)
+    if (video_durability == platform::Durability::AtRisk)
+        video_durability = flush_again(paths.final_mp4);
+    if (record_durability == platform::Durability::AtRisk)
+        record_durability = save_record(paths.final_json, record).value_or(platform::Durability::AtRisk);
+    if (video_durability == platform::Durability::Durable &&
+        record_durability == platform::Durability::Durable)
         platform::remove_durably(paths.recording_json).ignore();
     return {};
 }
 
-std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder) {
+std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder,
+                                                          std::vector<std::string>& warnings) {
     std::set<std::string> stems;
     for (const platform::DirectoryEntry& entry : entries_of(folder))
         if (const std::optional<std::string_view> stem = strip_suffix(entry.name, live_record_suffix))
@@ -265,10 +430,26 @@ std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder) {
             stems.emplace(*video);
 
     std::vector<RecordingMeta> recovered;
-    for (const std::string& stem : stems)
-        if (std::optional<RecordingMeta> record = recover_recording(folder, stem))
-            recovered.push_back(std::move(*record));
+    for (const std::string& stem : stems) {
+        StemOutcome found = recover_recording(folder, stem);
+        match(
+            found, [](outcome::NothingToDo) {}, [](outcome::Settled) {},
+            [&](outcome::Closed& closed) { recovered.push_back(std::move(closed.record)); },
+            [&](const outcome::LeftDoubtful& left) {
+                log_line("recovery of {} left for a person: {}", stem, left.what);
+            },
+            [&](outcome::TryAgain& failed) {
+                log_line("recovery of {} waits for the next start: {}", stem, failed.what);
+                if (failed.told)
+                    warnings.push_back(std::move(*failed.told));
+            });
+    }
     return recovered;
+}
+
+std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder) {
+    std::vector<std::string> warnings;
+    return recover_interrupted_recordings(folder, warnings);
 }
 
 std::vector<RecordingMeta> load_recent_recordings(const Path& folder, std::size_t limit) {

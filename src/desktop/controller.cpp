@@ -32,8 +32,12 @@ Controller::Controller(Shared& shared, ConfigFile config_file, Path log_path, Co
       tray_status_(shared) {
     core::EngineNotices notices;
     engine_.open_save_dir(notices);
-    for (core::RecordingMeta& record : core::recover_interrupted_recordings(config().save_dir))
+    std::vector<std::string> recovery_warnings;
+    for (core::RecordingMeta& record :
+         core::recover_interrupted_recordings(config().save_dir, recovery_warnings))
         notices.emplace_back(core::RecordingFinished{std::move(record)});
+    for (std::string& warning : recovery_warnings)
+        notices.emplace_back(core::EngineWarning{std::move(warning)});
     publish(notices);
 }
 

@@ -7,8 +7,9 @@ Path folder_of(const Path& path) {
     return path.has_parent_path() ? path.parent_path() : Path(".");
 }
 
-Result<ContentFlush> write_and_replace(const Path& path, const Path& temporary, std::string_view bytes,
-                                       OpenMode mode, RefusedContent refused) {
+/// Durable once the disk took both the content's flush and that of the name.
+Result<Durability> write_and_replace(const Path& path, const Path& temporary, std::string_view bytes,
+                                     OpenMode mode, RefusedContent refused) {
     Result<void> flushed;
     {
         File file = TRY(File::open(temporary, mode));
@@ -21,8 +22,8 @@ Result<ContentFlush> write_and_replace(const Path& path, const Path& temporary, 
         remove_file(temporary).ignore();
         return fail(std::string(content_refused), flushed.error().kind);
     }
-    TRY(replace_durably(temporary, path));
-    return flushed ? ContentFlush::Taken : ContentFlush::Refused;
+    const Durability name = TRY(replace_durably(temporary, path));
+    return flushed ? name : Durability::AtRisk;
 }
 
 } // namespace
@@ -69,8 +70,13 @@ Result<void> write_file_atomically(const Path& path, const Path& temporary, std:
     return {};
 }
 
-Result<ContentFlush> publish_atomically(const Path& path, const Path& temporary, std::string_view bytes,
-                                        OpenMode mode) {
+Result<Durability> write_file_durably(const Path& path, const Path& temporary, std::string_view bytes,
+                                      OpenMode mode) {
+    return write_and_replace(path, temporary, bytes, mode, RefusedContent::KeepsTheOldFile);
+}
+
+Result<Durability> publish_atomically(const Path& path, const Path& temporary, std::string_view bytes,
+                                      OpenMode mode) {
     return write_and_replace(path, temporary, bytes, mode, RefusedContent::IsPublished);
 }
 

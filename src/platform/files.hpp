@@ -68,14 +68,16 @@ Result<void> write_file_atomically(const Path& path, const Path& temporary, std:
                                    OpenMode mode = OpenMode::Replace,
                                    RefusedContent refused = RefusedContent::KeepsTheOldFile);
 
-/// Whether the disk took the flush of a file's new content.
-enum class ContentFlush { Taken, Refused };
+/// `write_file_atomically` with `RefusedContent::KeepsTheOldFile`, which also tells whether the disk took
+/// the flush of the new name.
+Result<Durability> write_file_durably(const Path& path, const Path& temporary, std::string_view bytes,
+                                      OpenMode mode = OpenMode::Replace);
 
-/// `write_file_atomically` with `RefusedContent::IsPublished`, which also tells whether the content's flush
-/// was taken: until it is, a caller may keep whatever would stand in for the file should a cut or the disk
-/// lose its content.
-Result<ContentFlush> publish_atomically(const Path& path, const Path& temporary, std::string_view bytes,
-                                        OpenMode mode = OpenMode::Replace);
+/// `write_file_atomically` with `RefusedContent::IsPublished`, which also tells whether the disk took the
+/// flushes of both the content and the name: until it did, a caller may keep whatever would stand in for
+/// the file should a cut or the disk lose either.
+Result<Durability> publish_atomically(const Path& path, const Path& temporary, std::string_view bytes,
+                                      OpenMode mode = OpenMode::Replace);
 
 /// The error of a save whose content the disk refused, in the dashboard's words; the log holds the
 /// system's.

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quorvine::recorder {
+
+class VideoLock;
 
 struct TrackOutcome {
     std::string label;
@@ -31,6 +34,9 @@ struct CaptureOutcome {
     bool finalized = false;
     /// No frame was written, and the file was removed.
     bool empty = false;
+    /// The lock on the video, which whoever finalises its files holds until its record is final; none
+    /// where it could not be taken.
+    std::shared_ptr<const VideoLock> video_lock;
 };
 
 } // namespace quorvine::recorder

@@ -1,11 +1,13 @@
 #include "recorder/worker.hpp"
 
+#include "base/log.hpp"
 #include "base/numbers.hpp"
 #include "platform/files.hpp"
 #include "recorder/audio_tracks.hpp"
 #include "recorder/capture_target.hpp"
 #include "recorder/fragment_flusher.hpp"
 #include "recorder/frame_poll.hpp"
+#include "recorder/video_lock.hpp"
 
 namespace quorvine::recorder {
 namespace {
@@ -58,6 +60,12 @@ private:
                                                  .fragmented_mp4 = config_.fragmented_mp4,
                                                  .audio_tracks = tracks.empty() ? 0 : tracks.size() + 1};
         encoder_ = TRY(system_.open_encoder(*device, settings));
+        // Without its lock the video is recorded all the same: only a second instance's start could then
+        // take it for an interrupted one.
+        if (Result<VideoLock> lock = VideoLock::take(config_.output_path))
+            outcome_.video_lock = std::make_shared<const VideoLock>(std::move(*lock));
+        else
+            log_line("the recording's video is not locked: {}", lock.error().message);
         // The growing video's flushes keep nothing while its name is not on the disk. A failure loses
         // nothing yet: the folder is flushed again once the video takes its final name.
         system_.sync_folder(config_.output_path.parent_path()).ignore();
@@ -163,6 +171,8 @@ private:
     void discard_file() {
         audio_.reset();
         encoder_.reset();
+        // On Windows a name stays until the last handle to its file is closed.
+        outcome_.video_lock.reset();
         platform::remove_file(config_.output_path).ignore();
         outcome_.empty = true;
     }

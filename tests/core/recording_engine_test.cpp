@@ -1,6 +1,8 @@
+#include "base/text.hpp"
 #include "core/recording_engine.hpp"
 #include "core/save_folder.hpp"
 #include "platform/files.hpp"
+#include "recorder/video_lock.hpp"
 #include "support/testing.hpp"
 
 #include <deque>
@@ -157,6 +159,50 @@ TEST_F(EngineTest, ARecordingThatCannotBeFinalisedIsNamedEvenWithoutItsVideo) {
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_THAT(std::get<EngineWarning>(notices[0]).text,
                 testing::StartsWith("録画を確定できない（" + file_name_of(paths.final_mp4) + "）: "));
+}
+
+/// A recorder that has ended, and hands over its video's lock, which tells what it saw when it went.
+class LockingHandle final : public RecordingHandle {
+public:
+    LockingHandle(Path video, std::function<void()> on_release)
+        : video_(std::move(video)), on_release_(std::move(on_release)) {}
+
+    void stop(std::string) override {}
+    bool is_finished() const override { return true; }
+    CaptureOutcome wait() override {
+        auto* lock = new recorder::VideoLock(must(recorder::VideoLock::take(video_)));
+        return {.frames = 1,
+                .finalized = true,
+                .video_lock = std::shared_ptr<const recorder::VideoLock>(
+                    lock, [on_release = on_release_](const recorder::VideoLock* held) {
+                        on_release();
+                        delete held;
+                    })};
+    }
+
+private:
+    Path video_;
+    std::function<void()> on_release_;
+};
+
+// Another instance's start takes an unlocked video beside a live record for an interrupted recording.
+TEST(Engine, HoldsTheVideosLockUntilItsRecordIsFinal) {
+    const test::ScratchFolder folder;
+    std::vector<std::string> seen_at_release;
+    RecordingEngine engine(folder.path(), {},
+                           {.spawn =
+                                [&](const recorder::CaptureConfig& config) {
+                                    must(platform::write_file(config.output_path, "video"));
+                                    return std::make_unique<LockingHandle>(
+                                        config.output_path, [&] { seen_at_release = folder.files(); });
+                                },
+                            .free_space_probe = [](const Path&) { return std::uint64_t{20'000'000'000}; }});
+    EngineNotices notices;
+    engine.start_recording({}, false, notices);
+    const std::string stem(strip_suffix(file_name_of(engine.active()->paths.final_mp4), ".mp4").value());
+    engine.stop_recording("");
+    engine.finalize_finished_recordings(notices);
+    EXPECT_THAT(seen_at_release, testing::ElementsAre(stem + ".json", stem + ".mp4"));
 }
 
 TEST(SaveFolder, IsDescribedByNameAndCause) {

@@ -214,14 +214,14 @@ TEST(Files, ContentThatTheDiskRefusedNeverReplacesTheOldFile) {
     }
 }
 
-// Published whatever the flush answered, and told apart, so that a caller can keep what would stand in for
-// a file whose content the disk may have dropped.
-TEST(Files, APublishedFileTellsWhetherTheDiskTookItsContent) {
+// Published whatever the flushes answered, and told apart, so that a caller can keep what would stand in
+// for a file whose content or name the disk may have dropped.
+TEST(Files, APublishedFileTellsWhetherTheDiskTookItsContentAndItsName) {
     using Target = FileFaults::Target;
     for (const auto& [target, failing_flush, flush] :
-         {std::tuple{Target::FailedFlushes, 1, ContentFlush::Refused},
-          std::tuple{Target::FailedFlushes, 2, ContentFlush::Taken},
-          std::tuple{Target::UnsupportedFlushes, 1, ContentFlush::Taken}}) {
+         {std::tuple{Target::FailedFlushes, 1, Durability::AtRisk},
+          std::tuple{Target::FailedFlushes, 2, Durability::AtRisk},
+          std::tuple{Target::UnsupportedFlushes, 1, Durability::Durable}}) {
         SCOPED_TRACE(failing_flush);
         const ScratchFolder scratch;
         scratch.write("record.json", "old");

@@ -2,6 +2,7 @@
 #include "recorder/fake_machine.hpp"
 #include "recorder/hardware_encoders.hpp"
 #include "recorder/recording.hpp"
+#include "recorder/video_lock.hpp"
 #include "recorder/worker.hpp"
 #include "support/testing.hpp"
 
@@ -79,6 +80,22 @@ TEST_F(Worker, TheGrowingVideoIsFlushedBesideTheFrameLoopUntilItIsClosed) {
     EXPECT_THAT(flushed.copy(), testing::Each(config.output_path));
     EXPECT_FALSE(flushed_while_closing);
     EXPECT_TRUE(machine.written.finalized);
+}
+
+// Another instance's start leaves a video whose lock it cannot take; whoever finalises the files holds it
+// on through the outcome until the record is final.
+TEST_F(Worker, TheVideoIsLockedFromItsFirstFrameUntilItsOutcomeGoes) {
+    std::vector<bool> locked_while_written;
+    machine.on_video_frame = [&](std::int64_t number) {
+        if (number == 0 || number == 59)
+            locked_while_written.push_back(!VideoLock::take(config.output_path));
+    };
+    std::optional<CaptureOutcome> outcome = record_for(1);
+    EXPECT_THAT(locked_while_written, ElementsAre(true, true));
+    EXPECT_TRUE(outcome->video_lock);
+    EXPECT_FALSE(VideoLock::take(config.output_path));
+    outcome.reset();
+    EXPECT_TRUE(VideoLock::take(config.output_path));
 }
 
 TEST_F(Worker, SoundIsPlacedFromTheFirstPictureAndItsLastPacketsAreKept) {

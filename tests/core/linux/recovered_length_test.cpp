@@ -2,6 +2,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
+#include "platform/files.hpp"
 #include "platform/run.hpp"
 #include "support/linux/media_probe.hpp"
 #include "support/mp4_boxes.hpp"
@@ -221,6 +222,41 @@ TEST(Recovery, CutsAVideoBackToTheFragmentsBeforeAHoleInIt) {
             EXPECT_NEAR(played.seconds, recovered.duration_sec, 1e-6);
             EXPECT_EQ(frames_by_our_reader(video), recovered.frames);
         }
+    }
+}
+
+// The disk refused the video's last content flush, so the live record stayed beside the finished record; a
+// cut then left the video torn. The start checks it as it checks an interrupted one before the live record
+// goes, and the finished record says what plays.
+TEST(Recovery, AFinishedRecordBesideALiveRecordSaysWhatItsVideoPlays) {
+    const ScratchFolder made;
+    const std::string whole = fragmented_video(made);
+    const std::size_t moof = whole.rfind("moof") - 4;
+    const RecordingMeta live{
+        .file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"};
+    RecordingMeta finished = live;
+    finished.status = "完了";
+    finished.frames = 3 * fps;
+    finished.duration_sec = 3;
+    finished.media_stamp = MediaStamp{1, whole.size()};
+    for (const std::size_t cut : {moof + 8, whole.size()}) {
+        SCOPED_TRACE(cut);
+        const ScratchFolder folder;
+        folder.write(stem + ".recording.json", recording_meta_json(live));
+        folder.write(stem + ".json", recording_meta_json(finished));
+        folder.write(stem + ".mp4", whole.substr(0, cut));
+
+        EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
+        EXPECT_THAT(folder.files(), testing::ElementsAre(stem + ".json", stem + ".mp4"));
+        const RecordingMeta stored = load_recent_recordings(folder.path()).at(0);
+        const Path video = folder / (stem + ".mp4");
+        const Played played = played_by_ffprobe(video).value_or(Played{.complaints = "refused"});
+        EXPECT_EQ(played.complaints, "");
+        EXPECT_EQ(stored.status, "完了");
+        EXPECT_EQ(stored.frames, played.frames);
+        EXPECT_EQ(stored.frames, cut == whole.size() ? 3 * fps : 3 * fps - 10);
+        EXPECT_NEAR(stored.duration_sec, played.seconds, 1e-6);
+        EXPECT_EQ(stored.media_stamp.value_or(MediaStamp{}).bytes, platform::file_info(video).value().size);
     }
 }
 
