@@ -127,8 +127,8 @@ TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
     }
 }
 
-// The live record goes once the disk took the closing record's content, and stays while it has not: it is
-// what recovers the recording should a cut take that content. Left beside anything else, it is a fault.
+// The live record goes once the disk took the closing record's content and name, and stays while it has not:
+// it is what recovers the recording should a cut take either. Left beside anything else, it is a fault.
 TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasRefused) {
     using core::recording_status::complete;
     using core::recording_status::interrupted;
@@ -137,18 +137,24 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
         std::string_view status;
         /// The closing record's flushes, by what each answered: 0 for taken, else its errno.
         std::vector<std::uint64_t> flushes;
+        /// The save folder's flushes after the rename that put the closing record in place, as above.
+        std::vector<std::uint64_t> folder_flushes;
         bool garbled = false;
         bool left = false;
     };
-    for (const auto& [name, status, flushes, garbled, left] : {
-             Case{"its flush refused", complete, {EIO}, false, true},
-             Case{"every flush of it refused", complete, {EIO, EIO}, false, true},
-             Case{"its flush taken", complete, {0}, false, false},
-             Case{"refused, then taken", complete, {EIO, 0}, false, false},
-             Case{"never flushed", complete, {}, false, false},
-             Case{"its flush refused as unsupported", complete, {EINVAL}, false, false},
-             Case{"interrupted, its flush refused", interrupted, {EIO}, false, false},
-             Case{"unreadable, its flush refused", complete, {EIO}, true, false},
+    for (const auto& [name, status, flushes, folder_flushes, garbled, left] : {
+             Case{"its flush refused", complete, {EIO}, {}, false, true},
+             Case{"every flush of it refused", complete, {EIO, EIO}, {}, false, true},
+             Case{"its flush taken", complete, {0}, {}, false, false},
+             Case{"refused, then taken", complete, {EIO, 0}, {}, false, false},
+             Case{"never flushed", complete, {}, {}, false, false},
+             Case{"its flush refused as unsupported", complete, {EINVAL}, {}, false, false},
+             Case{"interrupted, its flush refused", interrupted, {EIO}, {}, false, false},
+             Case{"unreadable, its flush refused", complete, {EIO}, {}, true, false},
+             Case{"its name's flush refused", complete, {0}, {EIO}, false, true},
+             Case{"its name's flush refused, then taken", complete, {0}, {EIO, 0}, false, false},
+             Case{"its name's flush refused as unsupported", complete, {0}, {EINVAL}, false, false},
+             Case{"its name's flush refused, interrupted", interrupted, {0}, {EIO}, false, false},
          }) {
         SCOPED_TRACE(name);
         const standin::ScratchFolder scratch;
@@ -165,6 +171,8 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
         for (const std::uint64_t answer : flushes)
             log.add({.kind = OperationKind::Flush, .node = 7, .other = answer});
         log.rename(7, 5, temporary, 5, file_name_of(paths.final_json));
+        for (const std::uint64_t answer : folder_flushes)
+            log.add({.kind = OperationKind::FlushFolder, .folder = 5, .other = answer});
         const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
         const Path state = scratch / "state";
         must(seen.write_to(state));
