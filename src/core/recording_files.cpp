@@ -226,14 +226,6 @@ void take_length(RecordingMeta& record, const Path& video) {
     }
 }
 
-/// A video whose content or name the disk refused to flush, flushed once more: a flush that the disk takes
-/// puts on it what was written before it.
-platform::Durability flush_again(const Path& video) {
-    return platform::sync_file(video) && platform::sync_folder(video.parent_path())
-               ? platform::Durability::Durable
-               : platform::Durability::AtRisk;
-}
-
 /// Saves a record over an older one, and tells whether its name is on the disk too. A refused content keeps
 /// the older record.
 Result<platform::Durability> save_record(const Path& path, const RecordingMeta& record) {
@@ -390,9 +382,12 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     // live record stays, and the next start tries again. The video reaches the disk before its final
     // name does, and both before the record that calls it finished: after a power cut no record points
     // at a video that was lost with the page cache.
-    platform::Durability video_durability = platform::Durability::Durable;
-    if (!is_missing(paths.recording_mp4))
-        video_durability = TRY(platform::publish_file(paths.recording_mp4, paths.final_mp4));
+    bool video_content_taken = true;
+    platform::Durability video_name = platform::Durability::Durable;
+    if (!is_missing(paths.recording_mp4)) {
+        video_content_taken = platform::sync_file(paths.recording_mp4).has_value();
+        video_name = TRY(platform::rename_durably(paths.recording_mp4, paths.final_mp4));
+    }
     const Result<platform::FileInfo> video = platform::link_info(paths.final_mp4);
     if (!video && !video.error().is_not_found())
         return fail(video.error());
@@ -404,17 +399,19 @@ Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta
     // The final record is the first under its name, and is published whatever its flushes answered, so that
     // the recording is finished in the library rather than left for the next start to close as 中断. The
     // live record goes once the disk took the video's content and name and the record's content and name.
-    // Until then it is what recovers the recording should a cut take any of them. A refusal is asked again
-    // once, with the video's flushes and with a new save of the record; where the disk refuses again, the
-    // live record stays for the next start, which checks the video as it checks an interrupted one and
-    // removes it after a save of the record that reaches the disk.
+    // Until then it is what recovers the recording should a cut take any of them. A refused name is asked
+    // again once with its folder's flush, and the record with a new save. The video's content is not: a
+    // disk that refused its flush may have dropped those pages and report them clean to the next, so only
+    // the next start, which checks the video as it checks an interrupted one, can tell what it holds. Where
+    // anything stays refused, the live record stays for that start, which removes it after a save of the
+    // record that reaches the disk.
     platform::Durability record_durability = TRY(platform::publish_atomically(
         paths.final_json, temporary_of(paths.final_json), recording_meta_json(record)));
-    if (video_durability == platform::Durability::AtRisk)
-        video_durability = flush_again(paths.final_mp4);
+    if (video_name == platform::Durability::AtRisk && platform::sync_folder(paths.final_mp4.parent_path()))
+        video_name = platform::Durability::Durable;
     if (record_durability == platform::Durability::AtRisk)
         record_durability = save_record(paths.final_json, record).value_or(platform::Durability::AtRisk);
-    if (video_durability == platform::Durability::Durable &&
+    if (video_content_taken && video_name == platform::Durability::Durable &&
         record_durability == platform::Durability::Durable)
         platform::remove_durably(paths.recording_json).ignore();
     return {};

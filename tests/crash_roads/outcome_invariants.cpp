@@ -102,10 +102,13 @@ std::vector<std::string> unfinished_matches(const RoadLog& road, const Path& sav
             const std::string closing = fmt::format("{}.json", *stem);
             const std::optional<core::RecordingMeta> closed = record_at(save / to_path(closing));
             const CutState::Entry* entry = ended.find(fmt::format("{}/{}", save_in_log, closing));
+            const auto unprotected = [&](const std::string& file, LostFile::Part part) {
+                return is_unprotected(road.log, road.log.size(), ended, ended,
+                                      {fmt::format("{}/{}", save_in_log, file), part});
+            };
             if (!closed || closed->status != core::recording_status::complete || !entry ||
-                !(is_content_refused(road, entry->node) ||
-                  is_unprotected(road.log, road.log.size(), ended, ended,
-                                 {fmt::format("{}/{}", save_in_log, closing), LostFile::Part::Name})))
+                !(is_content_refused(road, entry->node) || unprotected(closing, LostFile::Part::Name) ||
+                  (!closed->file.empty() && unprotected(closed->file, LostFile::Part::Content))))
                 failures.push_back(fmt::format("the live record {} is left", name));
         }
         if (!is_final_record(name))

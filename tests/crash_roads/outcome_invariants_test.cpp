@@ -127,8 +127,9 @@ TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
     }
 }
 
-// The live record goes once the disk took the closing record's content and name, and stays while it has not:
-// it is what recovers the recording should a cut take either. Left beside anything else, it is a fault.
+// The live record goes once the disk took the closing record's content and name and the video's content, and
+// stays while it has not: it is what recovers the recording should a cut take any of them. Left beside
+// anything else, it is a fault.
 TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasRefused) {
     using core::recording_status::complete;
     using core::recording_status::interrupted;
@@ -141,8 +142,10 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
         std::vector<std::uint64_t> folder_flushes;
         bool garbled = false;
         bool left = false;
+        /// The last flushes of the video's content, as above.
+        std::vector<std::uint64_t> video_flushes = {};
     };
-    for (const auto& [name, status, flushes, folder_flushes, garbled, left] : {
+    for (const auto& [name, status, flushes, folder_flushes, garbled, left, video_flushes] : {
              Case{"its flush refused", complete, {EIO}, {}, false, true},
              Case{"every flush of it refused", complete, {EIO, EIO}, {}, false, true},
              Case{"its flush taken", complete, {0}, {}, false, false},
@@ -155,6 +158,8 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
              Case{"its name's flush refused, then taken", complete, {0}, {EIO, 0}, false, false},
              Case{"its name's flush refused as unsupported", complete, {0}, {EINVAL}, false, false},
              Case{"its name's flush refused, interrupted", interrupted, {0}, {EIO}, false, false},
+             Case{"its video's flush refused", complete, {0}, {}, false, true, {EIO}},
+             Case{"its video's flush refused, then taken", complete, {0}, {}, false, false, {EIO, 0}},
          }) {
         SCOPED_TRACE(name);
         const standin::ScratchFolder scratch;
@@ -165,6 +170,9 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
         log.file(5, file_name_of(paths.recording_json), 6).write(6, 0, core::recording_meta_json(record));
         const std::size_t first_cut = log.next();
         log.barrier();
+        log.file(5, file_name_of(paths.final_mp4), 8).write(8, 0, "video");
+        for (const std::uint64_t answer : video_flushes)
+            log.add({.kind = OperationKind::Flush, .node = 8, .other = answer});
         record.status = std::string(status);
         const std::string temporary = file_name_of(paths.final_json) + ".tmp";
         log.file(5, temporary, 7).write(7, 0, garbled ? "{" : core::recording_meta_json(record));

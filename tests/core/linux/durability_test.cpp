@@ -99,8 +99,10 @@ TEST(Durability, ARecordIsNotWrittenOverACutThatTheDiskRefused) {
 }
 
 // The live record is the net: it goes only once the video and the closing record are on the disk, content
-// and name. A refusal is asked again at once, and where the disk refuses again the next start, which checks
-// the video, saves the record again before it lets the live record go.
+// and name. A refused name, or the record's content, is asked again at once, by the folder's flush or a new
+// save. The video's content cannot be asked again: a disk that refused its flush may have dropped the
+// pages and call them clean at the next. Then, and where the disk refuses again, the next start, which
+// checks the video, saves the record again before it lets the live record go.
 TEST(Durability, TheLiveRecordGoesOnlyOnceTheVideoAndTheClosingRecordAreOnTheDisk) {
     const ScratchFolder folder;
     const RecordingPaths paths = recording_paths_for_stem(folder.path(), stem);
@@ -113,10 +115,8 @@ TEST(Durability, TheLiveRecordGoesOnlyOnceTheVideoAndTheClosingRecordAreOnTheDis
         must(finalize_recording_files(paths, record));
         EXPECT_TRUE(faults.triggered());
     };
-    const std::vector<ExpectedCall> ask_again_for_the_video = {{"rename", paths.final_mp4},
-                                                               {"fdatasync", paths.final_mp4},
-                                                               {"fsync", folder.path()},
-                                                               {"unlink", paths.recording_json}};
+    const std::vector<ExpectedCall> ask_again_for_the_video = {
+        {"rename", paths.final_mp4}, {"fsync", folder.path()}, {"unlink", paths.recording_json}};
     const std::vector<ExpectedCall> save_the_record_again = {{"rename", paths.final_json},
                                                              {"rename", paths.final_json},
                                                              {"fsync", folder.path()},
@@ -128,8 +128,15 @@ TEST(Durability, TheLiveRecordGoesOnlyOnceTheVideoAndTheClosingRecordAreOnTheDis
             FileCallTrace trace;
             finalize_refusing(failing_flush, FileFaults::Mode::Once);
             const std::vector<FileCall> calls = trace.stop();
-            EXPECT_TRUE(
-                made_in_order(calls, failing_flush <= 2 ? ask_again_for_the_video : save_the_record_again));
+            if (failing_flush == 1) {
+                EXPECT_FALSE(test::find_call(calls, "fdatasync", paths.final_mp4));
+                EXPECT_THAT(folder.files(),
+                            ElementsAre(stem + ".json", stem + ".mp4", stem + ".recording.json"));
+                EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
+            } else {
+                EXPECT_TRUE(made_in_order(calls, failing_flush == 2 ? ask_again_for_the_video
+                                                                    : save_the_record_again));
+            }
             EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4"));
         }
 
