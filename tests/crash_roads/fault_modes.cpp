@@ -380,6 +380,28 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
     return excused;
 }
 
+namespace {
+
+/// The folder and name of each file as the log goes, enough to tell two saves under one name apart from
+/// two files.
+struct NamesOfFiles {
+    using Place = std::pair<std::uint64_t, std::string>;
+    std::map<std::uint64_t, Place> places;
+
+    void follow(const Operation& operation) {
+        if (operation.kind == OperationKind::CreateFile)
+            places[operation.node] = {operation.folder, operation.name};
+        else if (operation.kind == OperationKind::Rename)
+            places[operation.node] = {operation.to_folder, operation.to_name};
+    }
+    std::optional<Place> of(std::uint64_t node) const {
+        const auto found = places.find(node);
+        return found == places.end() ? std::nullopt : std::optional(found->second);
+    }
+};
+
+} // namespace
+
 bool may_excuse(const RoadLog& road, std::size_t cut) {
     if (road.faults.only == 0)
         return true;
@@ -387,10 +409,19 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
                                       road.log.end(), is_refused_flush);
     if (refused == road.log.end())
         return false;
+    // A new save under a name asks again for what the refused flush of its earlier temporary file would
+    // have kept: the flush of a file that stands where the refused one stood when it was refused.
+    NamesOfFiles names;
+    std::for_each(road.log.begin(), refused, [&](const Operation& operation) { names.follow(operation); });
+    const std::optional<NamesOfFiles::Place> refused_place = names.of(refused->node);
     const auto is_ask_again = [&](const Operation& operation) {
-        return operation.kind == refused->kind &&
-               (operation.kind == OperationKind::Flush ? operation.node == refused->node
-                                                       : operation.folder == refused->folder);
+        names.follow(operation);
+        if (operation.kind != refused->kind)
+            return false;
+        if (operation.kind == OperationKind::FlushFolder)
+            return operation.folder == refused->folder;
+        return operation.node == refused->node ||
+               (refused_place && names.of(operation.node) == refused_place);
     };
     const auto went_on = [&](const Operation& operation) {
         return operation.thread == refused->thread && operation.kind != OperationKind::Flush &&

@@ -597,6 +597,50 @@ TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
         EXPECT_EQ(allowed, excusable);
     }
 
+    // A content is asked for again by a new save under the same name, as a record is saved anew: a new
+    // temporary file, flushed before it takes the name, rather than the flush of the refused file itself.
+    {
+        SCOPED_TRACE("a file's content asked again by a new save");
+        constexpr std::uint64_t again = resaved_live;
+        HandMadeLog log;
+        log.folder(root_node, "save", save).barrier();
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = saver,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.json.tmp"});
+        log.add({.kind = OperationKind::Write, .thread = saver, .node = record, .data = "{}"});
+        log.add({.kind = OperationKind::Flush, .thread = saver, .node = record, .other = EIO});
+        log.add({.kind = OperationKind::Rename,
+                 .thread = saver,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.json.tmp",
+                 .to_folder = save,
+                 .to_name = "S.json"});
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = saver,
+                 .node = again,
+                 .folder = save,
+                 .name = "S.json.tmp"});
+        log.add({.kind = OperationKind::Write, .thread = saver, .node = again, .data = "{}"});
+        log.add({.kind = OperationKind::Flush, .thread = saver, .node = again});
+        log.add({.kind = OperationKind::Rename,
+                 .thread = saver,
+                 .node = again,
+                 .folder = save,
+                 .name = "S.json.tmp",
+                 .to_folder = save,
+                 .to_name = "S.json"});
+        const RoadLog road{.log = log.operations, .first_cut = 1, .faults = {Kind::FilesFail, 1}};
+        std::set<std::size_t> allowed;
+        for (std::size_t cut = 1; cut <= road.log.size(); ++cut)
+            if (may_excuse(road, cut))
+                allowed.insert(cut);
+        // From right after the refusal to the new save's flush.
+        EXPECT_EQ(allowed, (std::set<std::size_t>{5, 6, 7, 8}));
+    }
+
     const RoadLog one{.log = refused(Kind::FilesFail, saver).operations, .faults = {Kind::FilesFail, 1}};
     const RoadLog every{.log = one.log, .faults = {Kind::FilesFail}};
     struct Tally {
