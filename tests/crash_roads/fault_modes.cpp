@@ -427,8 +427,14 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
         return operation.thread == refused->thread && operation.kind != OperationKind::Flush &&
                operation.kind != OperationKind::FlushFolder;
     };
-    // The window closes with the operation that ends it: a cut right after the ask has its flush.
+    // The window closes with the operation that ends it: a cut right after the ask has its flush. A new
+    // save has asked once its name is on the disk too, with the flush of the folder that it stands in.
     auto end = std::find_if(refused + 1, road.log.end(), is_ask_again);
+    if (end != road.log.end() && end->kind == OperationKind::Flush && end->node != refused->node)
+        if (const std::optional<NamesOfFiles::Place> place = names.of(end->node))
+            end = std::find_if(end, road.log.end(), [&](const Operation& operation) {
+                return operation.kind == OperationKind::FlushFolder && operation.folder == place->first;
+            });
     if (end == road.log.end())
         end = std::find_if(refused + 1, road.log.end(), went_on);
     const auto first = static_cast<std::size_t>(refused - road.log.begin()) + 1;

@@ -78,7 +78,7 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
 /// Whether a refused flush may still excuse what a cut at `cut` costs. When every flush of a kind is
 /// refused, always: asking again gets the same answer. When one alone is, only from the refusal to the
 /// program's next ask of the same flush (of the same file or of one that stands where it stood, as a new
-/// save's temporary file does, or of the same folder), which the disk takes:
+/// save's temporary file does, then up to its folder's flush; or of the same folder), which the disk takes:
 /// the cuts after the refusal and before that ask. Where the program never asks again, only until the
 /// thread that asked goes on to other work than flushing. Past that the program had its chance to keep
 /// its net until the disk took the new one, and what a cut still costs there is what it let go of.

@@ -632,13 +632,14 @@ TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
                  .name = "S.json.tmp",
                  .to_folder = save,
                  .to_name = "S.json"});
+        log.add({.kind = OperationKind::FlushFolder, .thread = saver, .folder = save});
         const RoadLog road{.log = log.operations, .first_cut = 1, .faults = {Kind::FilesFail, 1}};
         std::set<std::size_t> allowed;
         for (std::size_t cut = 1; cut <= road.log.size(); ++cut)
             if (may_excuse(road, cut))
                 allowed.insert(cut);
-        // From right after the refusal to the new save's flush.
-        EXPECT_EQ(allowed, (std::set<std::size_t>{5, 6, 7, 8}));
+        // From right after the refusal until the new save is on the disk, content and name.
+        EXPECT_EQ(allowed, (std::set<std::size_t>{5, 6, 7, 8, 9, 10}));
     }
 
     const RoadLog one{.log = refused(Kind::FilesFail, saver).operations, .faults = {Kind::FilesFail, 1}};
