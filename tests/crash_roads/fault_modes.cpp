@@ -33,7 +33,7 @@ std::size_t barrier_of(const std::vector<Operation>& log) {
 
 std::optional<std::size_t> flush_before_rename(const std::vector<Operation>& log,
                                                const std::function<bool(const Operation&)>& is_wanted) {
-    for (std::size_t renamed = log.size(); renamed-- > 0;)
+    for (std::size_t renamed = 0; renamed < log.size(); ++renamed)
         if (log[renamed].kind == OperationKind::Rename && is_wanted(log[renamed])) {
             for (std::size_t index = renamed; index-- > 0;)
                 if (log[index].kind == OperationKind::Flush && log[index].node == log[renamed].node)

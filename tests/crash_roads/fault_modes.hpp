@@ -26,7 +26,8 @@ struct SampleRefusal {
 std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush,
                                      const std::vector<SampleRefusal>& sampled = {});
 
-/// The last flush of a file before the last rename that `is_wanted` names, which took it there.
+/// The last flush of a file before the first rename that `is_wanted` names, which took it there: a save
+/// that the program makes again after a refusal of that flush comes later, and is not the one to refuse.
 std::optional<std::size_t> flush_before_rename(const std::vector<Operation>& log,
                                                const std::function<bool(const Operation&)>& is_wanted);
 

@@ -803,5 +803,28 @@ TEST(RefusedFlushes, AFolderIsWarnedOfOnceAtMost) {
     }
 }
 
+// The sample refuses the flush of a record's first save: after that refusal the program saves the record
+// again, and the flush of that save must not be taken for the one that the sample chose.
+TEST(RefusedFlushes, PickTheFlushOfTheFirstSaveUnderAName) {
+    HandMadeLog log;
+    log.folder(root_node, "save", save).barrier();
+    for (const std::uint64_t node : {record, resaved_live}) {
+        log.add({.kind = OperationKind::CreateFile, .node = node, .folder = save, .name = "S.json.tmp"});
+        log.add({.kind = OperationKind::Write, .node = node, .data = "{}"});
+        log.add({.kind = OperationKind::Flush, .node = node});
+        log.add({.kind = OperationKind::Rename,
+                 .node = node,
+                 .folder = save,
+                 .name = "S.json.tmp",
+                 .to_folder = save,
+                 .to_name = "S.json"});
+    }
+    const std::optional<std::size_t> picked = flush_before_rename(
+        log.operations, [](const Operation& rename) { return rename.to_name == "S.json"; });
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(log.operations[*picked].node, record);
+    EXPECT_EQ(flush_number(log.operations, *picked, Kind::FilesFail), 1);
+}
+
 } // namespace
 } // namespace quorvine::test
