@@ -2,6 +2,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
+#include "core/recording_recovery.hpp"
 #include "platform/files.hpp"
 #include "platform/run.hpp"
 #include "support/linux/media_probe.hpp"

@@ -1,4 +1,5 @@
 #include "core/recording_files.hpp"
+#include "core/recording_recovery.hpp"
 #include "recorder/video_lock.hpp"
 #include "support/linux/read_only_folder.hpp"
 #include "support/mp4_boxes.hpp"
