@@ -206,9 +206,9 @@ void take_length(RecordingMeta& record, const Path& video) {
 /// that refused the flush of the finished record, of its name or of the video's last content. A readable
 /// record that says the recording ended closes it: the video takes the name that the record gives it,
 /// where the cut kept the record and not the video's rename, and is checked as an interrupted one is, since
-/// a refused flush of its content may have left it torn; the live record goes only once the record, saved
-/// again with what the video holds, is surely on the disk with its name, since until then a cut could take
-/// the record and leave nothing that names the recording.
+/// a refused flush of its content may have left it torn; the live record goes only once the video that this
+/// start named and the record, saved again with what the video holds, are surely on the disk with their
+/// names, since until then a cut could take either and leave nothing that names the recording.
 StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_view stem,
                                     RecordingMeta closed) {
     if (closed.status == recording_status::running)
@@ -222,13 +222,17 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
         if (std::optional<StemOutcome> unheld =
                 hold_video(video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4, held))
             return std::move(*unheld);
+    // A refused flush of the video's content is not asked again: the disk may report the pages that it
+    // dropped as clean to the next, and only a later start's check of the video tells what it holds.
+    bool video_on_disk = true;
     if (video == VideoAt::LiveName) {
         if (!names_its_video)
             return outcome::LeftDoubtful{to_utf8(paths.recording_mp4) + " is not the video of its record"};
-        if (const Result<platform::Durability> published =
-                platform::publish_file(paths.recording_mp4, paths.final_mp4);
-            !published)
+        const Result<platform::Durability> published =
+            platform::publish_file(paths.recording_mp4, paths.final_mp4);
+        if (!published)
             return outcome::TryAgain{"the video cannot take its final name: " + published.error().message};
+        video_on_disk = *published == platform::Durability::Durable;
     }
     if (is_missing(paths.recording_json))
         return outcome::Settled{};
@@ -247,6 +251,8 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
         return outcome::TryAgain{"the closing record cannot be saved again: " + saved.error().message};
     if (*saved == platform::Durability::AtRisk)
         return outcome::TryAgain{"the closing record's name is not on the disk"};
+    if (!video_on_disk)
+        return outcome::TryAgain{"the video's content or name is not surely on the disk"};
     platform::remove_durably(paths.recording_json).ignore();
     return outcome::Settled{};
 }
