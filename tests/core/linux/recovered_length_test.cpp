@@ -227,12 +227,19 @@ TEST(Recovery, CutsAVideoBackToTheFragmentsBeforeAHoleInIt) {
 }
 
 // The disk refused the video's last content flush, so the live record stayed beside the finished record; a
-// cut then left the video torn. The start checks it as it checks an interrupted one before the live record
-// goes, and the finished record says what plays.
+// cut then left the video torn, or a power cut left zeros in its last media data. The start checks it as it
+// checks an interrupted one before the live record goes, and the finished record says what plays: zeros
+// leave every box whole, so a length taken before the cut would count the fragment that the cut takes.
 TEST(Recovery, AFinishedRecordBesideALiveRecordSaysWhatItsVideoPlays) {
     const ScratchFolder made;
     const std::string whole = fragmented_video(made);
     const std::size_t moof = whole.rfind("moof") - 4;
+    std::string zeroed = fragmented_video(made, "", {}, "320x240");
+    zeroed.resize(zeroed.rfind("mfra") - 4);
+    const std::size_t last_mdat = zeroed.rfind("mdat") - 4;
+    const std::size_t page = (last_mdat + 8 + 4095) / 4096 * 4096;
+    ASSERT_LE(page, zeroed.size());
+    zeroed.replace(page, zeroed.size() - page, std::string(zeroed.size() - page, '\0'));
     const RecordingMeta live{
         .file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"};
     RecordingMeta finished = live;
@@ -240,12 +247,17 @@ TEST(Recovery, AFinishedRecordBesideALiveRecordSaysWhatItsVideoPlays) {
     finished.frames = 3 * fps;
     finished.duration_sec = 3;
     finished.media_stamp = MediaStamp{1, whole.size()};
-    for (const std::size_t cut : {moof + 8, whole.size()}) {
-        SCOPED_TRACE(cut);
+    const std::tuple<std::string, std::string, std::int64_t> cases[] = {
+        {"torn in its last moof", whole.substr(0, moof + 8), 3 * fps - 10},
+        {"zeros in its last media data", zeroed, 3 * fps - 10},
+        {"whole", whole, 3 * fps},
+    };
+    for (const auto& [what, content, frames] : cases) {
+        SCOPED_TRACE(what);
         const ScratchFolder folder;
         folder.write(stem + ".recording.json", recording_meta_json(live));
         folder.write(stem + ".json", recording_meta_json(finished));
-        folder.write(stem + ".mp4", whole.substr(0, cut));
+        folder.write(stem + ".mp4", content);
 
         EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
         EXPECT_THAT(folder.files(), testing::ElementsAre(stem + ".json", stem + ".mp4"));
@@ -255,7 +267,7 @@ TEST(Recovery, AFinishedRecordBesideALiveRecordSaysWhatItsVideoPlays) {
         EXPECT_EQ(played.complaints, "");
         EXPECT_EQ(stored.status, "完了");
         EXPECT_EQ(stored.frames, played.frames);
-        EXPECT_EQ(stored.frames, cut == whole.size() ? 3 * fps : 3 * fps - 10);
+        EXPECT_EQ(stored.frames, frames);
         EXPECT_NEAR(stored.duration_sec, played.seconds, 1e-6);
         EXPECT_EQ(stored.media_stamp.value_or(MediaStamp{}).bytes, platform::file_info(video).value().size);
     }
