@@ -107,6 +107,8 @@ struct Closed {
 /// A file is not as we would have left it, and is left for a person to judge.
 struct LeftDoubtful {
     std::string what;
+    /// For the player, who is the person that may judge it.
+    std::string told;
 };
 /// Something failed on the way; the stem stays as it was, or nearer its end, for the next start.
 struct TryAgain {
@@ -135,6 +137,34 @@ outcome::TryAgain cannot_change(const Path& video, const Error& error) {
     return {fmt::format("{} cannot be changed: {}", to_utf8(video), error.message),
             fmt::format("前回の録画を閉じられない（{}）: {}。次の起動でもう一度試す", file_name_of(video),
                         cause_of(error))};
+}
+
+/// Why the save folder took no new name, in the player's words.
+std::string folder_cause_of(const Error& error) {
+    switch (error.kind) {
+    case ErrorKind::ReadOnly:
+        return "保存先のフォルダーが読み取り専用になっている";
+    case ErrorKind::PermissionDenied:
+        return "保存先のフォルダーに書き込みが許可されていない";
+    default:
+        return error.message;
+    }
+}
+
+/// A failure to name a file of the recording in the save folder, told by the name that the player finds it
+/// under now.
+outcome::TryAgain cannot_name(const RecordingPaths& paths, std::string what, const Error& error) {
+    const Path& shown = !is_missing(paths.recording_mp4) ? paths.recording_mp4
+                        : is_missing(paths.final_mp4)    ? paths.final_json
+                                                         : paths.final_mp4;
+    return {fmt::format("{}: {}", what, error.message),
+            fmt::format("前回の録画を閉じられない（{}）: {}。次の起動でもう一度試す", file_name_of(shown),
+                        folder_cause_of(error))};
+}
+
+outcome::LeftDoubtful left_doubtful(const Path& file, std::string_view what, std::string_view cause) {
+    return {fmt::format("{} {}", to_utf8(file), what),
+            fmt::format("前回の録画を閉じられない（{}）: {}。手を付けずに残した", file_name_of(file), cause)};
 }
 
 /// Another program's recorder, as two profiles that name one save folder run, holds this.
@@ -212,10 +242,12 @@ void take_length(RecordingMeta& record, const Path& video) {
 StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_view stem,
                                     RecordingMeta closed) {
     if (closed.status == recording_status::running)
-        return outcome::LeftDoubtful{to_utf8(paths.final_json) + " says that the recording still runs"};
+        return left_doubtful(paths.final_json, "says that the recording still runs",
+                             "記録が録画中のままになっている");
     const VideoAt video = video_at(paths);
     if (video == VideoAt::Doubtful)
-        return outcome::LeftDoubtful{to_utf8(paths.final_mp4) + " has a video under both names"};
+        return left_doubtful(paths.final_mp4, "has a video under both names",
+                             "録画中の名前と完了後の名前の両方に映像がある");
     const bool names_its_video = closed.file == std::string(stem) + ".mp4";
     std::optional<platform::File> held;
     if (video != VideoAt::Neither && (names_its_video || video == VideoAt::FinalName))
@@ -227,11 +259,12 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
     bool video_on_disk = true;
     if (video == VideoAt::LiveName) {
         if (!names_its_video)
-            return outcome::LeftDoubtful{to_utf8(paths.recording_mp4) + " is not the video of its record"};
+            return left_doubtful(paths.recording_mp4, "is not the video of its record",
+                                 "記録が指す映像ではない");
         const Result<platform::Durability> published =
             platform::publish_file(paths.recording_mp4, paths.final_mp4);
         if (!published)
-            return outcome::TryAgain{"the video cannot take its final name: " + published.error().message};
+            return cannot_name(paths, "the video cannot take its final name", published.error());
         video_on_disk = *published == platform::Durability::Durable;
     }
     if (is_missing(paths.recording_json))
@@ -248,7 +281,7 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
     // to the next. A new save that reaches the disk does; a refused one keeps the record as it was.
     const Result<platform::Durability> saved = save_record(paths.final_json, closed);
     if (!saved)
-        return outcome::TryAgain{"the closing record cannot be saved again: " + saved.error().message};
+        return cannot_name(paths, "the closing record cannot be saved again", saved.error());
     if (*saved == platform::Durability::AtRisk)
         return outcome::TryAgain{"the closing record's name is not on the disk"};
     if (!video_on_disk)
@@ -263,7 +296,7 @@ StemOutcome recover_recording(const Path& folder, std::string_view stem) {
     // A cut can take the live record's name while the growing video, or its closing record, kept theirs.
     const bool live_record_lost = is_missing(paths.recording_json);
     if (!live_record_lost && !is_plain_file(paths.recording_json))
-        return outcome::LeftDoubtful{to_utf8(paths.recording_json) + " is not a plain file"};
+        return left_doubtful(paths.recording_json, "is not a plain file", "ふつうのファイルではない");
     FoundRecord closed = find_record(paths.final_json);
     if (closed.state == Read)
         return settle_closed_recording(paths, stem, std::move(*closed.record));
@@ -275,9 +308,10 @@ StemOutcome recover_recording(const Path& folder, std::string_view stem) {
     if (!record)
         return outcome::NothingToDo{};
     if (closed.state == Doubtful)
-        return outcome::LeftDoubtful{to_utf8(paths.final_json) + " cannot be read"};
+        return left_doubtful(paths.final_json, "cannot be read", "ふつうのファイルではないか、読めない");
     if (video == VideoAt::Doubtful)
-        return outcome::LeftDoubtful{to_utf8(paths.final_mp4) + " is no plain file, or has two names"};
+        return left_doubtful(paths.final_mp4, "is no plain file, or has two names",
+                             "映像がふつうのファイルではないか、録画中の名前と完了後の名前の両方にある");
 
     // The live record holds no length until the recording ends: the video alone knows how far it got.
     const Path& video_path = video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4;
@@ -288,8 +322,7 @@ StemOutcome recover_recording(const Path& folder, std::string_view stem) {
     // What the cut left of the record that was closing the recording: the live record still tells of it.
     if (closed.state == Garbled)
         if (const Result<void> aside = set_aside(paths.final_json); !aside)
-            return outcome::TryAgain{"the unreadable closing record cannot be set aside: " +
-                                     aside.error().message};
+            return cannot_name(paths, "the unreadable closing record cannot be set aside", aside.error());
 
     record->status = recording_status::interrupted;
     record->stop_reason = record->stop_reason.value_or("アプリが録画中に終了した");
@@ -299,7 +332,7 @@ StemOutcome recover_recording(const Path& folder, std::string_view stem) {
         take_length(*record, video_path);
     }
     if (const Result<void> finalized = finalize_recording_files(paths, *record); !finalized)
-        return outcome::TryAgain{"the recording cannot be finalised: " + finalized.error().message};
+        return cannot_name(paths, "the recording cannot be finalised", finalized.error());
     return outcome::Closed{std::move(*record)};
 }
 
@@ -321,8 +354,9 @@ std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder,
         match(
             found, [](outcome::NothingToDo) {}, [](outcome::Settled) {},
             [&](outcome::Closed& closed) { recovered.push_back(std::move(closed.record)); },
-            [&](const outcome::LeftDoubtful& left) {
+            [&](outcome::LeftDoubtful& left) {
                 log_line("recovery of {} left for a person: {}", stem, left.what);
+                warnings.push_back(std::move(left.told));
             },
             [&](outcome::TryAgain& failed) {
                 log_line("recovery of {} waits for the next start: {}", stem, failed.what);

@@ -42,5 +42,50 @@ TEST(Recovery, AFinishedRecordKeepsItsLiveRecordWhileTheVideoIsNotSurelyOnTheDis
     EXPECT_EQ(stored.media_stamp.value_or(MediaStamp{}).bytes, 5u);
 }
 
+// Each start names every recording that it leaves for a person, once, with its cause in the player's words,
+// and touches none of its files.
+TEST(Recovery, TellsOfEachRecordingThatItLeavesForAPerson) {
+    RecordingMeta finished = live_record();
+    finished.status = "完了";
+    RecordingMeta without_video = finished;
+    without_video.file.clear();
+    const std::string running = recording_meta_json(live_record());
+    const auto left = [](const std::string& file, const std::string& cause) {
+        return fmt::format("前回の録画を閉じられない（{}{}）: {}。手を付けずに残した", stem, file, cause);
+    };
+    const std::pair<std::vector<std::pair<std::string, std::string>>, std::string> cases[] = {
+        {{{".recording.json", running}, {".recording.mp4", ""}, {".mp4", ""}},
+         left(".mp4", "映像がふつうのファイルではないか、録画中の名前と完了後の名前の両方にある")},
+        {{{".recording.json", running}, {".json", running}, {".mp4", ""}},
+         left(".json", "記録が録画中のままになっている")},
+        {{{".recording.json", running},
+          {".json", recording_meta_json(without_video)},
+          {".recording.mp4", ""}},
+         left(".recording.mp4", "記録が指す映像ではない")},
+        {{{".recording.json", running}, {".json/x", ""}, {".mp4", ""}},
+         left(".json", "ふつうのファイルではないか、読めない")},
+        {{{".recording.json/x", ""}, {".recording.mp4", ""}},
+         left(".recording.json", "ふつうのファイルではない")},
+        {{{".recording.json", running},
+          {".json", recording_meta_json(finished)},
+          {".recording.mp4", ""},
+          {".mp4", ""}},
+         left(".mp4", "録画中の名前と完了後の名前の両方に映像がある")},
+    };
+    for (const auto& [layout, told] : cases) {
+        SCOPED_TRACE(told);
+        const ScratchFolder folder;
+        for (const auto& [suffix, content] : layout)
+            folder.write(stem + suffix, content);
+        const std::vector<std::string> before = folder.files();
+        for (const int start : {1, 2}) {
+            std::vector<std::string> warnings;
+            EXPECT_TRUE(recover_interrupted_recordings(folder.path(), warnings).empty()) << start;
+            EXPECT_THAT(warnings, ElementsAre(told)) << start;
+            EXPECT_EQ(folder.files(), before) << start;
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvine::core
