@@ -232,6 +232,17 @@ void take_length(RecordingMeta& record, const Path& video) {
     }
 }
 
+/// A start of another instance, as two profiles that name one save folder run, can close a recording that is
+/// only starting as interrupted, with no video, before the recorder has made its video; should the recording
+/// then be killed, its video stays under the live name of the record's own stem. Such a record is the
+/// recording's, since the name that its start gives is the video's.
+bool awaits_its_video(const RecordingMeta& closed, std::string_view stem) {
+    RecordingMeta named = closed;
+    named.file = std::string(stem) + ".mp4";
+    return closed.file.empty() && closed.status == recording_status::interrupted &&
+           recording_start_from_name(named, stem).has_value();
+}
+
 /// A cut between a recording's finished record and its live record's removal leaves both, as does a disk
 /// that refused the flush of the finished record, of its name or of the video's last content. A readable
 /// record that says the recording ended closes it: the video takes the name that the record gives it,
@@ -248,6 +259,9 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
     if (video == VideoAt::Doubtful)
         return left_doubtful(paths.final_mp4, "has a video under both names",
                              "録画中の名前と完了後の名前の両方に映像がある");
+    const bool takes_its_video = video == VideoAt::LiveName && awaits_its_video(closed, stem);
+    if (takes_its_video)
+        closed.file = std::string(stem) + ".mp4";
     const bool names_its_video = closed.file == std::string(stem) + ".mp4";
     std::optional<platform::File> held;
     if (video != VideoAt::Neither && (names_its_video || video == VideoAt::FinalName))
@@ -267,7 +281,7 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
             return cannot_name(paths, "the video cannot take its final name", published.error());
         video_on_disk = *published == platform::Durability::Durable;
     }
-    if (is_missing(paths.recording_json))
+    if (is_missing(paths.recording_json) && !takes_its_video)
         return outcome::Settled{};
     if (held && !closed.file.empty()) {
         if (std::optional<outcome::TryAgain> failed = cut_damage(*held, paths.final_mp4))
@@ -286,8 +300,10 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
         return outcome::TryAgain{"the closing record's name is not on the disk"};
     if (!video_on_disk)
         return outcome::TryAgain{"the video's content or name is not surely on the disk"};
+    if (takes_its_video && is_missing(paths.recording_json))
+        return outcome::Closed{std::move(closed)};
     platform::remove_durably(paths.recording_json).ignore();
-    return outcome::Settled{};
+    return takes_its_video ? StemOutcome(outcome::Closed{std::move(closed)}) : outcome::Settled{};
 }
 
 StemOutcome recover_recording(const Path& folder, std::string_view stem) {

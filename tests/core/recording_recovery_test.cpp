@@ -49,6 +49,10 @@ TEST(Recovery, TellsOfEachRecordingThatItLeavesForAPerson) {
     finished.status = "完了";
     RecordingMeta without_video = finished;
     without_video.file.clear();
+    // Closed before its video was made, but at another start than the one that this stem names.
+    RecordingMeta interrupted_elsewhere = without_video;
+    interrupted_elsewhere.status = "中断";
+    interrupted_elsewhere.started_at = "2025-03-14T21:05:10+09:00";
     const std::string running = recording_meta_json(live_record());
     const auto left = [](const std::string& file, const std::string& cause) {
         return fmt::format("前回の録画を閉じられない（{}{}）: {}。手を付けずに残した", stem, file, cause);
@@ -61,6 +65,8 @@ TEST(Recovery, TellsOfEachRecordingThatItLeavesForAPerson) {
         {{{".recording.json", running},
           {".json", recording_meta_json(without_video)},
           {".recording.mp4", ""}},
+         left(".recording.mp4", "記録が指す映像ではない")},
+        {{{".json", recording_meta_json(interrupted_elsewhere)}, {".recording.mp4", ""}},
          left(".recording.mp4", "記録が指す映像ではない")},
         {{{".recording.json", running}, {".json/x", ""}, {".mp4", ""}},
          left(".json", "ふつうのファイルではないか、読めない")},

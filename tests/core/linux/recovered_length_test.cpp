@@ -273,6 +273,47 @@ TEST(Recovery, AFinishedRecordBesideALiveRecordSaysWhatItsVideoPlays) {
     }
 }
 
+// A start of another profile closed a recording that was only starting, before its video was made, as 中断
+// with no video; the recording was then killed. Its video, under the live name that the record's own start
+// gives, is checked as an interrupted one's and closed with that record at the next start: a whole video
+// keeps every byte.
+TEST(Recovery, ARecordClosedBeforeItsVideoWasMadeTakesThatVideo) {
+    const ScratchFolder made;
+    std::string whole = fragmented_video(made);
+    whole.resize(whole.rfind("mfra") - 4);
+    const std::size_t moof = whole.rfind("moof") - 4;
+    const RecordingMeta closed{.status = "中断",
+                               .started_at = "2025-03-14T21:05:09+09:00",
+                               .stop_reason = "アプリが録画中に終了した"};
+    const std::tuple<std::string, std::size_t, std::int64_t> cases[] = {
+        {"whole", whole.size(), 3 * fps},
+        {"torn in its last moof", moof, 3 * fps - 10},
+    };
+    for (const auto& [what, kept, frames] : cases) {
+        SCOPED_TRACE(what);
+        const ScratchFolder folder;
+        folder.write(stem + ".json", recording_meta_json(closed));
+        folder.write(stem + ".recording.mp4", what == "whole" ? whole : whole.substr(0, moof + 8));
+
+        const std::vector<RecordingMeta> recovered = recover_interrupted_recordings(folder.path());
+        EXPECT_THAT(folder.files(), testing::ElementsAre(stem + ".json", stem + ".mp4"));
+        EXPECT_EQ(folder.read(stem + ".mp4"), whole.substr(0, kept));
+        const std::vector<RecordingMeta> stored = load_recent_recordings(folder.path());
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(recovered, stored);
+        EXPECT_EQ(stored[0].status, "中断");
+        EXPECT_EQ(stored[0].stop_reason, closed.stop_reason);
+        EXPECT_EQ(stored[0].file, stem + ".mp4");
+        EXPECT_EQ(stored[0].frames, frames);
+        EXPECT_EQ(played_by_ffprobe(folder / (stem + ".mp4")).value_or(Played{}).frames, frames);
+        EXPECT_DOUBLE_EQ(stored[0].duration_sec, static_cast<double>(frames) / fps);
+        EXPECT_EQ(stored[0].media_stamp.value_or(MediaStamp{}).bytes, kept);
+
+        EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
+        EXPECT_EQ(load_recent_recordings(folder.path()), stored);
+    }
+}
+
 /// What FFmpeg says is wrong with the video as it decodes all of it.
 std::string decoding_errors(const Path& video) {
     const platform::Command command{"ffmpeg", {"-v", "error", "-i", to_utf8(video), "-f", "null", "-"}};
