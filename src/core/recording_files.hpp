@@ -31,6 +31,15 @@ std::optional<DateTime> recording_start_from_name(const RecordingMeta& record, s
 
 std::optional<MediaStamp> media_stamp_of(const platform::FileInfo& video);
 
+/// Whether the name is a file of its own, never a link to one.
+bool is_plain_file(const Path& path);
+/// Whether nothing has the name, not even a dangling link. A name that cannot be looked at is not missing.
+bool is_missing(const Path& path);
+
+/// Saves a record over an older one, and tells whether its name is on the disk too. A refused content keeps
+/// the older record.
+Result<platform::Durability> save_record(const Path& path, const RecordingMeta& record);
+
 /// `refused` says whether an older record is at stake: the live record that the first write made
 /// is, while a recording's first record under a name is not, and must never be missing.
 Result<void>
@@ -40,16 +49,6 @@ write_recording_meta(const Path& path, const RecordingMeta& record,
 /// Gives the files their final names and fills in the record's `file` and `media_stamp`. The live record
 /// stays, for the next start, while the disk has taken no save of the final one.
 Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record);
-
-/// Closes the recordings that were running when the application died, and gives their records. Those
-/// that were closed already, but whose files a cut left half renamed, are finished and not given.
-/// A recording that cannot be closed now, such as a video that cannot be changed, is told in `warnings`, in
-/// the player's words, and tried again at the next start; a video that another program is still writing
-/// is left alone.
-std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder,
-                                                          std::vector<std::string>& warnings);
-/// The same, for a caller that tells nobody: the log still holds every failure.
-std::vector<RecordingMeta> recover_interrupted_recordings(const Path& folder);
 
 /// The finished records that can be read, newest first.
 std::vector<RecordingMeta>

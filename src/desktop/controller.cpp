@@ -1,6 +1,7 @@
 #include "desktop/controller.hpp"
 
 #include "base/overloaded.hpp"
+#include "core/recording_recovery.hpp"
 #include "core/save_folder.hpp"
 #include "desktop/capture_settings.hpp"
 #include "library/filter/import.hpp"

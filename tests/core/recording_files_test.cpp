@@ -1,4 +1,5 @@
 #include "core/recording_files.hpp"
+#include "core/recording_recovery.hpp"
 #include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "support/fault_sweep.hpp"

@@ -1,5 +1,6 @@
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
+#include "core/recording_recovery.hpp"
 #include "crash/hand_made_log.hpp"
 #include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"

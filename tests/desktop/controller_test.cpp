@@ -282,6 +282,21 @@ TEST_F(ControllerTest, AnUnusableSaveFolderIsToldOnceByNameAndFiveWarningsAreKep
         testing::AllOf(testing::SizeIs(5), testing::Each("保存先を作れないので録画しない: " + problem)));
 }
 
+// What the start leaves in the save folder for the player to judge is shown with the other warnings.
+TEST_F(ControllerTest, ARecordingThatTheStartLeavesForAPersonIsShown) {
+    const std::string stem = "quorvine_2025-03-14_21-05-09";
+    core::RecordingMeta record{.file = "", .status = "完了", .started_at = "2025-03-14T21:05:09+09:00"};
+    folder.write("videos/" + stem + ".json", core::recording_meta_json(record));
+    record.status = "録画中";
+    record.file = stem + ".mp4";
+    folder.write("videos/" + stem + ".recording.json", core::recording_meta_json(record));
+    folder.write("videos/" + stem + ".recording.mp4", "video");
+    start();
+    EXPECT_THAT(status().warnings,
+                ElementsAre("前回の録画を閉じられない（" + stem +
+                            ".recording.mp4）: 記録が指す映像ではない。手を付けずに残した"));
+}
+
 TEST_F(ControllerTest, ChangedSettingsAreSavedShownAndUsed) {
     shared.status.lock()->storage = {.used_bytes = 1, .cleanup_problem = "old"};
     start();

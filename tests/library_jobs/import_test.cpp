@@ -1,3 +1,4 @@
+#include "core/recording_recovery.hpp"
 #include "library/filter/markers.hpp"
 #include "library/filter/mode_decision.hpp"
 #include "library/matches/mode_filter_state.hpp"

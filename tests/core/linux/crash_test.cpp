@@ -1,4 +1,5 @@
 #include "core/recording_engine.hpp"
+#include "core/recording_recovery.hpp"
 #include "scratch/linux/virtual_display.hpp"
 #include "support/linux/environment.hpp"
 #include "support/linux/media_probe.hpp"

@@ -2,6 +2,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
+#include "core/recording_recovery.hpp"
 #include "platform/files.hpp"
 #include "platform/run.hpp"
 #include "support/linux/media_probe.hpp"
@@ -226,12 +227,19 @@ TEST(Recovery, CutsAVideoBackToTheFragmentsBeforeAHoleInIt) {
 }
 
 // The disk refused the video's last content flush, so the live record stayed beside the finished record; a
-// cut then left the video torn. The start checks it as it checks an interrupted one before the live record
-// goes, and the finished record says what plays.
+// cut then left the video torn, or a power cut left zeros in its last media data. The start checks it as it
+// checks an interrupted one before the live record goes, and the finished record says what plays: zeros
+// leave every box whole, so a length taken before the cut would count the fragment that the cut takes.
 TEST(Recovery, AFinishedRecordBesideALiveRecordSaysWhatItsVideoPlays) {
     const ScratchFolder made;
     const std::string whole = fragmented_video(made);
     const std::size_t moof = whole.rfind("moof") - 4;
+    std::string zeroed = fragmented_video(made, "", {}, "320x240");
+    zeroed.resize(zeroed.rfind("mfra") - 4);
+    const std::size_t last_mdat = zeroed.rfind("mdat") - 4;
+    const std::size_t page = (last_mdat + 8 + 4095) / 4096 * 4096;
+    ASSERT_LE(page, zeroed.size());
+    zeroed.replace(page, zeroed.size() - page, std::string(zeroed.size() - page, '\0'));
     const RecordingMeta live{
         .file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"};
     RecordingMeta finished = live;
@@ -239,12 +247,17 @@ TEST(Recovery, AFinishedRecordBesideALiveRecordSaysWhatItsVideoPlays) {
     finished.frames = 3 * fps;
     finished.duration_sec = 3;
     finished.media_stamp = MediaStamp{1, whole.size()};
-    for (const std::size_t cut : {moof + 8, whole.size()}) {
-        SCOPED_TRACE(cut);
+    const std::tuple<std::string, std::string, std::int64_t> cases[] = {
+        {"torn in its last moof", whole.substr(0, moof + 8), 3 * fps - 10},
+        {"zeros in its last media data", zeroed, 3 * fps - 10},
+        {"whole", whole, 3 * fps},
+    };
+    for (const auto& [what, content, frames] : cases) {
+        SCOPED_TRACE(what);
         const ScratchFolder folder;
         folder.write(stem + ".recording.json", recording_meta_json(live));
         folder.write(stem + ".json", recording_meta_json(finished));
-        folder.write(stem + ".mp4", whole.substr(0, cut));
+        folder.write(stem + ".mp4", content);
 
         EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
         EXPECT_THAT(folder.files(), testing::ElementsAre(stem + ".json", stem + ".mp4"));
@@ -254,9 +267,50 @@ TEST(Recovery, AFinishedRecordBesideALiveRecordSaysWhatItsVideoPlays) {
         EXPECT_EQ(played.complaints, "");
         EXPECT_EQ(stored.status, "完了");
         EXPECT_EQ(stored.frames, played.frames);
-        EXPECT_EQ(stored.frames, cut == whole.size() ? 3 * fps : 3 * fps - 10);
+        EXPECT_EQ(stored.frames, frames);
         EXPECT_NEAR(stored.duration_sec, played.seconds, 1e-6);
         EXPECT_EQ(stored.media_stamp.value_or(MediaStamp{}).bytes, platform::file_info(video).value().size);
+    }
+}
+
+// A start of another profile closed a recording that was only starting, before its video was made, as 中断
+// with no video; the recording was then killed. Its video, under the live name that the record's own start
+// gives, is checked as an interrupted one's and closed with that record at the next start: a whole video
+// keeps every byte.
+TEST(Recovery, ARecordClosedBeforeItsVideoWasMadeTakesThatVideo) {
+    const ScratchFolder made;
+    std::string whole = fragmented_video(made);
+    whole.resize(whole.rfind("mfra") - 4);
+    const std::size_t moof = whole.rfind("moof") - 4;
+    const RecordingMeta closed{.status = "中断",
+                               .started_at = "2025-03-14T21:05:09+09:00",
+                               .stop_reason = "アプリが録画中に終了した"};
+    const std::tuple<std::string, std::size_t, std::int64_t> cases[] = {
+        {"whole", whole.size(), 3 * fps},
+        {"torn in its last moof", moof, 3 * fps - 10},
+    };
+    for (const auto& [what, kept, frames] : cases) {
+        SCOPED_TRACE(what);
+        const ScratchFolder folder;
+        folder.write(stem + ".json", recording_meta_json(closed));
+        folder.write(stem + ".recording.mp4", what == "whole" ? whole : whole.substr(0, moof + 8));
+
+        const std::vector<RecordingMeta> recovered = recover_interrupted_recordings(folder.path());
+        EXPECT_THAT(folder.files(), testing::ElementsAre(stem + ".json", stem + ".mp4"));
+        EXPECT_EQ(folder.read(stem + ".mp4"), whole.substr(0, kept));
+        const std::vector<RecordingMeta> stored = load_recent_recordings(folder.path());
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(recovered, stored);
+        EXPECT_EQ(stored[0].status, "中断");
+        EXPECT_EQ(stored[0].stop_reason, closed.stop_reason);
+        EXPECT_EQ(stored[0].file, stem + ".mp4");
+        EXPECT_EQ(stored[0].frames, frames);
+        EXPECT_EQ(played_by_ffprobe(folder / (stem + ".mp4")).value_or(Played{}).frames, frames);
+        EXPECT_DOUBLE_EQ(stored[0].duration_sec, static_cast<double>(frames) / fps);
+        EXPECT_EQ(stored[0].media_stamp.value_or(MediaStamp{}).bytes, kept);
+
+        EXPECT_TRUE(recover_interrupted_recordings(folder.path()).empty());
+        EXPECT_EQ(load_recent_recordings(folder.path()), stored);
     }
 }
 

@@ -1,10 +1,14 @@
 #include "core/recording_files.hpp"
+#include "core/recording_recovery.hpp"
 #include "recorder/video_lock.hpp"
 #include "support/linux/read_only_folder.hpp"
 #include "support/mp4_boxes.hpp"
 #include "support/testing.hpp"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +55,58 @@ TEST(Recovery, AVideoThatCannotBeChangedIsToldAtEachStartAndClosedOnceItCanBe) {
             EXPECT_EQ(contents_of(folder), before);
         }
     }
+    std::vector<std::string> warnings;
+    EXPECT_EQ(recover_interrupted_recordings(folder.path(), warnings).size(), 1U);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4"));
+    EXPECT_EQ(folder.read(stem + ".mp4"), movie);
+}
+
+/// While it lives, the calling thread is held to the permissions of files and folders as any user is, root
+/// included: the capabilities that override them leave its effective set, and come back at the end.
+class HeldToPermissions {
+public:
+    HeldToPermissions() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            throw std::runtime_error("no capabilities");
+        __user_cap_data_struct held[2] = {saved_[0], saved_[1]};
+        held[0].effective &= ~(1U << CAP_DAC_OVERRIDE | 1U << CAP_DAC_READ_SEARCH | 1U << CAP_FOWNER);
+        if (::syscall(SYS_capset, &header_, held) != 0)
+            throw std::runtime_error("the capabilities cannot be changed");
+    }
+    ~HeldToPermissions() { ::syscall(SYS_capset, &header_, saved_); }
+    HeldToPermissions(const HeldToPermissions&) = delete;
+    HeldToPermissions& operator=(const HeldToPermissions&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
+// A save folder that takes no new name, while its video can still be changed, leaves the recording under
+// its live names: the player is told at each start, by the video's name and the cause, and the start after
+// the folder takes names again closes it.
+TEST(Recovery, ASaveFolderThatRefusesTheRenameIsToldAtEachStartAndClosedOnceItTakesIt) {
+    const ScratchFolder folder;
+    folder.write(stem + ".recording.json", live_record());
+    folder.write(stem + ".recording.mp4", torn);
+    const std::vector<std::string> before = folder.files();
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    {
+        const HeldToPermissions held;
+        for (const int start : {1, 2}) {
+            SCOPED_TRACE(start);
+            std::vector<std::string> warnings;
+            EXPECT_TRUE(recover_interrupted_recordings(folder.path(), warnings).empty());
+            EXPECT_THAT(
+                warnings,
+                ElementsAre("前回の録画を閉じられない（" + stem +
+                            ".recording.mp4）: "
+                            "保存先のフォルダーに書き込みが許可されていない。次の起動でもう一度試す"));
+            EXPECT_EQ(folder.files(), before);
+        }
+    }
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     std::vector<std::string> warnings;
     EXPECT_EQ(recover_interrupted_recordings(folder.path(), warnings).size(), 1U);
     EXPECT_TRUE(warnings.empty());
