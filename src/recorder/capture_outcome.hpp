@@ -34,8 +34,8 @@ struct CaptureOutcome {
     bool finalized = false;
     /// No frame was written, and the file was removed.
     bool empty = false;
-    /// The lock on the video, which whoever finalises its files holds until its record is final; none
-    /// where it could not be taken.
+    /// The lock on a video that the recorder made, which whoever finalises its files holds until its
+    /// record is final; none where it could not be taken, or where the caller made the video.
     std::shared_ptr<const VideoLock> video_lock;
 };
 

@@ -12,6 +12,7 @@ namespace quorvine::recorder {
 namespace {
 
 using namespace std::chrono_literals;
+using test::must;
 using testing::ElementsAre;
 
 class Worker : public testing::Test {
@@ -80,6 +81,26 @@ TEST_F(Worker, TheGrowingVideoIsFlushedBesideTheFrameLoopUntilItIsClosed) {
     EXPECT_THAT(flushed.copy(), testing::Each(config.output_path));
     EXPECT_FALSE(flushed_while_closing);
     EXPECT_TRUE(machine.written.finalized);
+}
+
+// A caller that made the video and holds its lock keeps both: the encoder writes that file, the recorder
+// takes no lock of its own, and a recording without a picture leaves the file for the caller to remove.
+TEST_F(Worker, AVideoThatTheCallerMadeIsWrittenInPlaceAndLeftToIt) {
+    std::optional<VideoLock> lock = must(VideoLock::create(config.output_path));
+    const platform::FileId made = must(lock->file().info()).id;
+    config.output_made = true;
+    const CaptureOutcome outcome = record_for(1);
+    EXPECT_TRUE(outcome.finalized);
+    EXPECT_TRUE(machine.opened_with->output_made);
+    EXPECT_FALSE(outcome.video_lock);
+    EXPECT_EQ(must(platform::file_info(config.output_path)).id, made);
+    EXPECT_EQ(must(lock->file().info()).size, 5U);
+
+    machine.arriving.clear();
+    config.first_frame_timeout = 3s;
+    EXPECT_TRUE(record_for(1).empty);
+    EXPECT_THAT(folder.files(), ElementsAre("match.mp4"));
+    EXPECT_FALSE(VideoLock::take(config.output_path));
 }
 
 // Another instance's start leaves a video whose lock it cannot take; whoever finalises the files holds it
