@@ -1,5 +1,6 @@
 #include "core/recording_engine.hpp"
 
+#include "base/log.hpp"
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/save_folder.hpp"
@@ -58,8 +59,13 @@ RecordingMeta finalize(ActiveRecording& recording, EngineNotices& notices) {
     const recorder::CaptureOutcome outcome = recording.handle->wait();
     apply_outcome(record, outcome);
     remove_unwritten_video(recording, outcome);
+    const WrittenVideo written{.handle = recording.video_lock ? &recording.video_lock->file() : nullptr,
+                               .flush_refused = outcome.flush_refusal.has_value()};
+    if (outcome.flush_refusal)
+        log_line("the disk refused a flush of {}: {}", to_utf8(recording.paths.recording_mp4),
+                 *outcome.flush_refusal);
     // Named by its final name, which the record no longer holds when there is no video.
-    if (const Result<void> finalized = finalize_recording_files(recording.paths, record); !finalized)
+    if (const Result<void> finalized = finalize_recording_files(recording.paths, record, written); !finalized)
         notices.emplace_back(EngineWarning{fmt::format(
             "録画を確定できない（{}）: {}", file_name_of(recording.paths.final_mp4), finalized.error())});
     return std::move(record);

@@ -31,7 +31,8 @@ struct ActiveRecording {
     /// Set by the controller once the match has ended.
     std::optional<std::chrono::steady_clock::time_point> stop_at;
     /// Made with the video before the live record names it, and held until the record is final, so that
-    /// another instance's start never takes the files for those of an interrupted recording.
+    /// another instance's start never takes the files for those of an interrupted recording. Its handle,
+    /// open since before the first write, gives the video's last flush.
     std::shared_ptr<recorder::VideoLock> video_lock;
     std::unique_ptr<RecordingHandle> handle;
 };

@@ -22,6 +22,8 @@ public:
 
     CaptureOutcome run() {
         note_failure(record());
+        if (flusher_)
+            outcome_.flush_refusal = flusher_->first_refusal();
         flusher_.reset();
         if (frames_)
             frames_->close();

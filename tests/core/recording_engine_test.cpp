@@ -107,6 +107,23 @@ TEST_F(EngineTest, TheOutcomeDecidesTheStatus) {
     }
 }
 
+// The pages of a refused flush may be gone while the disk calls them clean, so the recording is finished in
+// the library and its live record stays for the next start, which checks the video.
+TEST_F(EngineTest, AVideoWhoseFlushTheDiskRefusedIsLeftForTheNextStartsCheck) {
+    engine.start_recording({.id = "refused"}, false, notices);
+    const RecordingPaths paths = engine.active()->paths;
+    engine.stop_recording("試合終了");
+    outcomes[0] = CaptureOutcome{.frames = 60, .finalized = true, .flush_refusal = "Input/output error"};
+    engine.finalize_finished_recordings(notices);
+
+    EXPECT_EQ(std::get<RecordingFinished>(notices.at(0)).record.status, "完了");
+    EXPECT_TRUE(platform::path_exists(paths.recording_json));
+    EXPECT_TRUE(platform::is_file(paths.final_mp4));
+    EXPECT_TRUE(recover_interrupted_recordings(folder / "videos").empty());
+    EXPECT_FALSE(platform::path_exists(paths.recording_json));
+    EXPECT_EQ(load_recent_recordings(folder / "videos").at(0).status, "完了");
+}
+
 // A recorder that failed before its encoder wrote a byte leaves no empty video in the library, and one that
 // saw no picture leaves none at all.
 TEST_F(EngineTest, AVideoThatNothingWasWrittenIntoGoes) {

@@ -83,6 +83,30 @@ TEST_F(Worker, TheGrowingVideoIsFlushedBesideTheFrameLoopUntilItIsClosed) {
     EXPECT_TRUE(machine.written.finalized);
 }
 
+// A disk that refused one flush may call the same lost pages clean at the next, so no later flush undoes a
+// refusal: it is carried to the outcome, whatever the flushes after it answer.
+TEST_F(Worker, AFlushThatTheDiskRefusedPutsTheVideoAtRisk) {
+    std::atomic<int> flushes = 0;
+    system.sync_file = [&](const Path&) -> Result<void> {
+        if (++flushes == 1)
+            return fail("Input/output error (os error 5)");
+        return {};
+    };
+    config.fragment_flush_interval = 1ms;
+    machine.on_video_frame = [&](std::int64_t number) {
+        if (number == 10) {
+            EXPECT_TRUE(test::eventually([&] { return flushes >= 3; }));
+        }
+    };
+    const CaptureOutcome refused = record_for(1);
+    EXPECT_EQ(refused.error, std::nullopt);
+    EXPECT_TRUE(refused.finalized);
+    EXPECT_EQ(refused.flush_refusal, "Input/output error (os error 5)");
+
+    system.sync_file = [](const Path&) -> Result<void> { return {}; };
+    EXPECT_EQ(record_for(1).flush_refusal, std::nullopt);
+}
+
 // A caller that made the video and holds its lock keeps both: the encoder writes that file, the recorder
 // takes no lock of its own, and a recording without a picture leaves the file for the caller to remove.
 TEST_F(Worker, AVideoThatTheCallerMadeIsWrittenInPlaceAndLeftToIt) {
