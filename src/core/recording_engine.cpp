@@ -1,5 +1,6 @@
 #include "core/recording_engine.hpp"
 
+#include "base/log.hpp"
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/save_folder.hpp"
@@ -23,15 +24,48 @@ void apply_outcome(RecordingMeta& record, const recorder::CaptureOutcome& outcom
                                                           : recording_status::failed;
 }
 
+/// Tries names until it makes one that no file had: another instance may choose the same stem at the same
+/// moment, and whichever makes the video first has it.
+Result<std::pair<RecordingPaths, recorder::VideoLock>> make_locked_video(const Path& save_dir,
+                                                                         const DateTime& now) {
+    constexpr int most_names_tried = 100;
+    for (int tried = 1;; ++tried) {
+        RecordingPaths paths = new_recording_paths(save_dir, now);
+        Result<recorder::VideoLock> lock = recorder::VideoLock::create(paths.recording_mp4);
+        if (lock)
+            return std::pair(std::move(paths), std::move(*lock));
+        // A lock that another start took on the new file first is that start's to close.
+        const ErrorKind kind = lock.error().kind;
+        if ((kind != ErrorKind::AlreadyExists && kind != ErrorKind::WouldBlock) || tried == most_names_tried)
+            return fail(lock.error());
+    }
+}
+
+/// Removes a video that the recorder wrote nothing into, as it removes one that it made itself. The lock
+/// goes first: Windows keeps the name of a file while a handle to it is open.
+void remove_unwritten_video(ActiveRecording& recording, const recorder::CaptureOutcome& outcome) {
+    if (!recording.video_lock)
+        return;
+    const Result<platform::FileInfo> video = recording.video_lock->file().info();
+    if (!outcome.empty && !(video && video->size == 0))
+        return;
+    recording.video_lock.reset();
+    platform::remove_file(recording.paths.recording_mp4).ignore();
+}
+
 /// Gives the record as it was finalised, after a warning when its files could not be.
 RecordingMeta finalize(ActiveRecording& recording, EngineNotices& notices) {
     RecordingMeta& record = recording.meta;
-    // Holds the video's lock until the record is final, so that another instance's start never takes the
-    // files for those of an interrupted recording.
     const recorder::CaptureOutcome outcome = recording.handle->wait();
     apply_outcome(record, outcome);
+    remove_unwritten_video(recording, outcome);
+    const WrittenVideo written{.handle = recording.video_lock ? &recording.video_lock->file() : nullptr,
+                               .flush_refused = outcome.flush_refusal.has_value()};
+    if (outcome.flush_refusal)
+        log_line("the disk refused a flush of {}: {}", to_utf8(recording.paths.recording_mp4),
+                 *outcome.flush_refusal);
     // Named by its final name, which the record no longer holds when there is no video.
-    if (const Result<void> finalized = finalize_recording_files(recording.paths, record); !finalized)
+    if (const Result<void> finalized = finalize_recording_files(recording.paths, record, written); !finalized)
         notices.emplace_back(EngineWarning{fmt::format(
             "録画を確定できない（{}）: {}", file_name_of(recording.paths.final_mp4), finalized.error())});
     return std::move(record);
@@ -68,8 +102,17 @@ void RecordingEngine::start_recording(const MatchMeta& match, bool mid_match, En
     }
     storage_warning_.reset();
 
+    // The video is made and locked before the live record names it: another instance's start, which two
+    // profiles that name one save folder run, then leaves the recording alone at every moment, where a
+    // live record without its video would be closed as an interrupted recording that made none.
     const DateTime now = platform::local_now();
-    const RecordingPaths paths = new_recording_paths(save_dir_, now);
+    Result<std::pair<RecordingPaths, recorder::VideoLock>> made = make_locked_video(save_dir_, now);
+    if (!made) {
+        tell_folder_problem("保存先に書き込めないので録画しない: ", made.error(), notices);
+        return;
+    }
+    const RecordingPaths paths = std::move(made->first);
+    auto video_lock = std::make_shared<recorder::VideoLock>(std::move(made->second));
     const RecordingMeta record{
         .file = file_name_of(paths.final_mp4),
         .status = std::string(recording_status::running),
@@ -87,6 +130,8 @@ void RecordingEngine::start_recording(const MatchMeta& match, bool mid_match, En
             write_recording_meta(paths.recording_json, record, platform::RefusedContent::IsPublished);
         !written) {
         if (refuses_new_files(written.error())) {
+            video_lock.reset();
+            platform::remove_file(paths.recording_mp4).ignore();
             tell_folder_problem("保存先に書き込めないので録画しない: ", written.error(), notices);
             return;
         }
@@ -97,7 +142,9 @@ void RecordingEngine::start_recording(const MatchMeta& match, bool mid_match, En
 
     recorder::CaptureConfig config = capture_config_;
     config.output_path = paths.recording_mp4;
-    active_ = ActiveRecording{.meta = record, .paths = paths, .handle = hooks_.spawn(config)};
+    config.output_made = true;
+    active_ = ActiveRecording{
+        .meta = record, .paths = paths, .video_lock = std::move(video_lock), .handle = hooks_.spawn(config)};
 }
 
 void RecordingEngine::stop_recording(const std::string& reason) {

@@ -3,6 +3,7 @@
 #include "core/recording_files.hpp"
 #include "recorder/capture_config.hpp"
 #include "recorder/capture_outcome.hpp"
+#include "recorder/video_lock.hpp"
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ struct ActiveRecording {
     RecordingPaths paths;
     /// Set by the controller once the match has ended.
     std::optional<std::chrono::steady_clock::time_point> stop_at;
+    /// Made with the video before the live record names it, and held until the record is final, so that
+    /// another instance's start never takes the files for those of an interrupted recording. Its handle,
+    /// open since before the first write, gives the video's last flush.
+    std::shared_ptr<recorder::VideoLock> video_lock;
     std::unique_ptr<RecordingHandle> handle;
 };
 

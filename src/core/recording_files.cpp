@@ -90,15 +90,19 @@ Result<void> write_recording_meta(const Path& path, const RecordingMeta& record,
                                            platform::OpenMode::Replace, refused);
 }
 
-Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record) {
+Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record,
+                                      WrittenVideo written) {
     // Only a video that is known to be missing may be recorded as missing. After any other failure the
     // live record stays, and the next start tries again. The video reaches the disk before its final
     // name does, and both before the record that calls it finished: after a power cut no record points
-    // at a video that was lost with the page cache.
+    // at a video that was lost with the page cache. A flush that the disk refused while the video was
+    // written is not undone by this one, which may find those lost pages clean.
     bool video_content_taken = true;
     platform::Durability video_name = platform::Durability::Durable;
     if (!is_missing(paths.recording_mp4)) {
-        video_content_taken = platform::sync_file(paths.recording_mp4).has_value();
+        const Result<void> flushed =
+            written.handle ? written.handle->sync() : platform::sync_file(paths.recording_mp4);
+        video_content_taken = flushed && !written.flush_refused;
         video_name = TRY(platform::rename_durably(paths.recording_mp4, paths.final_mp4));
     }
     const Result<platform::FileInfo> video = platform::link_info(paths.final_mp4);

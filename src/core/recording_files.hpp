@@ -46,9 +46,21 @@ Result<void>
 write_recording_meta(const Path& path, const RecordingMeta& record,
                      platform::RefusedContent refused = platform::RefusedContent::KeepsTheOldFile);
 
+/// What the recorder of a video that ended knew of its flushes.
+struct WrittenVideo {
+    /// A handle on the video that was open since before its first write. On Linux its flush is told of
+    /// every write-back error since, where a handle opened for the flush is not told of one that the
+    /// recorder's flushes heard first. None flushes through a handle opened for the flush.
+    platform::File* handle = nullptr;
+    /// The disk refused a flush of the video while it was written.
+    bool flush_refused = false;
+};
+
 /// Gives the files their final names and fills in the record's `file` and `media_stamp`. The live record
-/// stays, for the next start, while the disk has taken no save of the final one.
-Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record);
+/// stays, for the next start, while the disk has taken no save of the final one, and where any flush of
+/// the video was refused.
+Result<void> finalize_recording_files(const RecordingPaths& paths, RecordingMeta& record,
+                                      WrittenVideo written = {});
 
 /// The finished records that can be read, newest first.
 std::vector<RecordingMeta>

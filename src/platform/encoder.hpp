@@ -18,6 +18,9 @@ Result<std::unique_ptr<MediaRuntime>> start_media_runtime();
 
 struct EncoderSettings {
     Path output_path;
+    /// The file exists, made empty by a caller that holds it open and locked: the encoder writes into that
+    /// very file, never into one that would replace it and leave the lock on a file without the name.
+    bool output_made = false;
     VideoFormat video;
     VideoCodec codec = VideoCodec::H264;
     std::uint32_t bitrate_kbps = 0;

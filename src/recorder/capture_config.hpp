@@ -25,6 +25,9 @@ struct CaptureConfig {
     /// Makes the recording end by itself.
     std::optional<double> max_duration_sec;
     Path output_path;
+    /// The caller made the video at `output_path`, empty, and holds it open and locked: the encoder writes
+    /// that very file, and the caller removes it where nothing was recorded.
+    bool output_made = false;
     std::vector<AudioSource> audio_sources;
     /// The executable whose window is captured; nothing captures the primary monitor.
     std::optional<std::string> window_process;

@@ -12,6 +12,7 @@ struct FragmentFlusher::State {
     std::chrono::milliseconds interval;
     FileSync sync;
     Guarded<bool> stopping;
+    Guarded<std::optional<std::string>> refusal;
     std::condition_variable stopped;
     platform::Thread thread;
 
@@ -22,8 +23,11 @@ struct FragmentFlusher::State {
                 if (stopped.wait_for(stop.native(), interval, [&] { return *stop; }))
                     return;
             }
-            // A flush that fails loses nothing yet; the one before the video's final name reports it.
-            sync(video).ignore();
+            if (Result<void> flushed = sync(video); !flushed) {
+                const auto first = refusal.lock();
+                if (!*first)
+                    *first = flushed.error().message;
+            }
         }
     }
 
@@ -39,6 +43,10 @@ Result<FragmentFlusher> FragmentFlusher::start(Path video, std::chrono::millisec
     auto state = std::make_unique<State>(std::move(video), interval, std::move(sync));
     state->thread = TRY(platform::Thread::start("fragment flush", [state = state.get()] { state->run(); }));
     return FragmentFlusher(std::move(state));
+}
+
+std::optional<std::string> FragmentFlusher::first_refusal() const {
+    return state_->refusal.copy();
 }
 
 FragmentFlusher::FragmentFlusher(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvine::recorder {
 
@@ -17,6 +18,10 @@ using FileSync = std::function<Result<void>(const Path&)>;
 class FragmentFlusher {
 public:
     static Result<FragmentFlusher> start(Path video, std::chrono::milliseconds interval, FileSync sync);
+
+    /// The answer of the first flush that the disk refused, if one did. Those pages may be lost already,
+    /// while a later flush calls them clean, so the refusal is kept for the recording's end.
+    std::optional<std::string> first_refusal() const;
 
     FragmentFlusher(FragmentFlusher&&) noexcept;
     FragmentFlusher& operator=(FragmentFlusher&&) noexcept;

@@ -22,6 +22,8 @@ public:
 
     CaptureOutcome run() {
         note_failure(record());
+        if (flusher_)
+            outcome_.flush_refusal = flusher_->first_refusal();
         flusher_.reset();
         if (frames_)
             frames_->close();
@@ -53,6 +55,7 @@ private:
             tracks.push_back(start_track(source));
 
         const platform::EncoderSettings settings{.output_path = config_.output_path,
+                                                 .output_made = config_.output_made,
                                                  .video = format,
                                                  .codec = config_.codec,
                                                  .bitrate_kbps = config_.bitrate_kbps,
@@ -60,12 +63,8 @@ private:
                                                  .fragmented_mp4 = config_.fragmented_mp4,
                                                  .audio_tracks = tracks.empty() ? 0 : tracks.size() + 1};
         encoder_ = TRY(system_.open_encoder(*device, settings));
-        // Without its lock the video is recorded all the same: only a second instance's start could then
-        // take it for an interrupted one.
-        if (Result<VideoLock> lock = VideoLock::take(config_.output_path))
-            outcome_.video_lock = std::make_shared<const VideoLock>(std::move(*lock));
-        else
-            log_line("the recording's video is not locked: {}", lock.error().message);
+        if (!config_.output_made)
+            lock_video();
         // The growing video's flushes keep nothing while its name is not on the disk. A failure loses
         // nothing yet: the folder is flushed again once the video takes its final name.
         system_.sync_folder(config_.output_path.parent_path()).ignore();
@@ -76,6 +75,15 @@ private:
         outcome_.encoder = encoder_->encoder_name();
         outcome_.tracks = std::move(tracks);
         return {};
+    }
+
+    /// Without its lock the video is recorded all the same: only a second instance's start could then take
+    /// it for an interrupted one.
+    void lock_video() {
+        if (Result<VideoLock> lock = VideoLock::take(config_.output_path))
+            outcome_.video_lock = std::make_shared<const VideoLock>(std::move(*lock));
+        else
+            log_line("the recording's video is not locked: {}", lock.error().message);
     }
 
     /// A source that fails costs its own sound, never the recording.
@@ -168,12 +176,14 @@ private:
             outcome_.finalize_error = closed.error().message;
     }
 
+    /// A video that the caller made is the caller's to remove, once it has let go of its lock.
     void discard_file() {
         audio_.reset();
         encoder_.reset();
         // On Windows a name stays until the last handle to its file is closed.
         outcome_.video_lock.reset();
-        platform::remove_file(config_.output_path).ignore();
+        if (!config_.output_made)
+            platform::remove_file(config_.output_path).ignore();
         outcome_.empty = true;
     }
 

@@ -67,7 +67,10 @@ TEST_F(EngineTest, RecordingsAreCollectedAsTheirRecordersEnd) {
     EXPECT_EQ(record.tracks.at(0).label, "ゲーム");
     EXPECT_EQ(record.captured_by, CapturedBy(CapturedByUser{"u"}));
 
-    // The first is still live on disk, in a form that recovery accepts.
+    // The first is still live on disk: a start leaves it while the engine holds its video, and closes it
+    // once the engine has gone without finalising it, as after a crash.
+    EXPECT_TRUE(recover_interrupted_recordings(folder / "videos").empty());
+    engine = RecordingEngine(folder / "elsewhere", {}, hooks());
     EXPECT_EQ(recover_interrupted_recordings(folder / "videos").at(0).match.id, "first");
 }
 
@@ -102,6 +105,47 @@ TEST_F(EngineTest, TheOutcomeDecidesTheStatus) {
         outcomes.back() = outcome;
         engine.finalize_finished_recordings(notices);
         EXPECT_EQ(std::get<RecordingFinished>(notices.back()).record.status, status);
+    }
+}
+
+// The pages of a refused flush may be gone while the disk calls them clean, so the recording is finished in
+// the library and its live record stays for the next start, which checks the video.
+TEST_F(EngineTest, AVideoWhoseFlushTheDiskRefusedIsLeftForTheNextStartsCheck) {
+    engine.start_recording({.id = "refused"}, false, notices);
+    const RecordingPaths paths = engine.active()->paths;
+    engine.stop_recording("試合終了");
+    outcomes[0] = CaptureOutcome{.frames = 60, .finalized = true, .flush_refusal = "Input/output error"};
+    engine.finalize_finished_recordings(notices);
+
+    EXPECT_EQ(std::get<RecordingFinished>(notices.at(0)).record.status, "完了");
+    EXPECT_TRUE(platform::path_exists(paths.recording_json));
+    EXPECT_TRUE(platform::is_file(paths.final_mp4));
+    EXPECT_TRUE(recover_interrupted_recordings(folder / "videos").empty());
+    EXPECT_FALSE(platform::path_exists(paths.recording_json));
+    EXPECT_EQ(load_recent_recordings(folder / "videos").at(0).status, "完了");
+}
+
+// A recorder that failed before its encoder wrote a byte leaves no empty video in the library, and one that
+// saw no picture leaves none at all.
+TEST_F(EngineTest, AVideoThatNothingWasWrittenIntoGoes) {
+    const std::pair<CaptureOutcome, std::string_view> cases[] = {
+        {{.error = "画面の取り込みの開始: broken"}, ""},
+        {{.empty = true}, "header"},
+    };
+    for (const auto& [outcome, written] : cases) {
+        const test::ScratchFolder save_dir;
+        EngineHooks writing = hooks();
+        writing.spawn = [&, written = written](const recorder::CaptureConfig& config) {
+            must(platform::write_file(config.output_path, written, platform::OpenMode::Append));
+            return std::make_unique<ScriptedHandle>(outcomes.emplace_back(outcome));
+        };
+        RecordingEngine alone(save_dir.path(), {}, writing);
+        alone.start_recording({}, false, notices);
+        alone.stop_recording("");
+        alone.finalize_finished_recordings(notices);
+        EXPECT_EQ(std::get<RecordingFinished>(notices.back()).record.file, "") << written;
+        ASSERT_EQ(save_dir.files().size(), 1U);
+        EXPECT_THAT(save_dir.files()[0], testing::EndsWith(".json"));
     }
 }
 
@@ -162,48 +206,56 @@ TEST_F(EngineTest, ARecordingThatCannotBeFinalisedIsNamedEvenWithoutItsVideo) {
                 testing::StartsWith("録画を確定できない（" + file_name_of(paths.final_mp4) + "）: "));
 }
 
-/// A recorder that has ended, and hands over its video's lock, which tells what it saw when it went.
-class LockingHandle final : public RecordingHandle {
+/// A recorder that has ended, and tells what it saw of its video's lock when it went.
+class WatchingHandle final : public RecordingHandle {
 public:
-    LockingHandle(Path video, std::function<void()> on_release)
-        : video_(std::move(video)), on_release_(std::move(on_release)) {}
+    explicit WatchingHandle(std::function<void()> on_end) : on_end_(std::move(on_end)) {}
+    ~WatchingHandle() override { on_end_(); }
 
     void stop(std::string) override {}
     bool is_finished() const override { return true; }
-    CaptureOutcome wait() override {
-        auto* lock = new recorder::VideoLock(must(recorder::VideoLock::take(video_)));
-        return {.frames = 1,
-                .finalized = true,
-                .video_lock = std::shared_ptr<const recorder::VideoLock>(
-                    lock, [on_release = on_release_](const recorder::VideoLock* held) {
-                        on_release();
-                        delete held;
-                    })};
-    }
+    CaptureOutcome wait() override { return {.frames = 1, .finalized = true}; }
 
 private:
-    Path video_;
-    std::function<void()> on_release_;
+    std::function<void()> on_end_;
 };
 
-// Another instance's start takes an unlocked video beside a live record for an interrupted recording.
-TEST(Engine, HoldsTheVideosLockUntilItsRecordIsFinal) {
+// Another instance's start takes an unlocked video beside a live record for an interrupted recording, and a
+// live record without its video for one that made none.
+TEST(Engine, HoldsTheVideosLockFromBeforeItsLiveRecordUntilItsRecordIsFinal) {
     const test::ScratchFolder folder;
-    std::vector<std::string> seen_at_release;
-    RecordingEngine engine(folder.path(), {},
-                           {.spawn =
-                                [&](const recorder::CaptureConfig& config) {
-                                    must(platform::write_file(config.output_path, "video"));
-                                    return std::make_unique<LockingHandle>(
-                                        config.output_path, [&] { seen_at_release = folder.files(); });
-                                },
-                            .free_space_probe = [](const Path&) { return std::uint64_t{20'000'000'000}; }});
+    std::vector<std::string> seen_at_spawn;
+    bool locked_at_spawn = false;
+    std::vector<std::string> seen_at_end;
+    bool locked_at_end = false;
+    Path final_mp4;
+    RecordingEngine engine(
+        folder.path(), {},
+        {.spawn =
+             [&](const recorder::CaptureConfig& config) {
+                 seen_at_spawn = folder.files();
+                 locked_at_spawn = !recorder::VideoLock::take(config.output_path);
+                 EXPECT_TRUE(config.output_made);
+                 must(platform::write_file(config.output_path, "video", platform::OpenMode::Append));
+                 return std::make_unique<WatchingHandle>([&] {
+                     seen_at_end = folder.files();
+                     locked_at_end = !recorder::VideoLock::take(final_mp4);
+                 });
+             },
+         .free_space_probe = [](const Path&) { return std::uint64_t{20'000'000'000}; }});
     EngineNotices notices;
     engine.start_recording({}, false, notices);
-    const std::string stem(strip_suffix(file_name_of(engine.active()->paths.final_mp4), ".mp4").value());
+    const RecordingPaths paths = engine.active()->paths;
+    final_mp4 = paths.final_mp4;
+    const std::string stem(strip_suffix(file_name_of(paths.final_mp4), ".mp4").value());
+    EXPECT_THAT(seen_at_spawn, testing::ElementsAre(stem + ".recording.json", stem + ".recording.mp4"));
+    EXPECT_TRUE(locked_at_spawn);
     engine.stop_recording("");
     engine.finalize_finished_recordings(notices);
-    EXPECT_THAT(seen_at_release, testing::ElementsAre(stem + ".json", stem + ".mp4"));
+    EXPECT_THAT(seen_at_end, testing::ElementsAre(stem + ".json", stem + ".mp4"));
+    EXPECT_TRUE(locked_at_end);
+    EXPECT_TRUE(recorder::VideoLock::take(paths.final_mp4));
+    EXPECT_EQ(folder.read(stem + ".mp4"), "video");
 }
 
 TEST(SaveFolder, IsDescribedByNameAndCause) {

@@ -140,6 +140,14 @@ TEST(RecordingFiles, AStemIsNeverReused) {
     folder.write(stem + ".pruning.json", "");
     folder.write(stem + "_2.recording.json", "");
     EXPECT_EQ(file_name_of(new_recording_paths(folder.path(), now).final_mp4), stem + "_3.mp4");
+
+    // Any one of a recording's files, alone, takes its stem: a growing video whose live record is not saved
+    // yet among them.
+    for (const char* suffix : {".recording.mp4", ".recording.json", ".mp4", ".json", ".pruning.json"}) {
+        const ScratchFolder alone;
+        alone.write(stem + suffix, "");
+        EXPECT_EQ(file_name_of(new_recording_paths(alone.path(), now).final_mp4), stem + "_2.mp4") << suffix;
+    }
 }
 
 TEST(RecordingFiles, OnlyOurOwnNamesGiveAStartTime) {

@@ -132,7 +132,11 @@ CaptureSystem FakeMachine::system() {
     fake.open_encoder = [this](const CaptureDevice&,
                                const EncoderSettings& settings) -> Result<std::unique_ptr<Encoder>> {
         TRY(faults.admit("open_encoder"));
-        TRY(write_file(settings.output_path, "video"));
+        // As the real encoders do: a file that the caller made is written where it is, never replaced.
+        if (settings.output_made)
+            TRY(TRY(File::open(settings.output_path, OpenMode::Modify)).write("video"));
+        else
+            TRY(write_file(settings.output_path, "video"));
         opened_with = settings;
         return encoder();
     };

@@ -12,6 +12,7 @@ namespace quorvine::recorder {
 namespace {
 
 using namespace std::chrono_literals;
+using test::must;
 using testing::ElementsAre;
 
 class Worker : public testing::Test {
@@ -80,6 +81,50 @@ TEST_F(Worker, TheGrowingVideoIsFlushedBesideTheFrameLoopUntilItIsClosed) {
     EXPECT_THAT(flushed.copy(), testing::Each(config.output_path));
     EXPECT_FALSE(flushed_while_closing);
     EXPECT_TRUE(machine.written.finalized);
+}
+
+// A disk that refused one flush may call the same lost pages clean at the next, so no later flush undoes a
+// refusal: it is carried to the outcome, whatever the flushes after it answer.
+TEST_F(Worker, AFlushThatTheDiskRefusedPutsTheVideoAtRisk) {
+    std::atomic<int> flushes = 0;
+    system.sync_file = [&](const Path&) -> Result<void> {
+        if (++flushes == 1)
+            return fail("Input/output error (os error 5)");
+        return {};
+    };
+    config.fragment_flush_interval = 1ms;
+    machine.on_video_frame = [&](std::int64_t number) {
+        if (number == 10) {
+            EXPECT_TRUE(test::eventually([&] { return flushes >= 3; }));
+        }
+    };
+    const CaptureOutcome refused = record_for(1);
+    EXPECT_EQ(refused.error, std::nullopt);
+    EXPECT_TRUE(refused.finalized);
+    EXPECT_EQ(refused.flush_refusal, "Input/output error (os error 5)");
+
+    system.sync_file = [](const Path&) -> Result<void> { return {}; };
+    EXPECT_EQ(record_for(1).flush_refusal, std::nullopt);
+}
+
+// A caller that made the video and holds its lock keeps both: the encoder writes that file, the recorder
+// takes no lock of its own, and a recording without a picture leaves the file for the caller to remove.
+TEST_F(Worker, AVideoThatTheCallerMadeIsWrittenInPlaceAndLeftToIt) {
+    std::optional<VideoLock> lock = must(VideoLock::create(config.output_path));
+    const platform::FileId made = must(lock->file().info()).id;
+    config.output_made = true;
+    const CaptureOutcome outcome = record_for(1);
+    EXPECT_TRUE(outcome.finalized);
+    EXPECT_TRUE(machine.opened_with->output_made);
+    EXPECT_FALSE(outcome.video_lock);
+    EXPECT_EQ(must(platform::file_info(config.output_path)).id, made);
+    EXPECT_EQ(must(lock->file().info()).size, 5U);
+
+    machine.arriving.clear();
+    config.first_frame_timeout = 3s;
+    EXPECT_TRUE(record_for(1).empty);
+    EXPECT_THAT(folder.files(), ElementsAre("match.mp4"));
+    EXPECT_FALSE(VideoLock::take(config.output_path));
 }
 
 // Another instance's start leaves a video whose lock it cannot take; whoever finalises the files holds it

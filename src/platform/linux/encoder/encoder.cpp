@@ -38,7 +38,7 @@ Result<AvFrame> to_audio_frame(const AVCodecContext& codec, std::span<const std:
 class LibavEncoder final : public Encoder {
 public:
     Result<void> open(const EncoderSettings& settings) {
-        TRY(open_file(settings.output_path).context(encoder_stage::open_file));
+        TRY(open_file(settings.output_path, settings.output_made).context(encoder_stage::open_file));
         TRY(add_track(video_, open_video_codec(settings)).context(encoder_stage::video_format));
         audio_.resize(settings.audio_tracks);
         for (AudioTrack& track : audio_)
@@ -77,12 +77,18 @@ public:
     }
 
 private:
-    Result<void> open_file(const Path& path) {
+    Result<void> open_file(const Path& path, bool made) {
         AVFormatContext* container = nullptr;
         TRY(check_av(::avformat_alloc_output_context2(&container, nullptr, "mp4", nullptr)));
         container_.reset(container);
+        // A made file is opened as it is, by its name: the same file, which its maker's lock stays on.
+        AVDictionary* options = nullptr;
+        const ScopeExit release([&] { ::av_dict_free(&options); });
+        if (made)
+            ::av_dict_set(&options, "truncate", "0", 0);
         // Without the scheme, a colon in the path could name a protocol.
-        return check_av(::avio_open(&container->pb, ("file:" + path.native()).c_str(), AVIO_FLAG_WRITE));
+        return check_av(::avio_open2(&container->pb, ("file:" + path.native()).c_str(), AVIO_FLAG_WRITE,
+                                     nullptr, &options));
     }
 
     Result<void> add_track(Track& track, Result<AvCodecContext> codec) {
