@@ -1,5 +1,6 @@
 #include "base/text.hpp"
 #include "core/recording_engine.hpp"
+#include "core/recording_recovery.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "recorder/video_lock.hpp"

@@ -1,5 +1,6 @@
 #include "core/recording_engine.hpp"
 #include "core/recording_files.hpp"
+#include "core/recording_recovery.hpp"
 #include "platform/files.hpp"
 #include "support/testing.hpp"
 
