@@ -868,4 +868,45 @@ test.describe("with a recording and a Riot ID", () => {
       }
     }
   });
+
+  test("a dialog's Tab cycle passes over a control that is not shown, at either end", async ({
+    dashboard,
+    page,
+  }) => {
+    const dialog = page.getByRole("dialog");
+    const riotIds = dashboard.main.locator("section", {
+      has: page.getByRole("heading", { name: "Riot ID" }),
+    });
+    for (const theme of THEMES) {
+      await chooseTheme(dashboard, theme);
+      for (const width of [800, 1280]) {
+        await page.setViewportSize({ width, height: 700 });
+        for (const hiding of ["hidden", "visibility: hidden"]) {
+          await dashboard.button("外す", riotIds).first().press("Enter");
+          await expect(dialog).toBeVisible();
+          // A button that is not shown, before the first control and after the last.
+          await dialog.locator(".dialog-actions").evaluate((actions, hiding) => {
+            for (const end of ["prepend", "append"] as const) {
+              const button = document.createElement("button");
+              button.type = "button";
+              button.textContent = `not shown, ${end}ed`;
+              if (hiding === "hidden") button.hidden = true;
+              else button.style.visibility = "hidden";
+              actions[end](button);
+            }
+          }, hiding);
+          for (const key of ["Tab", "Shift+Tab"]) {
+            await expectTabToGoRound(
+              dialog,
+              key,
+              9,
+              `${key} past a button with ${hiding}, ${theme} at ${width}`,
+            );
+          }
+          await page.keyboard.press("Escape");
+          await expect(dialog).toBeHidden();
+        }
+      }
+    }
+  });
 });
