@@ -651,32 +651,66 @@ test.describe("signed in", () => {
     }
   });
 
-  test("a tab switched by Enter keeps the focus, on the statistics and on a match's detail", async ({
+  test("every row of tabs switches by Enter and by Space, and the focused tab stays in sight", async ({
     dashboard,
     stage,
     page,
   }) => {
     const [match] = stage.setting.history;
+    const detail = `#stats/${match!.matchId}`;
+    const tabOf = (row: string, label: string) =>
+      dashboard.main.getByRole("navigation", { name: row }).getByRole("link", { name: label, exact: true });
+    // A row of links for the routes, reached by Tab from the tab that is chosen.
+    const linkRows = [
+      { from: "#stats", row: "スタッツの切り口", label: "戦歴", to: "#stats/history" },
+      { from: "#stats/history", row: "スタッツの切り口", label: "マップ", to: "#stats/maps" },
+      { from: detail, row: "試合詳細のタブ", label: "ラウンド", to: `${detail}/rounds` },
+      { from: `${detail}/rounds`, row: "試合詳細のタブ", label: "チーム分析", to: `${detail}/teams` },
+    ];
     for (const theme of THEMES) {
       await chooseTheme(dashboard, theme);
-      const detail = `#stats/${match!.matchId}`;
-      for (const { from, tabs, label, to } of [
-        { from: "#stats", tabs: "スタッツの切り口", label: "戦歴", to: "#stats/history" },
-        { from: "#stats/history", tabs: "スタッツの切り口", label: "マップ", to: "#stats/maps" },
-        { from: detail, tabs: "試合詳細のタブ", label: "ラウンド", to: `${detail}/rounds` },
-        { from: `${detail}/rounds`, tabs: "試合詳細のタブ", label: "チーム分析", to: `${detail}/teams` },
-      ]) {
-        await dashboard.goTo(from);
-        const nav = dashboard.main.getByRole("navigation", { name: tabs });
-        const tab = nav.getByRole("link", { name: label, exact: true });
-        await tab.focus();
-        await page.keyboard.press("Enter");
-        await expect(page).toHaveURL(new RegExp(`${to.replace(/[/#]/g, "\\$&")}$`));
-        const what = `${label} from ${from}, ${theme}`;
-        await expect(tab, what).toHaveAttribute("aria-current", "page");
-        await expect(tab, what).toBeFocused();
-        expect(await hasRing(tab), what).toBe(true);
-        expect((await ringInWindow(page))?.share, what).toBeGreaterThan(0.999);
+      for (const width of [800, 1280]) {
+        await page.setViewportSize({ width, height: 700 });
+        for (const key of ["Enter", "Space"]) {
+          for (const { from, row, label, to } of linkRows) {
+            const what = `${key} on ${label} from ${from}, ${theme} at ${width}`;
+            await dashboard.goTo(from);
+            await dashboard.main
+              .getByRole("navigation", { name: row })
+              .locator('[aria-current="page"]')
+              .focus();
+            const tab = tabOf(row, label);
+            for (
+              let step = 0;
+              step < 8 && !(await tab.evaluate((link) => link === document.activeElement));
+              step++
+            )
+              await page.keyboard.press("Tab");
+            await expect(tab, what).toBeFocused();
+            await page.keyboard.press(key);
+            await expect(page, what).toHaveURL(new RegExp(`${to.replace(/[/#]/g, "\\$&")}$`));
+            await expect(tab, what).toHaveAttribute("aria-current", "page");
+            await expect(tab, what).toBeFocused();
+            expect(await hasRing(tab), what).toBe(true);
+            expect((await ringInWindow(page))?.share, what).toBeGreaterThan(0.999);
+            // Pressed again on the chosen tab, the key leaves the page where it is.
+            const before = await page.evaluate(() => scrollY);
+            await page.keyboard.press(key);
+            await page.evaluate(() => new Promise(requestAnimationFrame));
+            expect(await page.evaluate(() => scrollY), `${what}, again`).toBe(before);
+            expect((await ringInWindow(page))?.share, `${what}, again`).toBeGreaterThan(0.999);
+          }
+          // The tabs of クリップ管理 are buttons of a tablist, which take the same keys.
+          await dashboard.goTo("#clips");
+          const clipTabs = dashboard.main.getByRole("tablist", { name: "動画の種類" }).getByRole("tab");
+          await clipTabs.first().focus();
+          await page.keyboard.press("ArrowRight");
+          await page.keyboard.press(key);
+          const what = `${key} on クリップ管理's tabs, ${theme} at ${width}`;
+          await expect(clipTabs.nth(1), what).toBeFocused();
+          await expect(clipTabs.nth(1), what).toHaveAttribute("aria-selected", "true");
+          expect((await ringInWindow(page))?.share, what).toBeGreaterThan(0.999);
+        }
       }
     }
   });
