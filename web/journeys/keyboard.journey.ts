@@ -2,7 +2,9 @@ import { expect, test } from "./harness/fixtures";
 import type { Locator, Page } from "@playwright/test";
 import sharp from "sharp";
 import { openSignedIn, register, signIn } from "./harness/account";
-import { hasRing, ringInWindow, watchFocus } from "./harness/focus";
+import { hasRing, ringContrast, ringInWindow, watchFocus } from "./harness/focus";
+
+const THEMES = ["ライト", "ダーク"] as const;
 
 const focusedLabel = (page: import("@playwright/test").Page) =>
   page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
@@ -256,46 +258,86 @@ test.describe("on a day with more highlights than its row shows", () => {
     expect(cut, "marks whose ring is cut").toEqual([]);
   });
 
-  test("a control that the browser scrolls into the window shows its ring whole", async ({
-    dashboard,
-    page,
-  }) => {
-    let scrolled = 0;
+  for (const theme of THEMES)
     for (const size of [
+      { width: 800, height: 700 },
       { width: 1280, height: 800 },
       { width: 1920, height: 1080 },
-    ]) {
-      await page.setViewportSize(size);
-      for (const hash of ["#overview", "#clips", "#stats", "#settings"]) {
-        await dashboard.open(hash);
-        const cut: string[] = [];
-        // Down through the page to the last control of the screen, and back up to the side menu.
-        for (const key of ["Tab", "Shift+Tab"]) {
-          for (let step = 0; step < 400; step++) {
-            const before = await page.evaluate(() => scrollY);
-            await page.keyboard.press(key);
-            const ring = await ringInWindow(page);
-            if (!ring) continue;
-            if ((await page.evaluate(() => scrollY)) !== before) scrolled++;
-            if (ring.share < 0.999) cut.push(`${key} ${ring.name}: ${ring.share.toFixed(2)}`);
-            const atEnd = await page.evaluate((forward) => {
-              const focused = document.activeElement!;
-              const controls = [
-                ...document.querySelectorAll<HTMLElement>("#main :is(a[href], button, input, select)"),
-              ];
-              const reachable = controls.filter(
-                (control) => control.tabIndex >= 0 && control.checkVisibility(),
-              );
-              return forward ? focused === reachable.at(-1) : focused.closest(".sidebar") !== null;
-            }, key === "Tab");
-            if (atEnd) break;
+    ])
+      test(`a control that the browser scrolls into the window shows its ring whole, which stands out from what lies behind it, ${theme} at ${size.width}`, async ({
+        dashboard,
+        page,
+      }) => {
+        await chooseTheme(dashboard, theme);
+        const { clips } = await dashboard.snapshot();
+        const counts = new Map<string, number>();
+        for (const clip of clips) counts.set(clip.match, (counts.get(clip.match) ?? 0) + 1);
+        const [busiest] = [...counts].sort((a, b) => b[1] - a[1]);
+        await page.setViewportSize(size);
+        let [scrolled, least] = [0, Infinity];
+        for (const hash of ["#overview", "#clips", "#stats", `#stats/${busiest![0]}/rounds`, "#settings"]) {
+          await dashboard.open(hash);
+          const cut: string[] = [];
+          const faint: string[] = [];
+          let pictured = false;
+          // Down through the page to the last control of the screen, and back up out of it.
+          for (const key of ["Tab", "Shift+Tab"]) {
+            for (let step = 0; step < 400; step++) {
+              const before = await page.evaluate(() => scrollY);
+              await page.keyboard.press(key);
+              const ring = await ringInWindow(page);
+              if (!ring) continue;
+              if ((await page.evaluate(() => scrollY)) !== before) scrolled++;
+              if (ring.share < 0.999) cut.push(`${key} ${ring.name}: ${ring.share.toFixed(2)}`);
+              // Each stop once, on the way down.
+              const seen = key === "Tab" ? await ringContrast(page) : null;
+              if (seen && size.width === 800 && !pictured) {
+                // The first picture of the screen that takes the focus, and the ring around it.
+                const island = await page.evaluate(() => {
+                  const focused = document.activeElement!;
+                  if (!focused.matches(".dark-island")) return null;
+                  const { x, y, width, height } = focused.getBoundingClientRect();
+                  return {
+                    x: Math.max(0, x - 16),
+                    y: Math.max(0, y - 16),
+                    width: width + 32,
+                    height: height + 32,
+                  };
+                });
+                if (island) {
+                  pictured = true;
+                  const screen = hash.split("/").at(-1)!.replace("#", "");
+                  const path = test.info().outputPath(`focused-picture-${screen}.png`);
+                  await page.screenshot({ clip: island, path });
+                }
+              }
+              if (seen && seen.contrast < 3)
+                faint.push(`${seen.name}: ${seen.ring} on ${seen.behind}, ${seen.contrast.toFixed(2)}`);
+              if (seen && seen.contrast < least) {
+                least = seen.contrast;
+                test.info().annotations.push({
+                  type: "weakest ring so far",
+                  description: `${seen.contrast.toFixed(2)}: ${seen.name} on ${hash}, ${seen.ring} on ${seen.behind}`,
+                });
+              }
+              const atEnd = await page.evaluate((forward) => {
+                const focused = document.activeElement!;
+                const controls = [
+                  ...document.querySelectorAll<HTMLElement>("#main :is(a[href], button, input, select)"),
+                ];
+                const reachable = controls.filter(
+                  (control) => control.tabIndex >= 0 && control.checkVisibility(),
+                );
+                return forward ? focused === reachable.at(-1) : focused.closest("#main") === null;
+              }, key === "Tab");
+              if (atEnd) break;
+            }
           }
+          expect(cut, `${hash}: rings cut by the window's edge`).toEqual([]);
+          expect(faint, `${hash}: rings of less than 3 : 1 against what lies behind them`).toEqual([]);
         }
-        expect(cut, `${hash} at ${size.width}: rings cut by the window's edge`).toEqual([]);
-      }
-    }
-    expect(scrolled, "steps that scrolled the window").toBeGreaterThan(10);
-  });
+        expect(scrolled, "steps that scrolled the window").toBeGreaterThan(10);
+      });
 
   test("the tabs of クリップ管理 are one stop, stepped through by the arrow keys, Home and End", async ({
     dashboard,
@@ -559,8 +601,6 @@ test.describe("with a recording to make a killreel of", () => {
     await expect(rebuild).toBeFocused();
   });
 });
-
-const THEMES = ["ライト", "ダーク"] as const;
 
 async function chooseTheme(dashboard: import("./harness/dashboard").Dashboard, theme: string): Promise<void> {
   await dashboard.open("#settings");
