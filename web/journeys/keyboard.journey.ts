@@ -333,8 +333,9 @@ test.describe("on a day with more highlights than its row shows", () => {
               if (atEnd) break;
             }
           }
-          expect(cut, `${hash}: rings cut by the window's edge`).toEqual([]);
-          expect(faint, `${hash}: rings of less than 3 : 1 against what lies behind them`).toEqual([]);
+          // Every screen has its say before the journey fails.
+          expect.soft(cut, `${hash}: rings cut by the window's edge`).toEqual([]);
+          expect.soft(faint, `${hash}: rings of less than 3 : 1 against what lies behind them`).toEqual([]);
         }
         expect(scrolled, "steps that scrolled the window").toBeGreaterThan(10);
       });
