@@ -2,7 +2,9 @@ import { expect, test } from "./harness/fixtures";
 import type { Locator, Page } from "@playwright/test";
 import sharp from "sharp";
 import { openSignedIn, register, signIn } from "./harness/account";
-import { hasRing, ringInWindow, watchFocus } from "./harness/focus";
+import { hasRing, ringContrast, ringInWindow, watchFocus } from "./harness/focus";
+
+const THEMES = ["ライト", "ダーク"] as const;
 
 const focusedLabel = (page: import("@playwright/test").Page) =>
   page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
@@ -256,46 +258,87 @@ test.describe("on a day with more highlights than its row shows", () => {
     expect(cut, "marks whose ring is cut").toEqual([]);
   });
 
-  test("a control that the browser scrolls into the window shows its ring whole", async ({
-    dashboard,
-    page,
-  }) => {
-    let scrolled = 0;
+  for (const theme of THEMES)
     for (const size of [
+      { width: 800, height: 700 },
       { width: 1280, height: 800 },
       { width: 1920, height: 1080 },
-    ]) {
-      await page.setViewportSize(size);
-      for (const hash of ["#overview", "#clips", "#stats", "#settings"]) {
-        await dashboard.open(hash);
-        const cut: string[] = [];
-        // Down through the page to the last control of the screen, and back up to the side menu.
-        for (const key of ["Tab", "Shift+Tab"]) {
-          for (let step = 0; step < 400; step++) {
-            const before = await page.evaluate(() => scrollY);
-            await page.keyboard.press(key);
-            const ring = await ringInWindow(page);
-            if (!ring) continue;
-            if ((await page.evaluate(() => scrollY)) !== before) scrolled++;
-            if (ring.share < 0.999) cut.push(`${key} ${ring.name}: ${ring.share.toFixed(2)}`);
-            const atEnd = await page.evaluate((forward) => {
-              const focused = document.activeElement!;
-              const controls = [
-                ...document.querySelectorAll<HTMLElement>("#main :is(a[href], button, input, select)"),
-              ];
-              const reachable = controls.filter(
-                (control) => control.tabIndex >= 0 && control.checkVisibility(),
-              );
-              return forward ? focused === reachable.at(-1) : focused.closest(".sidebar") !== null;
-            }, key === "Tab");
-            if (atEnd) break;
+    ])
+      test(`a control that the browser scrolls into the window shows its ring whole, which stands out from what lies behind it, ${theme} at ${size.width}`, async ({
+        dashboard,
+        page,
+      }) => {
+        await chooseTheme(dashboard, theme);
+        const { clips } = await dashboard.snapshot();
+        const counts = new Map<string, number>();
+        for (const clip of clips) counts.set(clip.match, (counts.get(clip.match) ?? 0) + 1);
+        const [busiest] = [...counts].sort((a, b) => b[1] - a[1]);
+        await page.setViewportSize(size);
+        let [scrolled, least] = [0, Infinity];
+        for (const hash of ["#overview", "#clips", "#stats", `#stats/${busiest![0]}/rounds`, "#settings"]) {
+          await dashboard.open(hash);
+          const cut: string[] = [];
+          const faint: string[] = [];
+          let pictured = false;
+          // Down through the page to the last control of the screen, and back up out of it.
+          for (const key of ["Tab", "Shift+Tab"]) {
+            for (let step = 0; step < 400; step++) {
+              const before = await page.evaluate(() => scrollY);
+              await page.keyboard.press(key);
+              const ring = await ringInWindow(page);
+              if (!ring) continue;
+              if ((await page.evaluate(() => scrollY)) !== before) scrolled++;
+              if (ring.share < 0.999) cut.push(`${key} ${ring.name}: ${ring.share.toFixed(2)}`);
+              // Each stop once, on the way down.
+              const seen = key === "Tab" ? await ringContrast(page) : null;
+              if (seen && size.width === 800 && !pictured) {
+                // The first picture of the screen that takes the focus, and the ring around it.
+                const island = await page.evaluate(() => {
+                  const focused = document.activeElement!;
+                  if (!focused.matches(".dark-island")) return null;
+                  const { x, y, width, height } = focused.getBoundingClientRect();
+                  return {
+                    x: Math.max(0, x - 16),
+                    y: Math.max(0, y - 16),
+                    width: width + 32,
+                    height: height + 32,
+                  };
+                });
+                if (island) {
+                  pictured = true;
+                  const screen = hash.split("/").at(-1)!.replace("#", "");
+                  const path = test.info().outputPath(`focused-picture-${screen}.png`);
+                  await page.screenshot({ clip: island, path });
+                }
+              }
+              if (seen && seen.contrast < 3)
+                faint.push(`${seen.name}: ${seen.ring} on ${seen.behind}, ${seen.contrast.toFixed(2)}`);
+              if (seen && seen.contrast < least) {
+                least = seen.contrast;
+                test.info().annotations.push({
+                  type: "weakest ring so far",
+                  description: `${seen.contrast.toFixed(2)}: ${seen.name} on ${hash}, ${seen.ring} on ${seen.behind}`,
+                });
+              }
+              const atEnd = await page.evaluate((forward) => {
+                const focused = document.activeElement!;
+                const controls = [
+                  ...document.querySelectorAll<HTMLElement>("#main :is(a[href], button, input, select)"),
+                ];
+                const reachable = controls.filter(
+                  (control) => control.tabIndex >= 0 && control.checkVisibility(),
+                );
+                return forward ? focused === reachable.at(-1) : focused.closest("#main") === null;
+              }, key === "Tab");
+              if (atEnd) break;
+            }
           }
+          // Every screen has its say before the journey fails.
+          expect.soft(cut, `${hash}: rings cut by the window's edge`).toEqual([]);
+          expect.soft(faint, `${hash}: rings of less than 3 : 1 against what lies behind them`).toEqual([]);
         }
-        expect(cut, `${hash} at ${size.width}: rings cut by the window's edge`).toEqual([]);
-      }
-    }
-    expect(scrolled, "steps that scrolled the window").toBeGreaterThan(10);
-  });
+        expect(scrolled, "steps that scrolled the window").toBeGreaterThan(10);
+      });
 
   test("the tabs of クリップ管理 are one stop, stepped through by the arrow keys, Home and End", async ({
     dashboard,
@@ -560,8 +603,6 @@ test.describe("with a recording to make a killreel of", () => {
   });
 });
 
-const THEMES = ["ライト", "ダーク"] as const;
-
 async function chooseTheme(dashboard: import("./harness/dashboard").Dashboard, theme: string): Promise<void> {
   await dashboard.open("#settings");
   await dashboard.button(theme).click();
@@ -651,32 +692,66 @@ test.describe("signed in", () => {
     }
   });
 
-  test("a tab switched by Enter keeps the focus, on the statistics and on a match's detail", async ({
+  test("every row of tabs switches by Enter and by Space, and the focused tab stays in sight", async ({
     dashboard,
     stage,
     page,
   }) => {
     const [match] = stage.setting.history;
+    const detail = `#stats/${match!.matchId}`;
+    const tabOf = (row: string, label: string) =>
+      dashboard.main.getByRole("navigation", { name: row }).getByRole("link", { name: label, exact: true });
+    // A row of links for the routes, reached by Tab from the tab that is chosen.
+    const linkRows = [
+      { from: "#stats", row: "スタッツの切り口", label: "戦歴", to: "#stats/history" },
+      { from: "#stats/history", row: "スタッツの切り口", label: "マップ", to: "#stats/maps" },
+      { from: detail, row: "試合詳細のタブ", label: "ラウンド", to: `${detail}/rounds` },
+      { from: `${detail}/rounds`, row: "試合詳細のタブ", label: "チーム分析", to: `${detail}/teams` },
+    ];
     for (const theme of THEMES) {
       await chooseTheme(dashboard, theme);
-      const detail = `#stats/${match!.matchId}`;
-      for (const { from, tabs, label, to } of [
-        { from: "#stats", tabs: "スタッツの切り口", label: "戦歴", to: "#stats/history" },
-        { from: "#stats/history", tabs: "スタッツの切り口", label: "マップ", to: "#stats/maps" },
-        { from: detail, tabs: "試合詳細のタブ", label: "ラウンド", to: `${detail}/rounds` },
-        { from: `${detail}/rounds`, tabs: "試合詳細のタブ", label: "チーム分析", to: `${detail}/teams` },
-      ]) {
-        await dashboard.goTo(from);
-        const nav = dashboard.main.getByRole("navigation", { name: tabs });
-        const tab = nav.getByRole("link", { name: label, exact: true });
-        await tab.focus();
-        await page.keyboard.press("Enter");
-        await expect(page).toHaveURL(new RegExp(`${to.replace(/[/#]/g, "\\$&")}$`));
-        const what = `${label} from ${from}, ${theme}`;
-        await expect(tab, what).toHaveAttribute("aria-current", "page");
-        await expect(tab, what).toBeFocused();
-        expect(await hasRing(tab), what).toBe(true);
-        expect((await ringInWindow(page))?.share, what).toBeGreaterThan(0.999);
+      for (const width of [800, 1280]) {
+        await page.setViewportSize({ width, height: 700 });
+        for (const key of ["Enter", "Space"]) {
+          for (const { from, row, label, to } of linkRows) {
+            const what = `${key} on ${label} from ${from}, ${theme} at ${width}`;
+            await dashboard.goTo(from);
+            await dashboard.main
+              .getByRole("navigation", { name: row })
+              .locator('[aria-current="page"]')
+              .focus();
+            const tab = tabOf(row, label);
+            for (
+              let step = 0;
+              step < 8 && !(await tab.evaluate((link) => link === document.activeElement));
+              step++
+            )
+              await page.keyboard.press("Tab");
+            await expect(tab, what).toBeFocused();
+            await page.keyboard.press(key);
+            await expect(page, what).toHaveURL(new RegExp(`${to.replace(/[/#]/g, "\\$&")}$`));
+            await expect(tab, what).toHaveAttribute("aria-current", "page");
+            await expect(tab, what).toBeFocused();
+            expect(await hasRing(tab), what).toBe(true);
+            expect((await ringInWindow(page))?.share, what).toBeGreaterThan(0.999);
+            // Pressed again on the chosen tab, the key leaves the page where it is.
+            const before = await page.evaluate(() => scrollY);
+            await page.keyboard.press(key);
+            await page.evaluate(() => new Promise(requestAnimationFrame));
+            expect(await page.evaluate(() => scrollY), `${what}, again`).toBe(before);
+            expect((await ringInWindow(page))?.share, `${what}, again`).toBeGreaterThan(0.999);
+          }
+          // The tabs of クリップ管理 are buttons of a tablist, which take the same keys.
+          await dashboard.goTo("#clips");
+          const clipTabs = dashboard.main.getByRole("tablist", { name: "動画の種類" }).getByRole("tab");
+          await clipTabs.first().focus();
+          await page.keyboard.press("ArrowRight");
+          await page.keyboard.press(key);
+          const what = `${key} on クリップ管理's tabs, ${theme} at ${width}`;
+          await expect(clipTabs.nth(1), what).toBeFocused();
+          await expect(clipTabs.nth(1), what).toHaveAttribute("aria-selected", "true");
+          expect((await ringInWindow(page))?.share, what).toBeGreaterThan(0.999);
+        }
       }
     }
   });
@@ -865,6 +940,47 @@ test.describe("with a recording and a Riot ID", () => {
         }
         await page.keyboard.press("Escape");
         await expect(dialog).toBeHidden();
+      }
+    }
+  });
+
+  test("a dialog's Tab cycle passes over a control that is not shown, at either end", async ({
+    dashboard,
+    page,
+  }) => {
+    const dialog = page.getByRole("dialog");
+    const riotIds = dashboard.main.locator("section", {
+      has: page.getByRole("heading", { name: "Riot ID" }),
+    });
+    for (const theme of THEMES) {
+      await chooseTheme(dashboard, theme);
+      for (const width of [800, 1280]) {
+        await page.setViewportSize({ width, height: 700 });
+        for (const hiding of ["hidden", "visibility: hidden"]) {
+          await dashboard.button("外す", riotIds).first().press("Enter");
+          await expect(dialog).toBeVisible();
+          // A button that is not shown, before the first control and after the last.
+          await dialog.locator(".dialog-actions").evaluate((actions, hiding) => {
+            for (const end of ["prepend", "append"] as const) {
+              const button = document.createElement("button");
+              button.type = "button";
+              button.textContent = `not shown, ${end}ed`;
+              if (hiding === "hidden") button.hidden = true;
+              else button.style.visibility = "hidden";
+              actions[end](button);
+            }
+          }, hiding);
+          for (const key of ["Tab", "Shift+Tab"]) {
+            await expectTabToGoRound(
+              dialog,
+              key,
+              9,
+              `${key} past a button with ${hiding}, ${theme} at ${width}`,
+            );
+          }
+          await page.keyboard.press("Escape");
+          await expect(dialog).toBeHidden();
+        }
       }
     }
   });

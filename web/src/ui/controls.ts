@@ -19,8 +19,19 @@ export function choicesOf<Value extends string>(labels: Record<Value, string>): 
   return Object.entries(labels) as [Value, string][];
 }
 
+/**
+ * A row of links to the views of one screen, each a stop of the tab order. Space follows a tab as Enter does,
+ * as it switches the tabs of `actionTabs`, rather than scroll the page from under it.
+ */
 export function linkTabs<Value>(tabs: Choices<Value> & { link(value: Value): string }): TemplateResult {
-  return html`<nav class="tabs" aria-label=${tabs.label}>
+  const followBySpace = (event: KeyboardEvent) => {
+    if (event.key !== " " || event.altKey || event.ctrlKey || event.metaKey) return;
+    const tab = (event.target as Element).closest("a[href]");
+    if (!(tab instanceof HTMLAnchorElement)) return;
+    event.preventDefault();
+    if (!event.repeat) tab.click();
+  };
+  return html`<nav class="tabs" aria-label=${tabs.label} @keydown=${followBySpace}>
     ${tabs.choices.map(
       ([value, label]) =>
         html`<a href=${tabs.link(value)} aria-current=${value === tabs.selected ? "page" : nothing}

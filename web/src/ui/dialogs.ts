@@ -4,6 +4,9 @@ function dialogById(id: string): HTMLDialogElement {
   return document.getElementById(id) as HTMLDialogElement;
 }
 
+/** Settles the question of each dialog whose close event has not come yet. */
+const unsettled = new Map<string, () => void>();
+
 /**
  * Shows `question` in a dialog of the page above "キャンセル" and a destructive button.
  * Yields the question's fields when that button was pressed, and null for any other way out.
@@ -14,6 +17,8 @@ export function askInDialog(
   answer: { value: string; label: string },
 ): Promise<FormData | null> {
   const dialog = dialogById(id);
+  // The browser may deliver the close event of the question before only once this one is open.
+  unsettled.get(id)?.();
   render(
     html`<form method="dialog" class="stack">
       ${question}
@@ -27,11 +32,16 @@ export function askInDialog(
   dialog.returnValue = "";
   dialog.showModal();
   return new Promise((resolve) => {
-    const finish = () => {
+    const settle = () => {
+      dialog.removeEventListener("close", closed);
+      unsettled.delete(id);
       resolve(dialog.returnValue === answer.value ? new FormData(dialog.querySelector("form")!) : null);
       render(nothing, dialog);
     };
-    dialog.addEventListener("close", finish, { once: true });
+    // One that comes while the dialog is open again closed an earlier question, which is settled already.
+    const closed = () => !dialog.open && settle();
+    dialog.addEventListener("close", closed);
+    unsettled.set(id, settle);
   });
 }
 
