@@ -185,6 +185,10 @@ TEST_F(EngineTest, AnUnwantedModeIsSilentButAnUnusableFolderWarnsOnceByName) {
         engine.start_recording({}, false, notices);
         EXPECT_TRUE(engine.active());
         engine.stop_recording("");
+        // Windows keeps the name of a video whose lock the engine holds until the recording is final.
+        outcomes.back() = CaptureOutcome{};
+        engine.finalize_finished_recordings(notices);
+        notices.clear();
         must(platform::remove_tree(folder / "videos"));
         folder.write("videos", "");
     }

@@ -120,9 +120,10 @@ TEST_F(Recording, TheVideoIsFlushedWhileItGrowsAndBeforeItsRecordSaysFinished) {
 
     const core::RecordingPaths paths =
         core::recording_paths_for_stem(profile.save_dir(), strip_suffix(record.file, ".mp4").value());
-    // One flush at least while it grew, and one before its name.
+    // One flush at least while it grew, and one before its name, through the handle that its lock has held
+    // since before the first write.
     EXPECT_TRUE(test::made_in_order(calls, {{"fdatasync", paths.recording_mp4},
-                                            {"fdatasync", paths.recording_mp4},
+                                            {"fsync", paths.recording_mp4},
                                             {"rename", paths.final_mp4},
                                             {"fsync", profile.save_dir()},
                                             {"rename", paths.final_json},

@@ -3,6 +3,7 @@
 #include "recorder/frame_poll.hpp"
 #include "recorder/hardware_encoders.hpp"
 #include "recorder/recording.hpp"
+#include "recorder/video_lock.hpp"
 #include "scratch/linux/running_game.hpp"
 #include "scratch/linux/sound_server.hpp"
 #include "scratch/linux/virtual_display.hpp"
@@ -94,6 +95,23 @@ TEST_F(Capture, TheMonitorCanGoIntoAPlainFile) {
     EXPECT_EQ(count_fragments(file), 0);
     const Colour quarter = {game_colour.red / 4, game_colour.green / 4, game_colour.blue / 4};
     EXPECT_THAT(decode_colours(file), AllOf(SizeIs(6), Each(IsAbout(quarter))));
+}
+
+// The lock of a video that the caller made is a lock on the recording only while the encoder writes that
+// very file: one made anew under the name would leave the lock on a file that nothing names.
+TEST_F(Capture, TheEncoderWritesTheFileThatTheCallerMadeAndLocked) {
+    config.window_process.reset();
+    config.max_duration_sec = 0.5;
+    config.output_made = true;
+    VideoLock lock = must(VideoLock::create(file));
+    const CaptureOutcome outcome = start_capture(config).wait_recording();
+    ASSERT_TRUE(outcome.finalized) << outcome.error.value_or("");
+
+    const platform::FileInfo held = must(lock.file().info());
+    EXPECT_EQ(held.id, must(platform::file_info(file)).id);
+    EXPECT_EQ(held.size, must(platform::file_info(file)).size);
+    EXPECT_EQ(std::ssize(decode_colours(file)), outcome.frames);
+    EXPECT_FALSE(VideoLock::take(file));
 }
 
 TEST_F(Capture, EachSourceHasItsOwnTrackBehindTheMix) {
