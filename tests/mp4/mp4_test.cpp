@@ -395,17 +395,25 @@ TEST(TornFragment, TakesAPageOfZerosForDamageOnlyInSamplesThatCannotHoldOne) {
     const auto [aac_kept, aac_zeros] = file(aac, {sound, page_of_zeros, sound});
     const auto [padded_kept, padded] = file(aac, {sound}, page_of_zeros);
     const auto [other_kept, other_coding] = file(box("wxyz", std::string(28, '\0')), {page_of_zeros});
+    std::string av1 = h264(4, pcm);
+    av1.replace(av1.find("avc1"), 4, "av01");
+    std::string hevc = h264(4, pcm);
+    hevc.replace(hevc.find("avc1"), 4, "hvc1");
     const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
         {pcm_silence, std::nullopt},
         {aac_zeros, aac_kept.size()},
         {padded, std::nullopt},
         {other_coding, std::nullopt},
+        {av1 + fragment_of({std::string(100, 'a') + page_of_zeros}, {sound}), av1.size()},
+        {av1 + fragment_of({std::string(100, 'a')}, {page_of_zeros}), std::nullopt},
     };
     for (const auto& [bytes, start] : cases)
         expect_cut(bytes, start);
     // The zeros of a video sample whose NAL unit holds them are damage, whatever the sound.
     const std::string zero_unit = words({8192}) + std::string(8192, '\0');
     expect_cut(pcm_kept + fragment_of({zero_unit}, {sound}), pcm_kept.size());
+    expect_cut(hevc + fragment_of({zero_unit}, {sound}), hevc.size());
+    expect_cut(hevc + fragment_of({nal_units({20})}, {page_of_zeros}), std::nullopt);
     EXPECT_EQ(length_of(pcm_silence), (VideoLength{14, 3.5}));
 }
 
