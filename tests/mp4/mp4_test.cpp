@@ -500,6 +500,10 @@ TEST(TornFragment, KeepsWholeFragmentsOfMoreSamplesThanAFixedBudget) {
     Reader reader = must(Reader::open(long_recording));
     EXPECT_EQ(torn_fragment_start(reader), std::nullopt);
     EXPECT_EQ(read_video_length(long_recording), (VideoLength{17 * samples, 17 * samples / 4.0}));
+    // And judged to its end: a fragment torn after them goes.
+    std::ofstream(long_recording, std::ios::binary | std::ios::app) << fragment(200).substr(0, 30);
+    Reader torn = must(Reader::open(long_recording));
+    EXPECT_EQ(torn_fragment_start(torn), size);
 
     std::string crafted = fragmented("");
     for (int index = 0; index < 17; ++index)
