@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quorvine;
 using test::box;
@@ -85,9 +88,56 @@ Path write_recording(const test::ScratchFolder& folder) {
     return path;
 }
 
+/// A crafted file that the start may meet: fragments whose video samples have no bytes and last no time, as
+/// many of each as their media data has bytes, `per_fragment` in each, with a field of their own for each
+/// sample or without.
+Path write_crafted(const test::ScratchFolder& folder, std::string_view name, std::int64_t fragments,
+                   std::int64_t per_fragment, bool with_fields) {
+    const Path path = folder / fmt::format("{}.recording.mp4", name);
+    std::ofstream file(path, std::ios::binary);
+    file << movie();
+    const std::string fields = with_fields ? std::string(8 * per_fragment, '\0') : std::string();
+    const auto moof = [&](std::int64_t data_offset) {
+        return box("moof",
+                   box("traf", box("tfhd", words({0x20018, 1, 0, 0})) +
+                                   box("trun", words({with_fields ? 0x301 : 1, per_fragment, data_offset}) +
+                                                   fields)));
+    };
+    const std::string fragment = moof(std::ssize(moof(0)) + 8) + box("mdat", std::string(per_fragment, 'c'));
+    for (std::int64_t index = 0; index < fragments; ++index)
+        file << fragment;
+    return path;
+}
+
+/// What the start does with an interrupted recording's video: the cut, then the length for its record.
+std::optional<mp4::VideoLength> check(const Path& video) {
+    test::must(mp4::cut_torn_fragment(video));
+    return mp4::read_video_length(video);
+}
+
+/// The peak memory of a process of its own that checks `video`, in MB, so that nothing of this one's counts.
+double peak_mb_of_check(const Path& video) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string path = to_utf8(video);
+        ::execl("/proc/self/exe", "bench_recover", "--check", path.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        std::abort();
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--check") {
+        check(to_path(argv[2]));
+        return 0;
+    }
     const test::ScratchFolder folder;
     const Path video = write_recording(folder);
     const std::uint64_t size = std::filesystem::file_size(video);
@@ -106,4 +156,37 @@ int main() {
                static_cast<double>(size) / 1e9, seconds, written_seconds);
     bench::report_ratio("checking a recovered hour's recording for a torn fragment / reading its length",
                         ours, reference, "at most 3");
+
+    // A plain start: the cut and the length of that hour's recording.
+    double plain = 0;
+    for (int round = 0; round < 2; ++round)
+        plain = bench::best_seconds(5, [&] { length = check(video); });
+    fmt::print("peak memory of a plain start's check, in MB (a figure): {:.0f}\n", peak_mb_of_check(video));
+    struct Crafted {
+        std::string_view name;
+        std::int64_t fragments;
+        std::int64_t per_fragment;
+        bool with_fields;
+    };
+    for (const Crafted& crafted :
+         {Crafted{"12 fragments of a million samples", 12, 1'000'000, false},
+          Crafted{"4,096 fragments of 4,096 samples with their fields", 4096, 4096, true}}) {
+        const Path file =
+            write_crafted(folder, "crafted", crafted.fragments, crafted.per_fragment, crafted.with_fields);
+        const std::uint64_t crafted_size = std::filesystem::file_size(file);
+        double time = 0;
+        std::optional<mp4::VideoLength> claimed;
+        for (int round = 0; round < 2; ++round)
+            time = bench::best_seconds(5, [&] { claimed = check(file); });
+        // Players refuse such a file: its record claims no frames, and nothing of it is cut.
+        if (claimed || std::filesystem::file_size(file) != crafted_size)
+            std::abort();
+        fmt::print("a crafted video of {} samples of no bytes and no duration ({}; {:.0f} MB)\n",
+                   crafted.fragments * crafted.per_fragment, crafted.name,
+                   static_cast<double>(crafted_size) / 1e6);
+        bench::report_ratio("  its check at the start / a plain start's", time, plain, "near 1");
+        fmt::print("  peak memory of its check, in MB (a figure): {:.0f} (target within 100)\n",
+                   peak_mb_of_check(file));
+        std::filesystem::remove(file);
+    }
 }

@@ -40,9 +40,10 @@ std::uint64_t media_room(Reader& reader, std::vector<Box>::const_iterator movie_
     return media != end && media->is("mdat") ? media->payload_size() : reader.size() - movie_fragment->end;
 }
 
-/// Counts the samples that the runs of a file claim. Each sample takes at least a byte of its fragment's
+/// Counts the samples that the runs of one track claim. Each sample takes at least a byte of its fragment's
 /// media data, so a run that claims more than that holds is damaged, even where it has no field of its own
-/// for each sample; and all of the file's runs together claim no more than its budget.
+/// for each sample; and all of the track's runs together claim no more than the file's `sample_budget`,
+/// since each of them becomes a time in memory.
 class SampleCount {
 public:
     explicit SampleCount(const Reader& reader) : left_in_file_(sample_budget(reader)) {}
@@ -118,11 +119,14 @@ struct PresenceWalk {
     Reader& reader;
     std::uint32_t track_id;
     const TrackDefaults& defaults;
+    /// What is left of the file's `fragment_sample_budget`.
+    std::uint64_t& budget;
+    const FragmentJudge::SampleVisitor* visit = nullptr;
     FragmentSpan span;
-    SampleCount count{reader};
-    /// Where the data of each sample of the track lies, when it is asked for.
-    std::vector<SampleData>* track_data = nullptr;
     bool cut = false;
+    /// The budget ran out: the walk stopped there, and nothing is known of the fragment.
+    bool over_budget = false;
+    std::uint64_t left_in_fragment = 0;
     /// Where the data of the samples begins and ends, in every track.
     std::uint64_t data_start = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t data_end = 0;
@@ -132,7 +136,7 @@ struct PresenceWalk {
         const BoxList inside = reader.children(movie_fragment);
         if (!is_whole(inside) || reader.number_at(movie_fragment.end + 4, 4) != media_data)
             return false;
-        count.start_fragment(media_room);
+        left_in_fragment = media_room;
         std::uint64_t implicit_base = start;
         for (const Box& fragment : inside.all("traf"))
             if (!read_track_fragment(fragment, start, implicit_base))
@@ -168,32 +172,82 @@ struct PresenceWalk {
         return true;
     }
 
+    [[nodiscard]] bool take(std::uint32_t count) {
+        if (count > left_in_fragment)
+            return false;
+        over_budget = count > budget;
+        if (over_budget)
+            return false;
+        budget -= count;
+        left_in_fragment -= count;
+        return true;
+    }
+
     bool read_run(const Box& run, std::uint32_t id, const SampleDefaults& sample, std::uint64_t base,
                   std::uint64_t& position) {
         Fields fields(reader, run);
         const std::uint32_t samples = fields.u32();
-        if (!count.take(samples))
+        if (!take(samples))
             return false;
         if (fields.has_flag(run_has::data_offset))
             position = base + static_cast<std::uint64_t>(std::int64_t{fields.i32()});
         skip_if(fields, run_has::first_sample_flags, 4);
+        if (!fields.ok() || samples == 0)
+            return fields.ok();
+        // A run without fields of its own for each sample costs as little as its box, however many samples
+        // it claims.
+        constexpr std::uint32_t per_sample =
+            run_has::durations | run_has::sizes | run_has::sample_flags | run_has::composition_offsets;
+        if (!fields.has_flag(per_sample) && (!visit || sample.size == 0)) {
+            add_alike(id, samples, sample, position);
+            return true;
+        }
         for (std::uint32_t index = 0; index < samples && fields.ok(); ++index) {
             const auto duration = fields.has_flag(run_has::durations) ? fields.u32() : sample.duration;
             const auto size = fields.has_flag(run_has::sizes) ? fields.u32() : sample.size;
             skip_if(fields, run_has::sample_flags, 4);
             skip_if(fields, run_has::composition_offsets, 4);
-            data_start = std::min(data_start, position);
-            if (id == track_id && track_data)
-                track_data->push_back({position, size});
-            position = saturating_add(position, size);
-            data_end = std::max(data_end, position);
-            if (id != track_id || cut)
-                continue;
-            cut = position > reader.size();
-            if (!cut)
-                span = {span.samples + 1, saturating_add(span.ticks, duration)};
+            if (fields.ok())
+                add_sample(id, duration, size, position);
         }
         return fields.ok();
+    }
+
+    void add_sample(std::uint32_t id, std::uint32_t duration, std::uint32_t size, std::uint64_t& position) {
+        data_start = std::min(data_start, position);
+        span.holds_an_empty_sample = span.holds_an_empty_sample || size == 0;
+        if (visit && size > 0)
+            (*visit)(id, {position, size});
+        position = saturating_add(position, size);
+        data_end = std::max(data_end, position);
+        if (id != track_id || cut)
+            return;
+        cut = position > reader.size();
+        if (!cut)
+            span = {span.samples + 1, saturating_add(span.ticks, duration), span.holds_an_empty_sample};
+    }
+
+    /// Samples of one size and duration, in a row.
+    void add_alike(std::uint32_t id, std::uint32_t samples, const SampleDefaults& sample,
+                   std::uint64_t& position) {
+        data_start = std::min(data_start, position);
+        span.holds_an_empty_sample = span.holds_an_empty_sample || sample.size == 0;
+        const std::uint64_t end =
+            saturating_add(position, saturating_mul<std::uint64_t>(samples, sample.size));
+        if (id == track_id && !cut) {
+            // As many as end within the file.
+            std::uint64_t fitting = 0;
+            if (position <= reader.size())
+                fitting = sample.size == 0
+                              ? samples
+                              : std::min<std::uint64_t>(samples, (reader.size() - position) / sample.size);
+            span.samples += fitting;
+            span.ticks = saturating_add(span.ticks, saturating_mul(saturating_cast<std::int64_t>(fitting),
+                                                                   std::int64_t{sample.duration}));
+            cut = fitting < samples;
+        }
+        position = end;
+        data_end = std::max(data_end, position);
     }
 };
 
@@ -220,7 +274,8 @@ std::optional<std::vector<std::int64_t>> fragment_ticks(Reader& reader, const Bo
 
 FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint32_t track_id,
                              const TrackDefaults& defaults) {
-    PresenceWalk walk{reader, track_id, defaults};
+    std::uint64_t budget = fragment_sample_budget(reader);
+    PresenceWalk walk{reader, track_id, defaults, budget};
     std::uint64_t start = 0;
     const auto end = top_level.boxes.end();
     for (auto box = top_level.boxes.begin(); box != end; ++box) {
@@ -229,35 +284,35 @@ FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint
         if (box->is("moof") && !walk.read_movie_fragment(*box, box_start, media_room(reader, box, end)))
             break;
     }
+    walk.span.over_budget = walk.over_budget;
     return walk.span;
 }
 
-struct FragmentJudge::Walk : PresenceWalk {};
-
 FragmentJudge::FragmentJudge(Reader& reader, const TrackDefaults& defaults, std::uint32_t track_id)
-    : walk_(std::make_unique<Walk>(Walk{{reader, track_id, defaults}})) {}
-
-FragmentJudge::~FragmentJudge() = default;
+    : reader_(reader), defaults_(defaults), track_id_(track_id), budget_(fragment_sample_budget(reader)) {}
 
 FragmentJudge::Fragment FragmentJudge::judge(const Box& movie_fragment, std::uint64_t start,
                                              const Box& media) {
-    Walk& walk = *walk_;
-    Fragment fragment;
-    walk.span = {};
-    walk.cut = false;
-    walk.data_start = std::numeric_limits<std::uint64_t>::max();
-    walk.data_end = 0;
-    walk.track_data = &fragment.track_data;
+    PresenceWalk walk{reader_, track_id_, defaults_, budget_};
     const bool is_read = walk.read_movie_fragment(movie_fragment, start, media.payload_size());
-    walk.track_data = nullptr;
-    fragment.track_ticks = walk.span.ticks;
+    Fragment fragment{.track_ticks = walk.span.ticks};
     // A sample whose data lies before the "mdat", in the "moof" or in an earlier fragment, is as damaged as
     // one that lies past it.
-    if (walk.data_end > walk.reader.size())
+    if (walk.over_budget)
+        fragment.state = FragmentState::Unjudged;
+    else if (walk.data_end > reader_.size())
         fragment.state = FragmentState::CutShort;
     else if (is_read && walk.data_end <= media.end && walk.data_start >= media.payload_start)
         fragment.state = FragmentState::Whole;
     return fragment;
+}
+
+void FragmentJudge::visit_samples(const Box& movie_fragment, std::uint64_t start, const Box& media,
+                                  const SampleVisitor& visit) const {
+    // Its samples were counted when it was judged.
+    std::uint64_t budget = media.payload_size();
+    PresenceWalk walk{reader_, track_id_, defaults_, budget, &visit};
+    walk.read_movie_fragment(movie_fragment, start, media.payload_size());
 }
 
 } // namespace quorvine::mp4

@@ -19,6 +19,17 @@ inline std::uint64_t sample_budget(const Reader& reader) {
     return std::min(max_samples, reader.size());
 }
 
+/// The most samples that the walks of a file's fragments read, in all its tracks together: half a million,
+/// some 30 ms of reading their fields, or one for each 128 bytes of a larger file. A recording's samples have
+/// 512 bytes at least, sound at 192 kbit/s and video at 1 Mbit/s and 120 frames a second included, so a
+/// recording of any length stays within it, while a file of millions of samples of no bytes meets it at once
+/// rather than hold up the start.
+inline constexpr std::uint64_t fewest_fragment_samples = 1 << 19;
+inline constexpr std::uint64_t bytes_per_fragment_sample = 128;
+inline std::uint64_t fragment_sample_budget(const Reader& reader) {
+    return std::max(fewest_fragment_samples, reader.size() / bytes_per_fragment_sample);
+}
+
 enum class TrackKind { Video, Sound, Other };
 
 /// From an "hdlr".

@@ -14,17 +14,9 @@ namespace {
 
 constexpr std::uint64_t media_data = 0x6D646174; // "mdat"
 
-/// How far back from the end of the whole fragments their media data is read for damage. A power cut loses
-/// only the writes since the last flush that the disk took: the growing video is flushed every two seconds,
-/// and the muxer holds a fragment of up to a second more, so some three seconds. Ten cover those with room
-/// for a flush that a busy disk took seconds to finish, and cost the same to read in an hour's recording as
-/// in a minute's.
-constexpr double unflushed_tail_sec = 10;
-
 struct VideoTrack {
     std::uint32_t id = 0;
     std::uint32_t timescale = 1;
-    std::optional<std::size_t> nal_length_size;
 };
 
 std::optional<VideoTrack> read_video_track(Reader& reader, const Box& movie) {
@@ -34,43 +26,80 @@ std::optional<VideoTrack> read_video_track(Reader& reader, const Box& movie) {
     const auto timing = header ? read_timing(reader, *header) : std::nullopt;
     if (!id || !timing)
         return std::nullopt;
-    return VideoTrack{*id, timing->timescale, read_nal_length_size(reader, *track)};
+    return VideoTrack{*id, timing->timescale};
 }
 
-/// A fragment whose boxes are whole, kept to look into its media data if it is in the unflushed tail.
+/// A fragment whose boxes are whole, kept to look into its media data if it is in an unflushed tail.
 struct WholeFragment {
     std::uint64_t start = 0;
+    Box movie_fragment;
     Box media;
-    FragmentJudge::Fragment judged;
+    /// Of the video track.
+    std::int64_t ticks = 0;
+    /// Known once its media data has been read.
+    std::optional<bool> damaged;
+
+    std::uint64_t bytes() const { return media.end - start; }
 };
 
-/// The whole fragments of the last `ticks` of the video, with the one that reaches back past them; the last
-/// fragment alone in a file without a video track.
-class UnflushedTail {
+/// The last whole fragments. A damaged fragment goes with all that follows it, and what is left has an
+/// unflushed tail of its own that the next start would judge: so that a second start cuts nothing more, the
+/// tail before the cut is judged too, and so on back. The fragments for that are held up to twice the tail's
+/// bounds; where the judging needs one before them, it stops, and only what follows the whole boxes goes.
+class HeldFragments {
 public:
-    explicit UnflushedTail(std::int64_t ticks) : wanted_(ticks) {}
+    explicit HeldFragments(const UnflushedTail& bounds)
+        : most_fragments_(2 * bounds.most_fragments), most_bytes_(2 * bounds.most_bytes) {}
 
     void add(WholeFragment fragment) {
-        held_ = saturating_add(held_, fragment.judged.track_ticks);
+        bytes_ += fragment.bytes();
         fragments_.push_back(std::move(fragment));
-        while (fragments_.size() > 1 &&
-               saturating_sub(held_, fragments_.front().judged.track_ticks) >= wanted_) {
-            held_ = saturating_sub(held_, fragments_.front().judged.track_ticks);
+        while (!fragments_.empty() && (fragments_.size() > most_fragments_ || bytes_ > most_bytes_)) {
+            bytes_ -= fragments_.front().bytes();
+            dropped_ = fragments_.front().bytes();
             fragments_.pop_front();
         }
     }
 
-    const std::deque<WholeFragment>& fragments() const { return fragments_; }
+    std::deque<WholeFragment>& fragments() { return fragments_; }
+    /// The bytes of the fragment just before those held, if one came before them.
+    const std::optional<std::uint64_t>& dropped() const { return dropped_; }
 
 private:
-    std::int64_t wanted_;
-    std::int64_t held_ = 0;
+    std::size_t most_fragments_;
+    std::uint64_t most_bytes_;
     std::deque<WholeFragment> fragments_;
+    std::uint64_t bytes_ = 0;
+    std::optional<std::uint64_t> dropped_;
 };
+
+/// The fragments of the unflushed tail of what ends before the held fragment `end`: from `first` on, or
+/// nothing known where the tail reaches back past the held fragments.
+std::optional<std::size_t> tail_before(HeldFragments& held, std::size_t end, const UnflushedTail& bounds,
+                                       std::int64_t wanted_ticks) {
+    const std::deque<WholeFragment>& fragments = held.fragments();
+    std::int64_t ticks = 0;
+    std::uint64_t bytes = 0;
+    for (std::size_t first = end;; --first) {
+        const std::size_t count = end - first;
+        if ((count >= bounds.fewest_fragments && ticks >= wanted_ticks) || count == bounds.most_fragments)
+            return first;
+        const std::optional<std::uint64_t> earlier =
+            first > 0 ? std::optional(fragments[first - 1].bytes()) : held.dropped();
+        if (!earlier)
+            return first;
+        if (*earlier > bounds.most_bytes - bytes)
+            return first;
+        if (first == 0)
+            return std::nullopt;
+        bytes += *earlier;
+        ticks = saturating_add(ticks, fragments[first - 1].ticks);
+    }
+}
 
 } // namespace
 
-std::optional<std::uint64_t> torn_fragment_start(Reader& reader) {
+std::optional<std::uint64_t> torn_fragment_start(Reader& reader, const UnflushedTail& bounds) {
     const BoxList top_level = reader.top_level();
     const std::vector<Box>& boxes = top_level.boxes;
     const auto movie = std::ranges::find_if(boxes, [](const Box& box) { return box.is("moov"); });
@@ -96,7 +125,7 @@ std::optional<std::uint64_t> torn_fragment_start(Reader& reader) {
     // and a fragment whose boxes are damaged, or whose samples lie outside its media data, end the walk.
     const std::optional<VideoTrack> video = read_video_track(reader, *movie);
     FragmentJudge judge(reader, *defaults, video ? video->id : 0);
-    UnflushedTail tail(video ? static_cast<std::int64_t>(unflushed_tail_sec * video->timescale) : 0);
+    HeldFragments held(bounds);
     for (auto box = next; box != boxes.end() && !box->is_hole();) {
         if (!box->is("moof")) {
             kept = box++->end;
@@ -105,25 +134,44 @@ std::optional<std::uint64_t> torn_fragment_start(Reader& reader) {
         const auto media = std::next(box);
         if (media == boxes.end() || !media->is("mdat"))
             break;
-        FragmentJudge::Fragment judged = judge.judge(*box, kept, *media);
+        const FragmentJudge::Fragment judged = judge.judge(*box, kept, *media);
+        // A walk whose budget ran out knows nothing of what it left, and a bound never starts a cut.
+        if (judged.state == FragmentState::Unjudged)
+            return std::nullopt;
         if (judged.state != FragmentState::Whole)
             break;
-        tail.add({kept, *media, std::move(judged)});
+        held.add({kept, *box, *media, judged.track_ticks, std::nullopt});
         kept = media->end;
         box += 2;
     }
-
-    // The boxes of the unflushed tail can be whole where its media data is not: the file system extends the
-    // file before the data lands, and reads what never landed as zeros. Players stumble on such a sample,
-    // so its fragment goes with all that follows it.
-    for (const WholeFragment& fragment : tail.fragments())
-        if (holds_damage(reader, fragment.media, fragment.judged.track_data,
-                         video ? video->nal_length_size : std::nullopt))
-            return fragment.start;
     // Whatever follows the whole boxes goes: the beginning of one more fragment, cut short, or the unflushed
     // tail of a file that came back from a power cut with a hole of zeros in it or an older write missing,
     // and the fragments after the damage, which players do not reach.
-    return kept == reader.size() ? std::nullopt : std::optional(kept);
+    const std::optional<std::uint64_t> torn = kept == reader.size() ? std::nullopt : std::optional(kept);
+
+    // The boxes of the unflushed tail can be whole where its media data is not: the file system extends the
+    // file before the data lands, and reads what never landed as zeros. Players stumble on such a sample,
+    // so its fragment goes with all that follows it, and the tail of what is left is judged in turn.
+    const auto codings = read_sample_codings(reader, *movie);
+    const std::int64_t wanted_ticks =
+        video ? saturating_cast<std::int64_t>(bounds.seconds * video->timescale) : 0;
+    std::deque<WholeFragment>& fragments = held.fragments();
+    for (std::size_t end = fragments.size();;) {
+        const std::optional<std::size_t> first = tail_before(held, end, bounds, wanted_ticks);
+        if (!first)
+            return torn;
+        const auto damaged = std::ranges::find_if(
+            fragments.begin() + static_cast<std::ptrdiff_t>(*first),
+            fragments.begin() + static_cast<std::ptrdiff_t>(end), [&](WholeFragment& fragment) {
+                if (!fragment.damaged)
+                    fragment.damaged = holds_damage(reader, judge, fragment.movie_fragment, fragment.start,
+                                                    fragment.media, codings);
+                return *fragment.damaged;
+            });
+        if (damaged == fragments.begin() + static_cast<std::ptrdiff_t>(end))
+            return end == fragments.size() ? torn : std::optional(fragments[end].start);
+        end = static_cast<std::size_t>(damaged - fragments.begin());
+    }
 }
 
 Result<void> cut_torn_fragment(const Path& path) {

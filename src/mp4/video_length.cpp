@@ -48,6 +48,10 @@ std::optional<VideoLength> read_video_length(Reader& reader) {
         return std::nullopt;
     // A movie box that was not written empty holds the first samples, and the fragments after it the rest.
     const FragmentSpan in_fragments = present_samples(reader, top_level, *id, *track_defaults);
+    // Players refuse a file whose fragments hold a sample of no bytes, and play none of its frames; and a
+    // walk whose budget ran out knows nothing of the samples after it.
+    if (in_fragments.holds_an_empty_sample || in_fragments.over_budget)
+        return std::nullopt;
     return VideoLength{saturating_cast<std::int64_t>(saturating_add(in_table->samples, in_fragments.samples)),
                        static_cast<double>(saturating_add(in_table->ticks, in_fragments.ticks)) /
                            timing->timescale};

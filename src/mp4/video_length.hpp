@@ -15,7 +15,8 @@ struct VideoLength {
 
 /// From the track's sample table and then from the samples of its fragments whose data is in the file, as
 /// a recording whose writing was cut short leaves them. Nothing for a file that cannot be read, has no
-/// movie or video track, or whose table is damaged.
+/// movie or video track, or whose table is damaged, and for one whose fragments hold a sample of no bytes or
+/// more samples than its `fragment_sample_budget`.
 std::optional<VideoLength> read_video_length(const Path& path);
 std::optional<VideoLength> read_video_length(Reader& reader);
 

@@ -104,32 +104,56 @@ std::string track(std::uint32_t id, std::string_view handler, std::uint32_t time
                                    box("hdlr", zeros(8).append(handler)) + box("minf", box("stbl", tables))));
 }
 
-/// A fragment of H.264 samples in track 1 and sound in track 2, with its "mdat", all of it whole.
-std::string fragment(Input& input, int length_size, std::int64_t& video_samples) {
-    std::string video_sizes;
+/// A run of zeros of up to two pages and a bit, which fills a page wherever it begins: a page of them in the
+/// samples of H.264 is damage, and in those of PCM silence or between the samples is not.
+std::string zero_run(Input& input) {
+    return zeros(input.next(3) * 4096 + input.next(256));
+}
+
+/// The sound of a whole file: AAC, whose samples hold no page of zeros, or PCM, whose silence may.
+enum class Sound { Aac, Pcm };
+
+/// A fragment of H.264 samples in track 1 and sound in track 2, with its "mdat", all of it whole. Each
+/// sample lasts as long as the input says, none at all included.
+std::string fragment(Input& input, int length_size, Sound sound, std::int64_t& video_samples,
+                     std::int64_t& video_ticks) {
+    std::string video_fields;
     std::string video_data;
     for (std::uint32_t samples = input.next(6); samples > 0; --samples, ++video_samples) {
         std::string sample;
         for (std::uint32_t units = input.next(3) + 1; units > 0; --units) {
-            const std::uint32_t length = 1 + input.next(200);
-            sample += be(length, length_size) + std::string(length, static_cast<char>(1 + input.next(255)));
+            std::string unit(1 + input.next(200), static_cast<char>(1 + input.next(255)));
+            // Zeros that fill no page of the file, inside a NAL unit whose length has room for them.
+            if (length_size > 1 && input.next(8) == 0)
+                unit += zeros(input.next(4000)) + "u";
+            sample += be(unit.size(), length_size) + unit;
         }
-        video_sizes += be(sample.size(), 4);
+        const std::uint32_t duration = input.next(4) == 0 ? 0 : input.next(3) == 0 ? 30 * input.next(20) : 1;
+        video_ticks += duration;
+        video_fields += be(duration, 4) + be(sample.size(), 4);
         video_data += sample;
     }
-    const std::uint32_t sound_samples = input.next(4);
-    const std::string sound_data(4 * sound_samples, static_cast<char>(1 + input.next(255)));
+    std::string sound_fields;
+    std::string sound_data;
+    for (std::uint32_t samples = input.next(4); samples > 0; --samples) {
+        const std::string sample =
+            sound == Sound::Pcm && input.next(2) == 0
+                ? zero_run(input) + "s"
+                : std::string(4 + input.next(8), static_cast<char>(1 + input.next(255)));
+        sound_fields += be(input.next(2) * 1024, 4) + be(sample.size(), 4);
+        sound_data += sample;
+    }
     const bool sound_first = input.next(2) == 1;
-    const std::string padding(input.next(3), 'p');
+    const std::string padding = input.next(3) == 0 ? zero_run(input) : std::string(input.next(3), 'p');
     const auto movie_fragment = [&](std::uint64_t data_start) {
         const std::uint64_t video_at = data_start + (sound_first ? sound_data.size() : 0);
         const std::uint64_t sound_at = data_start + (sound_first ? 0 : video_data.size());
         const std::string video = box("traf", box("tfhd", be(0x20000, 4) + be(1, 4)) +
-                                                  box("trun", be(0x201, 4) + be(video_sizes.size() / 4, 4) +
-                                                                  be(video_at, 4) + video_sizes));
-        const std::string sound =
-            box("traf", box("tfhd", be(0x20000, 4) + be(2, 4)) +
-                            box("trun", be(1, 4) + be(sound_samples, 4) + be(sound_at, 4)));
+                                                  box("trun", be(0x301, 4) + be(video_fields.size() / 8, 4) +
+                                                                  be(video_at, 4) + video_fields));
+        const std::string sound = box("traf", box("tfhd", be(0x20000, 4) + be(2, 4)) +
+                                                  box("trun", be(0x301, 4) + be(sound_fields.size() / 8, 4) +
+                                                                  be(sound_at, 4) + sound_fields));
         return box("moof", sound_first ? sound + video : video + sound);
     };
     const std::string media = sound_first ? sound_data + video_data : video_data + sound_data;
@@ -161,37 +185,57 @@ void check_whole_file(const char* data, std::size_t size) {
         box("avcC", std::string{1, 100, 0, 31, static_cast<char>(0xFC | (length_size - 1))});
     const std::string video_tables =
         box("stts", zeros(8)) + box("stsd", zeros(4) + be(1, 4) + box("avc1", zeros(78) + configuration));
+    const Sound sound = input.next(2) == 0 ? Sound::Aac : Sound::Pcm;
+    // An "esds" of AAC LC, or PCM of 16 bits.
+    const std::string sound_entry =
+        sound == Sound::Aac
+            ? box("mp4a", zeros(28) + box("esds", zeros(4) + "\x03\x19" + zeros(3) + "\x04\x11\x40" +
+                                                      zeros(12) + "\x05\x02\x11\x90\x06\x01\x02"))
+            : box("sowt", zeros(28));
+    const std::string sound_tables = box("stts", zeros(8)) + box("stsd", zeros(4) + be(1, 4) + sound_entry);
     const std::string extends =
         box("mvex", box("trex", zeros(4) + be(1, 4) + be(1, 4) + be(1, 4) + zeros(8)) +
                         box("trex", zeros(4) + be(2, 4) + be(1, 4) + be(1024, 4) + be(4, 4) + zeros(4)));
     std::string bytes =
         box("ftyp", "isom") +
         box("moov", box("mvhd", zeros(12) + be(1000, 4) + zeros(4)) + track(1, "vide", 30, video_tables) +
-                        track(2, "soun", 48000, box("stts", zeros(8))) + extends);
+                        track(2, "soun", 48000, sound_tables) + extends);
     std::int64_t video_samples = 0;
-    for (int boxes = 0; boxes < 64 && !input.empty(); ++boxes)
-        bytes += input.next(2) == 0 ? fragment(input, length_size, video_samples) : other_box(input);
+    std::int64_t video_ticks = 0;
+    // Within a limit that keeps a run's memory small, whatever the input.
+    for (int boxes = 0; boxes < 64 && !input.empty() && bytes.size() < 1 << 16; ++boxes)
+        bytes += input.next(2) == 0 ? fragment(input, length_size, sound, video_samples, video_ticks)
+                                    : other_box(input);
 
     Reader reader(bytes);
     const auto length = read_video_length(reader);
-    if (torn_fragment_start(reader) || !length || length->frames != video_samples)
+    if (torn_fragment_start(reader) || !length || length->frames != video_samples ||
+        length->seconds != static_cast<double>(video_ticks) / 30)
         std::abort();
 }
 
 } // namespace
 
-// The readers hold memory in proportion to the file, whatever its boxes claim: the run fails from 100 MB on,
-// unless it is given a limit of its own.
+// The readers hold memory in proportion to the file, whatever its boxes claim: for inputs of at most 64 KiB,
+// a single allocation of 64 MB fails the run, and so does a process of 256 MB, of which the sanitizer's own
+// memory takes some 90, unless it is given limits of its own. Inputs reach 64 KiB, so that the media data of
+// a torn file spans whole pages, which the judge of the unflushed tail reads for zeros.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static std::vector<char*> arguments(*argv, *argv + *argc);
-    static char limit[] = "-rss_limit_mb=100";
-    if (std::ranges::none_of(
-            arguments, [](std::string_view argument) { return argument.starts_with("-rss_limit_mb="); })) {
-        arguments.insert(arguments.begin() + 1, limit);
-        arguments.push_back(nullptr);
-        *argc = static_cast<int>(arguments.size()) - 1;
-        *argv = arguments.data();
+    static char process[] = "-rss_limit_mb=256";
+    static char allocation[] = "-malloc_limit_mb=64";
+    static char length[] = "-max_len=65536";
+    for (char* option : {process, allocation, length}) {
+        const std::string_view name =
+            std::string_view(option).substr(0, std::string_view(option).find('=') + 1);
+        if (std::ranges::none_of(arguments, [&](const char* argument) {
+                return argument && std::string_view(argument).starts_with(name);
+            }))
+            arguments.insert(arguments.begin() + 1, option);
     }
+    arguments.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size()) - 1;
+    *argv = arguments.data();
     return 0;
 }
 

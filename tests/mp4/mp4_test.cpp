@@ -4,6 +4,8 @@
 #include "support/mp4_boxes.hpp"
 #include "support/testing.hpp"
 
+#include <fstream>
+
 namespace quorvine::mp4 {
 namespace {
 
@@ -145,16 +147,37 @@ TEST(VideoLength, CountsTheTableElseTheSamplesWhoseDataIsInTheFile) {
     for (const auto& [bytes, length] : cases)
         EXPECT_EQ(length_of(bytes), length) << testing::PrintToString(bytes);
 
+    // Players refuse a file whose fragments hold a sample of no bytes, in any track, and play none of it.
+    const auto empty_samples = [](std::int64_t track_id) {
+        const auto moof = [&](std::int64_t data_offset) {
+            return box("moof", box("traf", box("tfhd", words({0x20010, track_id, 0})) +
+                                               box("trun", words({1, 3, data_offset}))));
+        };
+        return moof(std::ssize(moof(0)) + 8) + box("mdat", "xxx");
+    };
     for (const std::string& unreadable :
          {std::string(), box("ftyp"), movie(box("stts", words({0, 2, 3, 100}))),
-          box("ftyp") + box("moov", timing_box("mvhd", 1000))})
+          box("ftyp") + box("moov", timing_box("mvhd", 1000)), fragmented(whole + empty_samples(1)),
+          fragmented(empty_samples(2) + whole)})
         EXPECT_EQ(length_of(unreadable), std::nullopt) << testing::PrintToString(unreadable);
     EXPECT_EQ(read_video_length(ScratchFolder() / "missing.mp4"), std::nullopt);
 }
 
-std::optional<std::uint64_t> torn_start_of(std::string bytes) {
+std::optional<std::uint64_t> torn_start_of(std::string bytes, const UnflushedTail& bounds = {}) {
     Reader reader(std::move(bytes));
-    return torn_fragment_start(reader);
+    return torn_fragment_start(reader, bounds);
+}
+
+/// That the cut of `bytes` begins at `start`, and that what it keeps has nothing to cut: a second start
+/// changes nothing.
+void expect_cut(const std::string& bytes, std::optional<std::uint64_t> start,
+                const UnflushedTail& bounds = {}) {
+    EXPECT_EQ(torn_start_of(bytes, bounds), start)
+        << bytes.size() << ": " << testing::PrintToString(bytes.substr(0, 400));
+    if (start && *start <= bytes.size()) {
+        EXPECT_EQ(torn_start_of(bytes.substr(0, *start), bounds), std::nullopt)
+            << "cut again: " << bytes.size();
+    }
 }
 
 // What follows the longest run of whole fragments from the start goes, whatever it is: a fragment cut short,
@@ -171,8 +194,9 @@ TEST(TornFragment, IsWhatFollowsTheWholeFragmentsFromTheStart) {
     const std::string table_kept = table_movie + box("mdat", std::string(18, 'x')) + whole;
     for (const std::size_t cut : {std::size_t{1}, std::size_t{8}, moof_size - 1, moof_size, moof_size + 4,
                                   moof_size + 8, next.size() - 1}) {
-        EXPECT_EQ(torn_start_of(kept + next.substr(0, cut)), kept.size()) << cut;
-        EXPECT_EQ(torn_start_of(table_kept + next.substr(0, cut)), table_kept.size()) << cut;
+        SCOPED_TRACE(cut);
+        expect_cut(kept + next.substr(0, cut), kept.size());
+        expect_cut(table_kept + next.substr(0, cut), table_kept.size());
     }
     // Zeros in place of part of a fragment, from its first byte or after it.
     const auto with_hole = [](std::string bytes, std::size_t at, std::size_t length) {
@@ -220,7 +244,7 @@ TEST(TornFragment, IsWhatFollowsTheWholeFragmentsFromTheStart) {
         {with_hole(kept, box("ftyp").size() + 8, 8) + next.substr(0, 20), std::nullopt},
     };
     for (const auto& [bytes, start] : cases)
-        EXPECT_EQ(torn_start_of(bytes), start) << testing::PrintToString(bytes);
+        expect_cut(bytes, start);
 }
 
 // Writers put boxes without samples between fragments: indexes, times, events and padding. Each whole one is
@@ -234,45 +258,74 @@ TEST(TornFragment, StepsOverWholeBoxesBetweenFragments) {
         SCOPED_TRACE(kind);
         const std::string between = box(kind, std::string(12, 'x'));
         const std::string whole = fragmented(between + first + between + between + second + between);
-        EXPECT_EQ(torn_start_of(whole), std::nullopt);
+        expect_cut(whole, std::nullopt);
         EXPECT_EQ(length_of(whole), (VideoLength{5, 1.25}));
-        EXPECT_EQ(torn_start_of(whole + torn), whole.size());
-        EXPECT_EQ(torn_start_of(fragmented(first + between + torn + between + second)),
-                  fragmented(first + between).size());
+        expect_cut(whole + torn, whole.size());
+        expect_cut(fragmented(first + between + torn + between + second), fragmented(first + between).size());
     }
     const std::string kept = fragmented(first + box("free", "xxxx"));
     for (const std::string& damage :
          {words({1000}) + "free", std::string(16, '\0'), words({16}) + std::string("fr\0\0", 4),
           words({16}) + std::string(12, '\0')})
-        EXPECT_EQ(torn_start_of(kept + damage + second), kept.size()) << testing::PrintToString(damage);
+        expect_cut(kept + damage + second, kept.size());
 }
 
+/// Sound sample entries of 16-bit PCM, and of AAC LC with its "esds".
+const std::string pcm = box("sowt", std::string(28, '\0'));
+const std::string aac =
+    box("mp4a",
+        std::string(28, '\0') + box("esds", words({0}) + "\x03\x19" + std::string(3, '\0') + "\x04\x11\x40" +
+                                                std::string(12, '\0') + "\x05\x02\x11\x90\x06\x01\x02"));
+
 /// The start of a fragmented file whose video track, of 4 samples a second, is H.264 with NAL lengths of
-/// `length_size` bytes.
-std::string h264(int length_size = 4) {
+/// `length_size` bytes; with a sound track of id 2 when it has a sample entry.
+std::string h264(int length_size = 4, const std::string& sound_entry = {}) {
     const std::string configuration =
         box("avcC", std::string{1, 100, 0, 31, static_cast<char>(0xFC | (length_size - 1))});
     const std::string entry = box("avc1", std::string(78, '\0') + configuration);
     const std::string tables = box("stts", words({0, 0})) + box("stsd", words({0, 1}) + entry);
+    const std::string sound =
+        sound_entry.empty()
+            ? std::string()
+            : box("trak",
+                  box("tkhd", words({0, 0, 0, 2})) +
+                      box("mdia",
+                          timing_box("mdhd", 48000) + box("hdlr", words({0, 0}).append("soun")) +
+                              box("minf", box("stbl", box("stts", words({0, 0})) +
+                                                          box("stsd", words({0, 1}) + sound_entry)))));
     return box("ftyp") +
-           box("moov", timing_box("mvhd", 1000) + track_box("vide", timing_box("mdhd", 400), tables) +
-                           box("mvex", box("trex", words({0, 1, 1, 100, 0, 0}))));
+           box("moov", timing_box("mvhd", 1000) + track_box("vide", timing_box("mdhd", 400), tables) + sound +
+                           box("mvex", box("trex", words({0, 1, 1, 100, 0, 0})) +
+                                           box("trex", words({0, 2, 1, 1024, 0, 0}))));
 }
 
-/// A fragment of samples of the video track with the given data, and its "mdat".
-std::string fragment_of(const std::vector<std::string>& samples) {
-    std::string sizes;
-    std::string data;
-    for (const std::string& sample : samples) {
-        sizes += words({std::ssize(sample)});
-        data += sample;
-    }
-    const auto moof = [&](std::int64_t data_offset) {
-        return box("moof",
-                   box("traf", box("tfhd", words({0x20000, 1})) +
-                                   box("trun", words({0x201, std::ssize(samples), data_offset}) + sizes)));
+/// A fragment of samples of the video track with the given data, then of the sound track, and its "mdat",
+/// which ends with `padding`. Each video sample lasts `duration` ticks, a quarter of a second by default.
+std::string fragment_of(const std::vector<std::string>& samples, const std::vector<std::string>& sounds = {},
+                        const std::string& padding = {}, std::optional<std::int64_t> duration = {}) {
+    const auto run = [](const std::vector<std::string>& of, std::int64_t data_offset) {
+        std::string sizes;
+        for (const std::string& sample : of)
+            sizes += words({std::ssize(sample)});
+        return box("trun", words({0x201, std::ssize(of), data_offset}) + sizes);
     };
-    return moof(std::ssize(moof(0)) + 8) + box("mdat", data);
+    std::string data;
+    for (const std::string& sample : samples)
+        data += sample;
+    const std::size_t video_size = data.size();
+    for (const std::string& sample : sounds)
+        data += sample;
+    const std::string header =
+        duration ? box("tfhd", words({0x20008, 1, *duration})) : box("tfhd", words({0x20000, 1}));
+    const auto moof = [&](std::int64_t data_offset) {
+        const std::string sound =
+            sounds.empty()
+                ? std::string()
+                : box("traf", box("tfhd", words({0x20000, 2})) +
+                                  run(sounds, data_offset + static_cast<std::int64_t>(video_size)));
+        return box("moof", box("traf", header + run(samples, data_offset)) + sound);
+    };
+    return moof(std::ssize(moof(0)) + 8) + box("mdat", data + padding);
 }
 
 /// A sample of NAL units of these lengths, each with its length in `length_size` bytes before it.
@@ -314,26 +367,163 @@ TEST(TornFragment, IsWhereTheMediaDataOfTheUnflushedTailIsDamaged) {
         {with_zeros(kept + big, page - 2, 4096), std::nullopt},
     };
     for (const auto& [bytes, start] : cases)
-        EXPECT_EQ(torn_start_of(bytes), start) << bytes.size();
+        expect_cut(bytes, start);
 
     // Only the fragments of the last ten seconds are read: those before were flushed before the power cut.
     std::string old_damage = kept + fragment_of({nal_units({0})});
     for (int fragment = 0; fragment < 20; ++fragment)
         old_damage += good;
-    EXPECT_EQ(torn_start_of(old_damage), std::nullopt);
-    EXPECT_EQ(torn_start_of(old_damage + fragment_of({nal_units({0})})), old_damage.size());
+    expect_cut(old_damage, std::nullopt);
+    expect_cut(old_damage + fragment_of({nal_units({0})}), old_damage.size());
+}
+
+// A page of zeros is damage only inside the samples of a track whose coding never holds one: PCM silence, and
+// zeros between the samples, play.
+TEST(TornFragment, TakesAPageOfZerosForDamageOnlyInSamplesThatCannotHoldOne) {
+    const std::vector<std::string> video = {nal_units({20, 3}), nal_units({9})};
+    const std::string page_of_zeros(8192, '\0');
+    const std::string sound(400, 's');
+    const auto file = [&](const std::string& entry, const std::vector<std::string>& sounds,
+                          const std::string& padding = {}) {
+        std::string bytes = h264(4, entry);
+        for (int fragment = 0; fragment < 5; ++fragment)
+            bytes += fragment_of(video, {sound, sound});
+        return std::pair(bytes,
+                         bytes + fragment_of(video, sounds, padding) + fragment_of(video, {sound, sound}));
+    };
+    const auto [pcm_kept, pcm_silence] = file(pcm, {sound, page_of_zeros, sound});
+    const auto [aac_kept, aac_zeros] = file(aac, {sound, page_of_zeros, sound});
+    const auto [padded_kept, padded] = file(aac, {sound}, page_of_zeros);
+    const auto [other_kept, other_coding] = file(box("wxyz", std::string(28, '\0')), {page_of_zeros});
+    std::string av1 = h264(4, pcm);
+    av1.replace(av1.find("avc1"), 4, "av01");
+    std::string hevc = h264(4, pcm);
+    hevc.replace(hevc.find("avc1"), 4, "hvc1");
+    const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
+        {pcm_silence, std::nullopt},
+        {aac_zeros, aac_kept.size()},
+        {padded, std::nullopt},
+        {other_coding, std::nullopt},
+        {av1 + fragment_of({std::string(100, 'a') + page_of_zeros}, {sound}), av1.size()},
+        {av1 + fragment_of({std::string(100, 'a')}, {page_of_zeros}), std::nullopt},
+    };
+    for (const auto& [bytes, start] : cases)
+        expect_cut(bytes, start);
+    // The zeros of a video sample whose NAL unit holds them are damage, whatever the sound.
+    const std::string zero_unit = words({8192}) + std::string(8192, '\0');
+    expect_cut(pcm_kept + fragment_of({zero_unit}, {sound}), pcm_kept.size());
+    expect_cut(hevc + fragment_of({zero_unit}, {sound}), hevc.size());
+    expect_cut(hevc + fragment_of({nal_units({20})}, {page_of_zeros}), std::nullopt);
+    EXPECT_EQ(length_of(pcm_silence), (VideoLength{14, 3.5}));
+}
+
+// The ticks of a file are its writer's word: a fragment that claims ten seconds is one fragment of the tail,
+// and samples that claim none widen it no further than its bound of fragments. A damaged fragment goes with
+// what follows it, and the tail of what is left is judged at once, so that a second start cuts nothing.
+TEST(TornFragment, BoundsTheUnflushedTailByFragmentsAsWellAsTicks) {
+    const std::string second = fragment_of(std::vector(4, nal_units({9})));
+    const std::string damaged = fragment_of({nal_units({0})});
+    const std::string long_whole = fragment_of(std::vector(40, nal_units({9})));
+    std::vector<std::string> long_samples(40, nal_units({9}));
+    long_samples.back() = nal_units({0});
+    const std::string long_damaged = fragment_of(long_samples);
+    const std::string timeless = fragment_of({nal_units({9})}, {}, {}, 0);
+    const auto repeated = [](const std::string& fragment, int times) {
+        std::string bytes;
+        for (int time = 0; time < times; ++time)
+            bytes += fragment;
+        return bytes;
+    };
+    const std::string start = h264() + repeated(second, 12);
+    const std::string later_damage = start + damaged + repeated(second, 8);
+    const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
+        {start + damaged + long_whole, start.size()},
+        {start + damaged + long_damaged, start.size()},
+        {start + damaged + long_whole + long_whole, start.size()},
+        {start + damaged + repeated(long_whole, 3), std::nullopt},
+        // Damage between the last fragment and ten seconds back goes, and before that it stays.
+        {start + damaged + repeated(second, 2), start.size()},
+        {start + damaged + repeated(second, 5), start.size()},
+        {start + damaged + repeated(second, 9), start.size()},
+        {start + damaged + repeated(second, 10), std::nullopt},
+        // Ten seconds back from the damage that goes.
+        {later_damage + damaged + repeated(second, 3), start.size()},
+        {start + damaged + repeated(timeless, 999), start.size()},
+        {start + damaged + repeated(timeless, 1000), std::nullopt},
+    };
+    for (const auto& [bytes, start] : cases)
+        expect_cut(bytes, start);
+
+    // A bound of bytes ends the tail before the fragment that would pass it. The judging of the tails before
+    // each cut stops where one reaches back past the fragments held, twice the tail's bounds, and then only
+    // what follows the whole boxes goes.
+    const UnflushedTail small{.most_bytes = 3 * second.size() + damaged.size()};
+    const std::string cascade =
+        start + damaged + repeated(second, 3) + damaged + repeated(second, 3) + damaged;
+    const std::pair<std::string, std::optional<std::uint64_t>> bounded[] = {
+        {start + damaged + repeated(second, 3), start.size()},
+        {start + damaged + repeated(second, 4), std::nullopt},
+        {cascade, std::nullopt},
+        {cascade + second.substr(0, 30), cascade.size()},
+    };
+    for (const auto& [bytes, start] : bounded)
+        expect_cut(bytes, start, small);
+    expect_cut(cascade, start.size());
+}
+
+// However many samples its whole fragments hold, a recording is kept whole and counted: 17 million is one of
+// fifteen hours at 120 frames a second with four sound tracks. Its media data is holes here, which the
+// walks never read. A file of as many samples of a byte is past the budget of its walks: it is left as it
+// is, and its length says nothing.
+TEST(TornFragment, KeepsWholeFragmentsOfMoreSamplesThanAFixedBudget) {
+    constexpr std::int64_t samples = 1'000'000;
+    const auto fragment = [](std::int64_t sample_size) {
+        const auto moof = [&](std::int64_t data_offset) {
+            return box("moof", box("traf", box("tfhd", words({0x20010, 1, sample_size})) +
+                                               box("trun", words({1, samples, data_offset}))));
+        };
+        return moof(std::ssize(moof(0)) + 8) + words({8 + samples * sample_size}) + "mdat";
+    };
+    const ScratchFolder folder;
+    const Path long_recording = folder / "long.mp4";
+    std::uint64_t size = 0;
+    {
+        std::ofstream file(long_recording, std::ios::binary);
+        file << fragmented("");
+        for (int index = 0; index < 17; ++index) {
+            file << fragment(200);
+            file.seekp(samples * 200, std::ios::cur);
+        }
+        size = static_cast<std::uint64_t>(file.tellp());
+    }
+    std::filesystem::resize_file(long_recording, size);
+    Reader reader = must(Reader::open(long_recording));
+    EXPECT_EQ(torn_fragment_start(reader), std::nullopt);
+    EXPECT_EQ(read_video_length(long_recording), (VideoLength{17 * samples, 17 * samples / 4.0}));
+    // And judged to its end: a fragment torn after them goes.
+    std::ofstream(long_recording, std::ios::binary | std::ios::app) << fragment(200).substr(0, 30);
+    Reader torn = must(Reader::open(long_recording));
+    EXPECT_EQ(torn_fragment_start(torn), size);
+
+    std::string crafted = fragmented("");
+    for (int index = 0; index < 17; ++index)
+        crafted += fragment(1) + std::string(samples, 'x');
+    expect_cut(crafted, std::nullopt);
+    EXPECT_EQ(length_of(crafted), std::nullopt);
 }
 
 // Each sample takes at least a byte of its fragment's media data. A run that claims more than that holds is
 // damaged, with fields for each sample or without, and a file of fragments that each claim 2^24 samples of
 // no bytes is judged at its first; nor do all the runs of a file claim more samples than it has bytes.
 TEST(TornFragment, BoundsTheSamplesOfARunByItsMediaData) {
-    const auto claiming = [](std::int64_t count, bool with_sizes = false) {
-        const std::string sizes = with_sizes ? std::string(4 * count, '\0') : std::string();
+    const auto claiming = [](std::int64_t count, bool with_sizes = false, std::int64_t size = 0) {
+        std::string sizes;
+        for (std::int64_t sample = 0; with_sizes && sample < count; ++sample)
+            sizes += words({size});
         const auto moof = [&](std::int64_t data_offset) {
             return box(
                 "moof",
-                box("traf", box("tfhd", words({0x20010, 1, 0})) +
+                box("traf", box("tfhd", words({0x20010, 1, size})) +
                                 box("trun", words({with_sizes ? 0x201 : 1, count, data_offset}) + sizes)));
         };
         return moof(std::ssize(moof(0)) + 8) + box("mdat", std::string(24, 'x'));
@@ -349,10 +539,13 @@ TEST(TornFragment, BoundsTheSamplesOfARunByItsMediaData) {
         {fragmented(many), fragmented("").size()},
     };
     for (const auto& [bytes, start] : cases)
-        EXPECT_EQ(torn_start_of(bytes), start) << bytes.size();
+        expect_cut(bytes, start);
     EXPECT_GT(fragmented(many).size(), 27'000U);
     EXPECT_EQ(length_of(fragmented(many)), (VideoLength{0, 0}));
-    EXPECT_EQ(length_of(fragmented(full + claiming(25))), (VideoLength{48, 12.0}));
+    // Samples of no bytes make players refuse the file; of a byte, they count up to the damage.
+    EXPECT_EQ(length_of(fragmented(full + claiming(25))), std::nullopt);
+    EXPECT_EQ(length_of(fragmented(claiming(24, false, 1) + claiming(24, true, 1) + claiming(25, false, 1))),
+              (VideoLength{48, 12.0}));
     EXPECT_THAT(times_of(fragmented(many)).seconds, IsEmpty());
     EXPECT_EQ(times_of(fragmented(full)).seconds.size(), 48U);
 

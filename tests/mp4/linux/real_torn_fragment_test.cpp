@@ -1,0 +1,103 @@
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "mp4/torn_fragment.hpp"
+#include "mp4/video_length.hpp"
+#include "support/testing.hpp"
+
+#include <fstream>
+
+namespace quorvine::mp4 {
+namespace {
+
+constexpr int fps = 60;
+
+std::int64_t frames_by_ffprobe(const std::string& video) {
+    const std::string count =
+        test::output_of("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
+                                    "stream=nb_read_frames", "-of", "csv=p=0", video});
+    return parse_integer<std::int64_t>(trim(count, " \n,")).value();
+}
+
+/// Fragments of a second, of pictures of the given size, with silence in the given sound coding.
+void write_video(const std::string& video, std::string_view format, std::string_view sound_coding,
+                 int seconds, std::string_view picture = "64x48") {
+    test::output_of("ffmpeg", {"-v",
+                               "error",
+                               "-y",
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               fmt::format("testsrc=d={}:s={}:r={}", seconds, picture, fps),
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               "anullsrc=r=48000:cl=stereo",
+                               "-t",
+                               "14",
+                               "-c:v",
+                               "libx264",
+                               "-threads",
+                               "1",
+                               "-g",
+                               std::to_string(fps),
+                               "-c:a",
+                               std::string(sound_coding),
+                               "-movflags",
+                               "empty_moov+frag_keyframe+default_base_moof",
+                               "-f",
+                               std::string(format),
+                               video});
+}
+
+std::optional<std::uint64_t> torn_start_of(const std::string& video) {
+    Reader reader = test::must(Reader::open(to_path(video)));
+    return torn_fragment_start(reader);
+}
+
+// PCM silence fills whole pages with zeros, as a write that never reached the disk does, but it plays: only
+// the zeros of samples whose coding cannot hold them are damage.
+TEST(TornFragment, KeepsEveryFrameOfAVideoWithPcmSilence) {
+    const test::ScratchFolder folder;
+    const std::string video = to_utf8(folder / "silence.mov");
+    write_video(video, "mov", "pcm_s16le", 14);
+    EXPECT_EQ(torn_start_of(video), std::nullopt);
+    const std::optional<VideoLength> length = read_video_length(to_path(video));
+    ASSERT_TRUE(length);
+    EXPECT_EQ(length->frames, 14 * fps);
+    EXPECT_EQ(frames_by_ffprobe(video), 14 * fps);
+}
+
+// A page of zeros in the video or AAC of the last fragment, as a power cut leaves it, takes that fragment,
+// and what is left plays every frame that its length counts.
+TEST(TornFragment, CutsAPageOfZerosInTheLastFragmentOfAVideoWithAac) {
+    const test::ScratchFolder folder;
+    const std::string video = to_utf8(folder / "sound.mp4");
+    // Pictures large enough that the last fragment's media data holds whole pages.
+    write_video(video, "mp4", "aac", 3, "320x240");
+    Reader reader = test::must(Reader::open(to_path(video)));
+    const BoxList top_level = reader.top_level();
+    const auto last_moof = std::ranges::find_if(top_level.boxes.rbegin(), top_level.boxes.rend(),
+                                                [](const Box& box) { return box.is("moof"); });
+    ASSERT_NE(last_moof, top_level.boxes.rend());
+    const Box media = *last_moof.base();
+    ASSERT_TRUE(media.is("mdat"));
+    const std::uint64_t moof_start = last_moof->payload_start - 8;
+    const std::uint64_t page = (media.payload_start + 4095) / 4096 * 4096;
+    ASSERT_LE(page + 4096, media.end);
+    {
+        std::fstream file(to_path(video), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(page));
+        file << std::string(4096, '\0');
+    }
+    EXPECT_EQ(torn_start_of(video), moof_start);
+    test::must(cut_torn_fragment(to_path(video)));
+    EXPECT_EQ(std::filesystem::file_size(to_path(video)), moof_start);
+    EXPECT_EQ(torn_start_of(video), std::nullopt);
+    const std::optional<VideoLength> length = read_video_length(to_path(video));
+    ASSERT_TRUE(length);
+    EXPECT_EQ(length->frames, frames_by_ffprobe(video));
+    EXPECT_LT(length->frames, 3 * fps);
+}
+
+} // namespace
+} // namespace quorvine::mp4
