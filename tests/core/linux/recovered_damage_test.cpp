@@ -1,4 +1,5 @@
 #include "core/recording_files.hpp"
+#include "core/recording_recovery.hpp"
 #include "mp4/reader.hpp"
 #include "platform/files.hpp"
 #include "support/testing.hpp"
