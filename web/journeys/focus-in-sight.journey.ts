@@ -93,3 +93,91 @@ test.describe("in the player of a whole recording", () => {
     });
   }
 });
+
+type Sampled = Window & { focusedShares?: number[]; stopSampling?: () => void };
+
+test.describe("in the player of a whole match with many events", () => {
+  test.use({ stageFlags: "--signed-in --recordings 3" });
+
+  for (const { size, theme, name } of SETTINGS) {
+    test(`playback never scrolls the focused event row out of sight, at ${size.width} in the ${name} theme`, async ({
+      dashboard,
+      stage,
+      page,
+    }) => {
+      await prepare(dashboard, size, theme);
+      const { clips } = await dashboard.snapshot();
+      const clipsOf = (matchId: string) => clips.filter((clip) => clip.match === matchId).length;
+      const [whole] = [...stage.setting.history].sort((a, b) => clipsOf(b.matchId) - clipsOf(a.matchId));
+      await dashboard.goTo(`#stats/${whole!.matchId}`);
+      await dashboard.link("キルだけ再生", recordingPanel(dashboard)).focus();
+      await page.keyboard.press("Enter");
+      const player = page.getByRole("dialog", { name: "まるごと録画" });
+      await expect(dashboard.button("キルだけ再生をやめる", player)).toHaveAttribute("aria-pressed", "true");
+      const list = player.getByRole("list", { name: "キル・デスとラウンド" });
+      const rows = list.locator(".mp-ev");
+      expect(await list.evaluate((element) => element.scrollHeight > element.clientHeight * 2)).toBe(true);
+
+      // The list's last event row, reached by Tab, lies whole inside the list and the window.
+      const last = rows.last();
+      await pressUntil(page, "Tab", last);
+      const shareOfFocused = () =>
+        list.evaluate((element) => {
+          const focused = document.activeElement!;
+          if (!element.contains(focused)) return null;
+          const row = focused.getBoundingClientRect();
+          const frame = element.getBoundingClientRect();
+          const [top, bottom] = [
+            frame.top + element.clientTop,
+            frame.top + element.clientTop + element.clientHeight,
+          ];
+          const shown = Math.min(row.bottom, bottom, innerHeight) - Math.max(row.top, top, 0);
+          return Math.max(0, shown) / row.height;
+        });
+      expect(await shareOfFocused(), "the last row once reached").toBeGreaterThan(0.999);
+
+      // While the video plays on past the next events, the focused row stays where it is.
+      const now = list.locator(".mp-ev.now");
+      const nowIndex = async () => ((await now.count()) ? Number(await now.getAttribute("data-index")) : -1);
+      const start = await nowIndex();
+      await list.evaluate((element) => {
+        const sampled = window as Sampled;
+        const shares: number[] = [];
+        let frame = requestAnimationFrame(function everyFrame() {
+          const row = document.activeElement!.getBoundingClientRect();
+          const box = element.getBoundingClientRect();
+          const top = box.top + element.clientTop;
+          const shown = Math.min(row.bottom, top + element.clientHeight) - Math.max(row.top, top);
+          shares.push(Math.max(0, shown) / row.height);
+          frame = requestAnimationFrame(everyFrame);
+        });
+        sampled.focusedShares = shares;
+        sampled.stopSampling = () => cancelAnimationFrame(frame);
+      });
+      await expect.poll(nowIndex, { timeout: 120_000 }).toBeGreaterThan(start + 1);
+      const shares = await page.evaluate(() => {
+        const sampled = window as Sampled;
+        sampled.stopSampling!();
+        return sampled.focusedShares!;
+      });
+      expect(shares.length).toBeGreaterThan(0);
+      expect(
+        Math.min(...shares),
+        "the least share of the focused row while the video played",
+      ).toBeGreaterThan(0.999);
+      await expect(last).toBeFocused();
+
+      // Once the focus has left the list, the list follows the current event again.
+      await page.keyboard.press("Tab");
+      expect(await shareOfFocused()).toBeNull();
+      const left = await nowIndex();
+      await expect.poll(nowIndex, { timeout: 120_000 }).toBeGreaterThan(left);
+      const current = await list.evaluate((element) => {
+        const row = element.querySelector(".now")!.getBoundingClientRect();
+        const top = element.getBoundingClientRect().top + element.clientTop;
+        return row.top >= top - 0.5 && row.bottom <= top + element.clientHeight + 0.5;
+      });
+      expect(current, "the current row is in the list's sight").toBe(true);
+    });
+  }
+});
