@@ -1,4 +1,4 @@
-import { expect, test } from "./harness/fixtures";
+import { expect, REFUSED_ACTION, test } from "./harness/fixtures";
 import type { Locator, Page } from "@playwright/test";
 import type { Dashboard } from "./harness/dashboard";
 import { hasRing, ringInWindow } from "./harness/focus";
@@ -178,6 +178,77 @@ test.describe("in the player of a whole match with many events", () => {
         return row.top >= top - 0.5 && row.bottom <= top + element.clientHeight + 0.5;
       });
       expect(current, "the current row is in the list's sight").toBe(true);
+    });
+  }
+});
+
+test.describe("on the admin screen", () => {
+  test.use({ stageFlags: "--admin" });
+
+  for (const { size, theme, name } of SETTINGS) {
+    test(`a refusal's note drawn above the focused button leaves it in sight, at ${size.width} in the ${name} theme`, async ({
+      dashboard,
+      stage,
+      page,
+      allowErrors,
+    }) => {
+      allowErrors(REFUSED_ACTION);
+      await prepare(dashboard, size, theme);
+      const account = dashboard.main.locator("section", { hasText: "Kivra アカウント" });
+      await dashboard.button("Google でログイン", account).click();
+      await stage.command("visit-login");
+      await expect(account).toContainText("ログイン済み");
+      await dashboard.goTo("#admin");
+      const invites = dashboard.main.locator("section", {
+        has: page.getByRole("heading", { name: "招待コード" }),
+      });
+      const rows = invites.getByRole("listitem").filter({ has: dashboard.button("取り消す") });
+      for (let count = 1; count <= 8; count++) {
+        await invites.locator('[name="memo"]').fill(`招待 ${count}`);
+        await dashboard.button("発行する", invites).click();
+        await expect(rows).toHaveCount(count);
+      }
+
+      // The first button below the window's edge, reached by Tab: the window scrolls it just into sight, below
+      // the panel's start, where the note goes.
+      const buttons = rows.getByRole("button", { name: "取り消す", exact: true });
+      const below = await buttons.evaluateAll((all) =>
+        all.findIndex((button) => button.getBoundingClientRect().bottom > innerHeight),
+      );
+      expect(below, "a button below the window's edge").toBeGreaterThanOrEqual(0);
+      const button = buttons.nth(below);
+      await invites.locator('[name="memo"]').focus();
+      await pressUntil(page, "Tab", button);
+      expect(
+        await invites.evaluate((panel) => panel.getBoundingClientRect().top),
+        "the panel's start",
+      ).toBeGreaterThan(0);
+
+      // Scrolled away from by the player, it stays out of sight when the page's content moves.
+      await page.keyboard.press("Home");
+      await expect.poll(() => page.evaluate(() => scrollY)).toBe(0);
+      expect((await ringInWindow(page))!.share).toBeLessThan(1);
+      await page.setViewportSize({ ...size, width: size.width - 20 });
+      await page.evaluate(
+        () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))),
+      );
+      expect(await page.evaluate(() => scrollY), "the window, left where the player scrolled it").toBe(0);
+      await page.setViewportSize(size);
+      await page.keyboard.press("Shift+Tab");
+      await page.keyboard.press("Tab");
+      await expectFocusShown(page, button, "the button, reached again");
+
+      await stage.addFault({ path: "/api/admin/invites/", status: 500, times: 1 });
+      await page.keyboard.press("Enter");
+      const question = page.getByRole("dialog");
+      await page.keyboard.press("Tab");
+      await expect(dashboard.button("取り消す", question)).toBeFocused();
+      await page.keyboard.press("Enter");
+      await expect(question).toBeHidden();
+      await expect(invites.getByText(/^操作を完了できませんでした。/)).toBeVisible();
+      await expectFocusShown(page, button, "the refused button");
+      await expect(rows).toHaveCount(8);
+      await page.screenshot({ path: test.info().outputPath(`refused-${size.width}-${name}.png`) });
     });
   }
 });
