@@ -252,3 +252,21 @@ test.describe("on the admin screen", () => {
     });
   }
 });
+
+for (const [theme, name] of THEMES) {
+  test(`the focus stays on a control in sight when the window narrows and widens past the side menu's width, in the ${name} theme`, async ({
+    dashboard,
+    page,
+  }) => {
+    const [narrow, wide] = SIZES;
+    await prepare(dashboard, wide!, theme);
+    const link = page.getByRole("navigation", { name: "メインメニュー" }).getByRole("link", { name: "設定" });
+    const menu = dashboard.button("メニュー");
+    await page.keyboard.press("Shift+Tab");
+    await pressUntil(page, "Shift+Tab", link);
+    await page.setViewportSize(narrow!);
+    await expectFocusShown(page, menu, "narrowed");
+    await page.setViewportSize(wide!);
+    await expectFocusShown(page, link, "widened");
+  });
+}
