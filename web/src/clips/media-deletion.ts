@@ -152,8 +152,14 @@ function heirOf(card: Element | null): HTMLElement | null {
 function handFocusTo(heirs: (Element | null)[], card: Element | null): boolean {
   const main = document.getElementById("main")!;
   const active = document.activeElement;
+  // The browser may leave it on the closed confirmation's button until the page is next drawn.
   const dropped =
-    !active || active === document.body || active === main || !active.isConnected || card?.contains(active);
+    !active ||
+    active === document.body ||
+    active === main ||
+    !active.isConnected ||
+    dialog().contains(active) ||
+    card?.contains(active);
   if (!dropped) return false;
   const shown = heirs.flatMap((heir) => {
     const control = heir?.isConnected && main.contains(heir) ? heir : heir && twinOf(heir, main);
