@@ -14,10 +14,19 @@ const THEMES = [
 ] as const;
 const SETTINGS = SIZES.flatMap((size) => THEMES.map(([theme, name]) => ({ size, theme, name })));
 
-async function prepare(dashboard: Dashboard, size: (typeof SIZES)[number], theme: string): Promise<void> {
+/** Opens the settings at the size, and there takes `first` steps before the theme is chosen. */
+async function prepare(
+  dashboard: Dashboard,
+  size: (typeof SIZES)[number],
+  theme: (typeof THEMES)[number][0],
+  first?: () => Promise<void>,
+): Promise<void> {
   await dashboard.page.setViewportSize(size);
   await dashboard.open("#settings");
+  await first?.();
   await dashboard.button(theme).click();
+  const chosen = THEMES.find(([label]) => label === theme)![1];
+  await expect(dashboard.page.locator("html")).toHaveAttribute("data-theme", chosen);
 }
 
 /** Presses `key` until `control` has the focus, as a player who looks for it does. */
@@ -193,11 +202,13 @@ test.describe("on the admin screen", () => {
       allowErrors,
     }) => {
       allowErrors(REFUSED_ACTION);
-      await prepare(dashboard, size, theme);
-      const account = dashboard.main.locator("section", { hasText: "Kivra アカウント" });
-      await dashboard.button("Google でログイン", account).click();
-      await stage.command("visit-login");
-      await expect(account).toContainText("ログイン済み");
+      // The account brings its own theme, so the theme is chosen once signed in.
+      await prepare(dashboard, size, theme, async () => {
+        const account = dashboard.main.locator("section", { hasText: "Kivra アカウント" });
+        await dashboard.button("Google でログイン", account).click();
+        await stage.command("visit-login");
+        await expect(account).toContainText("ログイン済み");
+      });
       await dashboard.goTo("#admin");
       const invites = dashboard.main.locator("section", {
         has: page.getByRole("heading", { name: "招待コード" }),
