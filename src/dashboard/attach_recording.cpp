@@ -24,9 +24,11 @@ void link_scenes(std::vector<ReviewScene>& scenes, const RecordingView& view) {
 
 void attach_recording(MatchEntry& entry, const RecordingView& view) {
     const records::MatchRecord& record = *view.record;
+    // A recording whose video the clean-up has removed, while the rest of its removal waits, has none to
+    // delete.
     entry.recording = {
         .id = std::string(view.recording_id),
-        .deletable = record.is_public(),
+        .deletable = record.is_public() && view.playable,
         .link = recording_link(view),
         .poster = view.has_thumb ? std::optional(media_link("thumb", view)) : std::nullopt,
     };

@@ -62,6 +62,34 @@ TEST_F(SnapshotTest, ASummaryPrefersOnlineFiguresToThoseReadFromTheVideo) {
         "recordingId": "r", "recordingDeletable": false, "recording": null, "poster": null})"));
 }
 
+// A recording whose video the clean-up has removed already, while the rest of its removal waits for a later
+// pass, has nothing left that the player's button could delete.
+TEST_F(SnapshotTest, OnlyARecordingOfOurOwnWhoseVideoIsThereMayBeDeleted) {
+    const struct {
+        const char* record;
+        bool has_video;
+        bool deletable;
+    } cases[] = {
+        {R"({"source": "public"})", true, true},
+        {R"({"source": "public"})", false, false},
+        {R"({"source": "public", "recording_path": "gone.mp4"})", false, false},
+        {R"({"source": "medal"})", true, false},
+        {"{}", true, false},
+    };
+    for (const auto& [record, has_video, deletable] : cases) {
+        input.recordings.clear();
+        if (has_video) {
+            add_playable("r", record);
+        } else {
+            records::MatchRecord& added = add_record("r", record);
+            if (added.recording_path)
+                added.recording_path = to_utf8(folder / "removed.mp4");
+        }
+        expect_members(snapshot()["matches"][0],
+                       deletable ? R"({"recordingDeletable": true})" : R"({"recordingDeletable": false})");
+    }
+}
+
 TEST_F(SnapshotTest, ASummaryFallsBackOnWhatIsLeft) {
     const std::string stats = R"("stats": {"kills": 3, "deaths": 4, "max_multikill": 0, "multikills": 0})";
     const std::pair<std::string, std::string_view> cases[] = {

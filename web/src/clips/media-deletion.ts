@@ -9,7 +9,7 @@ import { icon } from "../ui/icons";
 import { errorNote } from "../ui/panels";
 import { twinOf } from "../ui/focus";
 import { clipDeletion, deletionNote, type DeletionTarget } from "./deletion-target";
-import { closePlayer, openPlayer, playButtonKey } from "./open-player";
+import { closePlayer, openPlayer, playButtonKey, playerOpener } from "./open-player";
 
 const BUTTON_LABELS = { クリップ: "クリップを削除", キル集: "キル集を削除", フル録画: "録画を削除" };
 
@@ -93,7 +93,9 @@ function draw(confirmation: Confirmation): void {
 
 async function deleteMedia(confirmation: Confirmation): Promise<void> {
   const { target, generation } = confirmation;
-  const heir = heirOf(confirmation.card);
+  // Asked from inside the player, which closes, the focus goes back to what opened the player, where the player
+  // left the screen, or to the screen's heading when the deletion took that away.
+  const heirs = [heirOf(confirmation.card), playerOpener()];
   draw(Object.assign(confirmation, { running: true, error: "" }));
   // A file that is being played cannot be deleted on Windows.
   closePlayer({ restoreFocus: false });
@@ -110,7 +112,7 @@ async function deleteMedia(confirmation: Confirmation): Promise<void> {
   if (confirmation === shown) close();
   announce("削除しました。");
   await refreshData();
-  if (!handFocusTo(heir, confirmation.card)) recoverFocus();
+  if (!handFocusTo(heirs, confirmation.card)) recoverFocus();
 }
 
 /** The card whose button asked, or the card of the clip that the player shows when its own button asked. */
@@ -143,16 +145,36 @@ function heirOf(card: Element | null): HTMLElement | null {
   return heading;
 }
 
-/** Unless the user has put the focus elsewhere meanwhile. Says whether the heir, or its twin, took it. */
-function handFocusTo(heir: HTMLElement | null, card: Element | null): boolean {
+/**
+ * To the first heir, or its twin, that the screen still shows, else to the screen's heading, unless the user
+ * has put the focus elsewhere meanwhile. Says whether one took it.
+ */
+function handFocusTo(heirs: (Element | null)[], card: Element | null): boolean {
   const main = document.getElementById("main")!;
   const active = document.activeElement;
+  // The browser may leave it on the closed confirmation's button until the page is next drawn.
   const dropped =
-    !active || active === document.body || active === main || !active.isConnected || card?.contains(active);
-  const control = heir?.isConnected ? heir : heir && twinOf(heir, main);
-  if (!dropped || !control) return false;
+    !active ||
+    active === document.body ||
+    active === main ||
+    !active.isConnected ||
+    dialog().contains(active) ||
+    card?.contains(active);
+  if (!dropped) return false;
+  const shown = heirs.flatMap((heir) => {
+    const control = heir?.isConnected && main.contains(heir) ? heir : heir && twinOf(heir, main);
+    return control instanceof HTMLElement ? [control] : [];
+  });
+  const control = shown[0] ?? (heirs.some(Boolean) ? screenHeading() : null);
+  if (!control) return false;
   control.focus();
   return true;
+}
+
+function screenHeading(): HTMLElement | null {
+  const heading = document.querySelector<HTMLElement>("#main h1");
+  if (heading && !heading.hasAttribute("tabindex")) heading.tabIndex = -1;
+  return heading;
 }
 
 function announce(text: string): void {

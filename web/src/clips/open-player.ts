@@ -22,6 +22,9 @@ export const playerDialog = () => document.querySelector<HTMLDialogElement>("#di
 
 export const openPlayer = () => player;
 
+/** The control that opened the dialog that is open, if any. */
+export const playerOpener = () => (player ? origin : null);
+
 export const playButtonKey = (clip: Clip) => `play:${clip.id}`;
 
 export function drawPlayer(): void {

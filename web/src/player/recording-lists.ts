@@ -56,11 +56,14 @@ export function eventList(
   </ol>`;
 }
 
-/** Scrolls the list alone: `scrollIntoView` would also drag the video out of a narrow dialog. */
+/**
+ * Scrolls the list alone: `scrollIntoView` would also drag the video out of a narrow dialog. A list that has
+ * the focus is the player's to scroll, and the row that they put it on stays where it is.
+ */
 export function revealCurrentEvent(root: Element): void {
   const list = root.querySelector(".mp-events");
   const row = list?.querySelector(".now")?.getBoundingClientRect();
-  if (!list || !row) return;
+  if (!list || !row || list.contains(document.activeElement)) return;
   const top = list.getBoundingClientRect().top + list.clientTop;
   list.scrollTop += Math.min(row.top - top, 0) + Math.max(row.bottom - top - list.clientHeight, 0);
 }

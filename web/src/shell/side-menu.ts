@@ -11,14 +11,28 @@ export function openDrawer(): Element | null {
   return sideMenu.open && matchMedia(DRAWER_WIDTHS).matches ? document.querySelector(".sidebar") : null;
 }
 
-/** A window widened past the drawer's widths shows the sidebar beside the page, and nothing stays dimmed. */
+/**
+ * A window widened past the drawer's widths shows the sidebar beside the page, and nothing stays dimmed. The
+ * closed drawer and the menu button take each other's place as the window narrows or widens, and the browser
+ * would drop the focus of the one that goes to the page: the other takes it, the sidebar by the current
+ * screen's link.
+ */
 export function closeDrawerWhenWidened(): void {
-  matchMedia(DRAWER_WIDTHS).addEventListener("change", ({ matches }) => {
-    if (matches || !sideMenu.open) return;
-    sideMenu.open = false;
-    redraw();
+  matchMedia(DRAWER_WIDTHS).addEventListener("change", ({ matches: narrow }) => {
+    const focused = document.activeElement;
+    if (narrow) {
+      if (!sideMenu.open && focused?.closest(".sidebar")) focusOn(".menu-button");
+      return;
+    }
+    if (sideMenu.open) {
+      sideMenu.open = false;
+      redraw();
+    }
+    if (focused?.matches(".menu-button")) focusOn(".side-nav [aria-current]");
   });
 }
+
+const focusOn = (selector: string) => document.querySelector<HTMLElement>(selector)?.focus();
 
 function setOpen(open: boolean, focus: string): void {
   sideMenu.open = open;

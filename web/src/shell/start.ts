@@ -12,7 +12,7 @@ import { isPlainClick } from "../ui/controls";
 import { dismissQuestions } from "../ui/dialogs";
 import { keepTabWithin } from "../ui/tab-cycle";
 import { closeDropdownOnOutsideClick, dismissDropdown } from "../ui/dropdown";
-import { showTallRegionsFromTheirStart } from "../ui/focus";
+import { keepFocusedControlInSight, showTallRegionsFromTheirStart } from "../ui/focus";
 import { focusMain } from "./frame";
 import { Renderer, type Screens } from "./render";
 import { modernHash, parseRecordingLink, parseRoute } from "./route";
@@ -93,6 +93,7 @@ export function startDashboard(screens: Screens): void {
   keepTabWithin(topmostModal);
   closeDrawerWhenWidened();
   showTallRegionsFromTheirStart();
+  keepFocusedControlInSight(document.getElementById("app")!);
   window.addEventListener("hashchange", () => navigate(renderer));
   deferOpeningRecording();
   navigate(renderer);

@@ -55,6 +55,22 @@ test("requests during a refresh make exactly one more", async () => {
   expect(server.sent(SNAPSHOT)).toHaveLength(3);
 });
 
+test("a refresh asked for during another settles only once the data read after the ask is in", async () => {
+  const { server, loadData, refreshData, data } = await freshPage();
+  server.answers[SNAPSHOT] = snapshotOf("first");
+  await loadData();
+  const held = heldAnswer();
+  server.answers[SNAPSHOT] = held.answer;
+  const running = refreshData();
+  await until(() => server.sent(SNAPSHOT).length === 2);
+  server.answers[SNAPSHOT] = snapshotOf("after the ask");
+  const asked = refreshData().then(() => [...data.matchById.keys()]);
+  held.release(snapshotOf("before the ask"));
+  expect(await asked).toEqual(["after the ask"]);
+  await running;
+  expect(server.sent(SNAPSHOT)).toHaveLength(3);
+});
+
 test("a new generation drops all of the former account before loading the next", async () => {
   const { server, loadData, refreshData, data, preferences } = await freshPage();
   server.answers[SNAPSHOT] = snapshotOf("former");

@@ -16,7 +16,14 @@ import {
 const RESET_DELAY_MS = 500;
 
 let acceptedText: string | null = null;
-let runningRefresh: { epoch: number; again: boolean } | null = null;
+interface RunningRefresh {
+  epoch: number;
+  again: boolean;
+  /** Settled once this refresh, and the one more that was asked for meanwhile, are over. */
+  done: Promise<void>;
+}
+
+let runningRefresh: RunningRefresh | null = null;
 
 /** The application did not answer at all, as while it restarts. */
 class OutOfReach extends Error {}
@@ -100,18 +107,25 @@ async function refreshOnce(sameAccount: () => boolean): Promise<void> {
   }
 }
 
-/** Requests made during a refresh are merged into one more. */
-export async function refreshData(): Promise<void> {
-  if (!data.ready || page.putAway) return;
+/**
+ * Requests made during a refresh are merged into one more, which each of them waits for: the caller goes on
+ * with data read after it asked.
+ */
+export function refreshData(): Promise<void> {
+  if (!data.ready || page.putAway) return Promise.resolve();
   if (runningRefresh?.epoch === page.epoch) {
     runningRefresh.again = true;
-    return;
+    return runningRefresh.done;
   }
-  const refresh = (runningRefresh = { epoch: page.epoch, again: false });
+  const refresh: RunningRefresh = { epoch: page.epoch, again: false, done: Promise.resolve() };
+  runningRefresh = refresh;
   const sameAccount = watchEpoch();
-  await refreshOnce(sameAccount);
-  if (runningRefresh === refresh) runningRefresh = null;
-  if (refresh.again && sameAccount()) await refreshData();
+  refresh.done = (async () => {
+    await refreshOnce(sameAccount);
+    if (runningRefresh === refresh) runningRefresh = null;
+    if (refresh.again && sameAccount()) await refreshData();
+  })();
+  return refresh.done;
 }
 
 /** Callers check their epoch first and this raises it, so one account change makes one reset. */

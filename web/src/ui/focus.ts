@@ -70,3 +70,40 @@ export function showTallRegionsFromTheirStart(): void {
     });
   });
 }
+
+/** Whether the control's ring, or its box where it draws none, lies whole in the window below what covers it. */
+function wholeInWindow(control: Element): boolean {
+  const style = getComputedStyle(control);
+  const reach =
+    style.outlineStyle === "none" ? 0 : parseFloat(style.outlineOffset) + parseFloat(style.outlineWidth);
+  const covered = parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
+  const box = control.getBoundingClientRect();
+  return (
+    box.top - reach >= covered - 0.5 &&
+    box.bottom + reach <= innerHeight + 0.5 &&
+    box.left - reach >= -0.5 &&
+    box.right + reach <= innerWidth + 0.5
+  );
+}
+
+/**
+ * The browser brings a control into the window only when it takes the focus: a note, or any content, drawn
+ * above it later pushes it down, out of the window. One that was seen whole is brought back, by the least
+ * scroll; one that the user scrolled away from stays where they left it.
+ */
+export function keepFocusedControlInSight(root: Element): void {
+  let seen: Element | null = null;
+  const note = () => {
+    const focused = document.activeElement;
+    seen = focused && focused !== document.body && wholeInWindow(focused) ? focused : null;
+  };
+  document.addEventListener("focusin", () => requestAnimationFrame(note));
+  document.addEventListener("focusout", () => (seen = null));
+  addEventListener("scroll", note, { capture: true, passive: true });
+  new ResizeObserver(() => {
+    const focused = document.activeElement;
+    if (focused && focused === seen && root.contains(focused) && !wholeInWindow(focused))
+      focused.scrollIntoView({ block: "nearest", inline: "nearest" });
+    note();
+  }).observe(root);
+}
