@@ -172,6 +172,8 @@ bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t ren
     const Operation& rename = log[renamed];
     if (unprotected_folders(log, cut).contains(rename.to_folder))
         return true;
+    if (has_unflushed_refused_content(log, cut, rename.node))
+        return true;
     std::optional<bool> data_flushed;
     std::optional<bool> name_flushed;
     for (std::size_t index = 0; index < cut; ++index) {
@@ -290,15 +292,23 @@ bool refused_since_last_taken(const std::vector<Operation>& log, std::size_t cut
     return false;
 }
 
-/// Whether a write or truncation of `node` was followed by a refused flush of it, and by no flush that the
-/// disk took: a later write does not bring back what the refused flush left in the cache.
+} // namespace
+
 bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_t cut, std::uint64_t node) {
-    return refused_since_last_taken(
-        log, cut, [&](const Operation& operation) { return changes_content(operation, node); },
-        [&](const Operation& operation) {
-            return operation.kind == OperationKind::Flush && operation.node == node;
-        });
+    bool written = false;
+    for (std::size_t index = barrier_of(log); index < cut; ++index) {
+        if (changes_content(log[index], node))
+            written = true;
+        else if (log[index].kind == OperationKind::Flush && log[index].node == node) {
+            if (written && !standin::crash::makes_durable(log[index]))
+                return true;
+            written = false;
+        }
+    }
+    return false;
 }
+
+namespace {
 
 /// Whether a change of the name in `folder` since the folder's last flush that the disk took was followed by
 /// a refused flush of the folder: a cut may take the name back to the file that it held at that flush,

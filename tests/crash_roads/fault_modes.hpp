@@ -54,10 +54,16 @@ FlushFaults start_faults(const RoadLog& road);
 std::set<std::uint64_t> unprotected_folders(const std::vector<Operation>& log, std::size_t cut);
 
 /// Whether a cut may lose the save that renamed a file into place at `renamed`, because the disk refused a
-/// flush that it needed: the file's last flush before the cut, or the flushes of the folder that it went to
-/// since the rename, all failed, or its folder is one that `unprotected_folders` names. No program can make
-/// durable what the disk will not flush; a later flush that succeeded makes it durable again.
+/// flush that it needed: the file's last flush before the cut failed, or a refused one left a write of it off
+/// the disk for good, or the flushes of the folder that it went to since the rename all failed, or its folder
+/// is one that `unprotected_folders` names. No program can make durable what the disk will not flush; a later
+/// flush of the folder that succeeded puts the name on the disk again.
 bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
+
+/// Whether a write or truncation of `node` since the barrier was followed first by a flush of it that the
+/// disk refused: the disk marked those pages clean, and a later flush of the file answers success without
+/// them.
+bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_t cut, std::uint64_t node);
 
 /// Whether a refused flush left `lost` unprotected at the cut, where `seen` is what the programs saw there
 /// and `kept` what the cut left. Its name: the last change of that name in its folder since the barrier was
@@ -65,10 +71,10 @@ bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t ren
 /// `unprotected_folders` names; where `kept` holds an older file under the name than `seen`, a change of it
 /// since the folder's last flush that the disk took was followed by a refused flush of the folder. Its
 /// content: of the file that the programs saw at its path, or of the one that the cut left there, a write or
-/// truncation since the barrier was followed by a refused flush of that file and by none that the disk took,
-/// though later writes came after it. A flush that failed makes nothing durable, and a program that goes on
-/// after it is as safe as one that never asked: a cut may cost that change. Before the barrier everything is
-/// on the disk, and what no flush followed is the program's.
+/// truncation since the barrier was followed first by a refused flush of that file, whatever later flushes of
+/// it answered (`has_unflushed_refused_content`). A flush that failed makes nothing durable, and a program
+/// that goes on after it is as safe as one that never asked: a cut may cost that change. Before the barrier
+/// everything is on the disk, and what no flush followed is the program's.
 bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const CutState& seen,
                     const CutState& kept, const LostFile& lost);
 

@@ -95,6 +95,42 @@ TEST(RefusedFlushes, LeaveUnprotectedOnlyWhatTheyFailedToFlush) {
     }
 }
 
+// The disk marks the pages of a refused flush clean, and the next flush of the file answers success without
+// them: what the refusal left unwritten stays unprotected, and a save renamed into place after it promises
+// nothing. A refusal with nothing left to write costs nothing.
+TEST(RefusedFlushes, LeaveUnprotectedForGoodWhatAFileFlushLeftUnwritten) {
+    constexpr std::uint64_t video = 2;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> writes_and_answers;
+        bool unprotected;
+    };
+    for (const auto& [name, writes_and_answers, unprotected] : {
+             Case{"flushed", {{"a", 0}, {"b", 0}}, false},
+             Case{"refused, then flushed again", {{"a", EIO}, {"b", 0}}, true},
+             Case{"refused between two taken", {{"a", 0}, {"b", EIO}, {"c", 0}}, true},
+             Case{"refused with nothing written since", {{"a", 0}, {"", EIO}, {"b", 0}}, false},
+             Case{"refused as unsupported", {{"a", EINVAL}, {"b", 0}}, false},
+         }) {
+        SCOPED_TRACE(name);
+        HandMadeLog log;
+        log.barrier().file(root_node, "a.recording.mp4", video);
+        std::uint64_t offset = 0;
+        for (const auto& [bytes, answer] : writes_and_answers) {
+            if (!bytes.empty())
+                log.write(video, offset++, bytes);
+            log.add(
+                {.kind = OperationKind::Flush, .node = video, .other = static_cast<std::uint64_t>(answer)});
+        }
+        const std::size_t renamed = log.next();
+        log.rename(video, root_node, "a.recording.mp4", root_node, "a.mp4").flush_folder(root_node);
+        const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
+        EXPECT_EQ(is_unprotected(log.operations, log.next(), seen, seen, {"a.mp4", LostFile::Part::Content}),
+                  unprotected);
+        EXPECT_EQ(is_lost_to_refused_flush(log.operations, renamed, log.next()), unprotected);
+    }
+}
+
 // A name that the disk held at the folder's last flush that it took is not lost to a refused flush after a
 // rename that put another file in its place: a cut that takes the rename back brings the older file back. It
 // is lost where a removal since then may be kept without what came after it, or where the disk never held
@@ -404,8 +440,13 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
                  {Kind::FilesFail},
                  short_video,
                  true},
-            Case{"a refused flush of the growing video that a later flush covered",
+            Case{"a refused flush of the growing video that a later flush answered over",
                  growing(EIO, 0),
+                 {Kind::FilesFail},
+                 short_video,
+                 true},
+            Case{"the growing video whose flushes the disk took, for its tail that nothing flushed",
+                 growing(0, 0),
                  {Kind::FilesFail},
                  short_video,
                  false},

@@ -107,7 +107,8 @@ std::vector<std::string> unfinished_matches(const RoadLog& road, const Path& sav
                                       {fmt::format("{}/{}", save_in_log, file), part});
             };
             if (!closed || closed->status != core::recording_status::complete || !entry ||
-                !(is_content_refused(road, entry->node) || unprotected(closing, LostFile::Part::Name) ||
+                !(has_unflushed_refused_content(road.log, road.log.size(), entry->node) ||
+                  unprotected(closing, LostFile::Part::Name) ||
                   (!closed->file.empty() && unprotected(closed->file, LostFile::Part::Content))))
                 failures.push_back(fmt::format("the live record {} is left", name));
         }
