@@ -213,6 +213,20 @@ bool changes_content(const Operation& operation, std::uint64_t node) {
            operation.node == node;
 }
 
+/// Whether the operation removes or renames a name in `folder`.
+bool changes_names_in(const Operation& operation, std::uint64_t folder) {
+    switch (operation.kind) {
+    case OperationKind::Unlink:
+    case OperationKind::RemoveFolder:
+        return operation.folder == folder;
+    case OperationKind::Rename:
+    case OperationKind::Exchange:
+        return operation.folder == folder || operation.to_folder == folder;
+    default:
+        return false;
+    }
+}
+
 /// Whether the change binds the name to a file, rather than taking it away.
 bool binds_name(const Operation& operation, std::uint64_t folder, std::string_view name) {
     switch (operation.kind) {
@@ -445,8 +459,19 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
             end = std::find_if(end, road.log.end(), [&](const Operation& operation) {
                 return operation.kind == OperationKind::FlushFolder && operation.folder == place->first;
             });
+    // A thread that answers and then sits idle has said all it will of the save once the road saw the
+    // reply.
     if (end == road.log.end())
-        end = std::find_if(refused + 1, road.log.end(), went_on);
+        end = std::min(std::find_if(refused + 1, road.log.end(), went_on),
+                       std::find_if(refused + 1, road.log.end(), [](const Operation& operation) {
+                           return operation.kind == OperationKind::Mark;
+                       }));
+    // A removal or a rename in a folder whose names the disk refused relies on them: a cut may keep it and
+    // lose what came before, such as a journal's name before the removal that it guards.
+    if (refused->kind == OperationKind::FlushFolder)
+        end = std::find_if(refused + 1, end, [&](const Operation& operation) {
+            return changes_names_in(operation, refused->folder);
+        });
     const auto first = static_cast<std::size_t>(refused - road.log.begin()) + 1;
     const auto last = static_cast<std::size_t>(end - road.log.begin());
     return cut >= first && cut <= last;

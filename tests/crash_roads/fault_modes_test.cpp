@@ -683,6 +683,109 @@ TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
         EXPECT_EQ(allowed, (std::set<std::size_t>{5, 6, 7, 8, 9, 10}));
     }
 
+    const auto excusable_cuts = [](const HandMadeLog& log, FlushFaults faults) {
+        const RoadLog road{.log = log.operations, .first_cut = 1, .faults = faults};
+        std::set<std::size_t> allowed;
+        for (std::size_t cut = 1; cut <= road.log.size(); ++cut)
+            if (may_excuse(road, cut))
+                allowed.insert(cut);
+        return allowed;
+    };
+
+    // A save that returned, whose folder flush the disk refused, and whose thread then sits idle: the reply
+    // that the road saw is all that the program says of it, and nothing asks again.
+    {
+        SCOPED_TRACE("a save's folder flush refused before a reply, and its thread idle");
+        HandMadeLog log;
+        log.folder(root_node, "save", save).barrier();
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = saver,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.json.tmp"});
+        log.add({.kind = OperationKind::Write, .thread = saver, .node = record, .data = "{}"});
+        log.add({.kind = OperationKind::Flush, .thread = saver, .node = record});
+        log.add({.kind = OperationKind::Rename,
+                 .thread = saver,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.json.tmp",
+                 .to_folder = save,
+                 .to_name = "S.json"});
+        log.add({.kind = OperationKind::FlushFolder, .thread = saver, .folder = save, .other = EIO});
+        log.add({.kind = OperationKind::Mark, .data = "the save answered"});
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = other_thread,
+                 .node = video,
+                 .folder = root_node,
+                 .name = "other.log"});
+        log.add({.kind = OperationKind::Write, .thread = other_thread, .node = video, .data = "x"});
+        // From right after the refusal up to the reply.
+        EXPECT_EQ(excusable_cuts(log, {Kind::FoldersFail, 1}), (std::set<std::size_t>{7}));
+    }
+
+    // A journal's name in a folder whose flush the disk refused, then a change in that folder before the
+    // flush is asked again: a removal or a rename there relies on the refused names, and a cut may keep it
+    // without them.
+    struct Change {
+        const char* name;
+        Operation operation;
+        std::set<std::size_t> excusable;
+    };
+    constexpr std::uint32_t cleaner = saver;
+    for (const auto& [name, operation, excusable] : {
+             Change{"a removal in the folder",
+                    {.kind = OperationKind::Unlink,
+                    .thread = cleaner,
+                    .node = video,
+                    .folder = save,
+                    .name = "S.mp4"},
+                    {6}},
+             Change{"a rename in the folder",
+                    {.kind = OperationKind::Rename,
+                    .thread = other_thread,
+                    .node = video,
+                    .folder = save,
+                    .name = "S.mp4",
+                    .to_folder = root_node,
+                    .to_name = "S.mp4"},
+                    {6}},
+             Change{"a removal elsewhere",
+                    {.kind = OperationKind::Unlink,
+                    .thread = other_thread,
+                    .node = live,
+                    .folder = root_node,
+                    .name = "L"},
+                    {6, 7}},
+             Change{"a new file in the folder",
+                    {.kind = OperationKind::CreateFile,
+                    .thread = other_thread,
+                    .node = live,
+                    .folder = save,
+                    .name = "L"},
+                    {6, 7}},
+         }) {
+        SCOPED_TRACE(name);
+        HandMadeLog log;
+        log.folder(root_node, "save", save).file(save, "S.json", record).file(save, "S.mp4", video).barrier();
+        log.add({.kind = OperationKind::Rename,
+                 .thread = cleaner,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.json",
+                 .to_folder = save,
+                 .to_name = "S.pruning.json"});
+        log.add({.kind = OperationKind::FlushFolder, .thread = cleaner, .folder = save, .other = EIO});
+        log.add(operation);
+        log.add({.kind = OperationKind::FlushFolder, .thread = cleaner, .folder = save});
+        log.add({.kind = OperationKind::Unlink,
+                 .thread = cleaner,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.pruning.json"});
+        EXPECT_EQ(excusable_cuts(log, {Kind::FoldersFail, 1}), excusable);
+    }
+
     const RoadLog one{.log = refused(Kind::FilesFail, saver).operations, .faults = {Kind::FilesFail, 1}};
     const RoadLog every{.log = one.log, .faults = {Kind::FilesFail}};
     struct Tally {
