@@ -16,6 +16,9 @@ using standin::crash::FlushFaults;
 struct SampleRefusal {
     FlushFaults::Kind kind = FlushFaults::Kind::FilesFail;
     std::function<std::optional<std::size_t>(const std::vector<Operation>& log)> find;
+    /// That flush and every later one of its kind, as a disk that fails then and stays so: a mode that
+    /// `./dev crash` plays too, for no single refusal shows what a second one in the same save does.
+    bool onward = false;
 };
 
 /// The fault modes that a road runs under once its run on a working disk has left `clean`: each kind of
@@ -30,6 +33,11 @@ std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush,
 /// that the program makes again after a refusal of that flush comes later, and is not the one to refuse.
 std::optional<std::size_t> flush_before_rename(const std::vector<Operation>& log,
                                                const std::function<bool(const Operation&)>& is_wanted);
+
+/// The first flush of the folder that the first rename since the barrier that `is_wanted` names went to,
+/// after that rename: the flush that puts its name on the disk.
+std::optional<std::size_t> folder_flush_after_rename(const std::vector<Operation>& log,
+                                                     const std::function<bool(const Operation&)>& is_wanted);
 
 /// The place of the flush at `index` among the flushes of `kind` since the barrier, counting from 1, as
 /// `FlushFaults::only` counts.
@@ -89,8 +97,8 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
 /// the cuts after the refusal and before that ask. Where the program never asks again, only until the
 /// thread that asked goes on to other work than flushing, or until the road marks a reply that it saw,
 /// whichever comes first. A refused folder flush's window closes too at the first removal or rename in that
-/// folder, which relies on the names that the refusal left off the disk. Past that the program had its chance to keep
-/// its net until the disk took the new one, and what a cut still costs there is what it let go of.
+/// folder, which relies on the names that the refusal left off the disk. Past that the program had its chance
+/// to keep its net until the disk took the new one, and what a cut still costs there is what it let go of.
 bool may_excuse(const RoadLog& road, std::size_t cut);
 
 /// What a road's checks excused and skipped for refused flushes: where `may_excuse` allows it, and beyond.
