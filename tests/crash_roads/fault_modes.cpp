@@ -462,8 +462,8 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
             return false;
         if (operation.kind == OperationKind::FlushFolder)
             return operation.folder == refused->folder;
-        return operation.node == refused->node ||
-               (refused_place && names.of(operation.node) == refused_place);
+        // A flush of the refused file itself asks nothing again: the disk marked what it lost clean.
+        return operation.node != refused->node && refused_place && names.of(operation.node) == refused_place;
     };
     const auto went_on = [&](const Operation& operation) {
         return operation.thread == refused->thread && operation.kind != OperationKind::Flush &&
@@ -478,11 +478,11 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
                 return operation.kind == OperationKind::FlushFolder && operation.folder == place->first;
             });
     // A thread that answers and then sits idle has said all it will of the save once the road saw the
-    // reply.
+    // reply; the application's end is no reply.
     if (end == road.log.end())
         end = std::min(std::find_if(refused + 1, road.log.end(), went_on),
                        std::find_if(refused + 1, road.log.end(), [](const Operation& operation) {
-                           return operation.kind == OperationKind::Mark;
+                           return operation.kind == OperationKind::Mark && operation.data != app_ended_mark;
                        }));
     // A removal or a rename in a folder whose names the disk refused relies on them: a cut may keep it and
     // lose what came before, such as a journal's name before the removal that it guards.

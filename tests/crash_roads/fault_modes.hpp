@@ -92,13 +92,14 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
 
 /// Whether a refused flush may still excuse what a cut at `cut` costs. When every flush of a kind is
 /// refused, always: asking again gets the same answer. When one alone is, only from the refusal to the
-/// program's next ask of the same flush (of the same file or of one that stands where it stood, as a new
-/// save's temporary file does, then up to its folder's flush; or of the same folder), which the disk takes:
-/// the cuts after the refusal and before that ask. Where the program never asks again, only until the
-/// thread that asked goes on to other work than flushing, or until the road marks a reply that it saw,
-/// whichever comes first. A refused folder flush's window closes too at the first removal or rename in that
-/// folder, which relies on the names that the refusal left off the disk. Past that the program had its chance
-/// to keep its net until the disk took the new one, and what a cut still costs there is what it let go of.
+/// program's next ask of the same flush (of a file that stands where the refused one stood, as a new save's
+/// temporary file does, then up to its folder's flush; or of the same folder), which the disk takes: a flush
+/// of the refused file itself asks nothing again, for the disk marked what it lost clean; the cuts after the
+/// refusal and before that ask. Where the program never asks again, only until the thread that asked goes on
+/// to other work than flushing, or until the road marks a reply that it saw, whichever comes first. A refused
+/// folder flush's window closes too at the first removal or rename in that folder, which relies on the names
+/// that the refusal left off the disk. Past that the program had its chance to keep its net until the disk
+/// took the new one, and what a cut still costs there is what it let go of.
 bool may_excuse(const RoadLog& road, std::size_t cut);
 
 /// What a road's checks excused and skipped for refused flushes: where `may_excuse` allows it, and beyond.

@@ -575,8 +575,9 @@ TEST(RefusedFlushes, CountTheChecksThatTheySkip) {
 }
 
 // After one refused flush the program may still lose what the refusal left, but only until it asks for the
-// same flush again, which the disk takes, or, where it never asks again, until the thread that asked goes on
-// to other work. Past that, whatever a cut state still excuses or skips fails the run.
+// same flush again, which the disk takes (a folder's, or a file's content through a new save under its name:
+// a flush of the refused file itself asks nothing again), or, where it never asks again, until the thread
+// that asked goes on to other work. Past that, whatever a cut state still excuses or skips fails the run.
 TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
     constexpr std::uint32_t saver = 1;
     constexpr std::uint32_t other_thread = 2;
@@ -619,11 +620,14 @@ TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
         std::set<std::size_t> excusable;
     };
     for (const auto& [name, faults, asker, excusable] : {
-             Case{"a file's flush asked again", {Kind::FilesFail, 1}, saver, {5, 6, 7}},
-             Case{"a file's flush asked again by another thread",
+             Case{"a file's flush asked again of the same file, which asks nothing",
+                  {Kind::FilesFail, 1},
+                  saver,
+                  {5, 6}},
+             Case{"a file's flush asked again of the same file by another thread",
                   {Kind::FilesFail, 1},
                   other_thread,
-                  {5, 6, 7}},
+                  {5, 6}},
              Case{"a file's flush never asked again", {Kind::FilesFail, 1}, std::nullopt, {5, 6}},
              Case{"a folder's flush asked again", {Kind::FoldersFail, 1}, saver, {5, 6, 7}},
              Case{"a folder's flush never asked again", {Kind::FoldersFail, 1}, std::nullopt, {5, 6}},
@@ -694,8 +698,10 @@ TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
 
     // A save that returned, whose folder flush the disk refused, and whose thread then sits idle: the reply
     // that the road saw is all that the program says of it, and nothing asks again.
-    {
-        SCOPED_TRACE("a save's folder flush refused before a reply, and its thread idle");
+    for (const auto& [mark, excusable] :
+         {std::pair{std::string("the save answered"), std::set<std::size_t>{7}},
+          std::pair{std::string(app_ended_mark), std::set<std::size_t>{7, 8, 9, 10}}}) {
+        SCOPED_TRACE("a save's folder flush refused before the mark " + mark + ", and its thread idle");
         HandMadeLog log;
         log.folder(root_node, "save", save).barrier();
         log.add({.kind = OperationKind::CreateFile,
@@ -713,15 +719,15 @@ TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
                  .to_folder = save,
                  .to_name = "S.json"});
         log.add({.kind = OperationKind::FlushFolder, .thread = saver, .folder = save, .other = EIO});
-        log.add({.kind = OperationKind::Mark, .data = "the save answered"});
+        log.add({.kind = OperationKind::Mark, .data = mark});
         log.add({.kind = OperationKind::CreateFile,
                  .thread = other_thread,
                  .node = video,
                  .folder = root_node,
                  .name = "other.log"});
         log.add({.kind = OperationKind::Write, .thread = other_thread, .node = video, .data = "x"});
-        // From right after the refusal up to the reply.
-        EXPECT_EQ(excusable_cuts(log, {Kind::FoldersFail, 1}), (std::set<std::size_t>{7}));
+        // From right after the refusal up to the reply; the application's end is no reply.
+        EXPECT_EQ(excusable_cuts(log, {Kind::FoldersFail, 1}), excusable);
     }
 
     // A journal's name in a folder whose flush the disk refused, then a change in that folder before the
