@@ -71,8 +71,8 @@ public:
         : mode_(mode), cut_(cut), random_(seed * 0x9E3779B97F4A7C15ULL + cut) {
         for (std::size_t index = 0; index < cut; ++index) {
             const Operation& operation = log[index];
-            if (operation.kind == OperationKind::Flush && makes_durable(operation))
-                last_flush_[{operation.node, false}] = index;
+            if (operation.kind == OperationKind::Flush)
+                file_flushes_[operation.node].emplace(index, makes_durable(operation));
             else if (operation.kind == OperationKind::FlushFolder && makes_durable(operation))
                 last_flush_[{operation.folder, true}] = index;
             else if (operation.kind == OperationKind::Barrier)
@@ -112,6 +112,16 @@ private:
     bool is_durable(std::size_t index, Subject subject) const {
         if (mode_ == CutMode::Everything || (barrier_ && index < *barrier_))
             return true;
+        if (!subject.names) {
+            // A write-back error is told to the descriptors open when it happened and the pages are marked
+            // clean: a later flush of the file answers success over what was lost. So a write is on the disk
+            // only when the first flush of its file after it succeeded.
+            const auto flushes = file_flushes_.find(subject.node);
+            if (flushes == file_flushes_.end())
+                return false;
+            const auto next = flushes->second.upper_bound(index);
+            return next != flushes->second.end() && next->second;
+        }
         const auto flush = last_flush_.find(subject);
         return flush != last_flush_.end() && index < flush->second;
     }
@@ -119,7 +129,10 @@ private:
     CutMode mode_;
     std::size_t cut_;
     std::mt19937_64 random_;
+    /// The last flush that the disk took of each folder.
     std::map<Subject, std::size_t> last_flush_;
+    /// Each flush of each file, by its index, with whether the disk took it.
+    std::map<std::uint64_t, std::map<std::size_t, bool>> file_flushes_;
     std::optional<std::size_t> barrier_;
 };
 

@@ -11,8 +11,9 @@ namespace quorvine::standin::crash {
 enum class CutMode {
     /// Nothing is lost: what the programs saw at the cut.
     Everything,
-    /// What was flushed is kept, and nothing else: the data of a file written after its last flush, and
-    /// the names made or removed in a folder after the folder's last flush, are gone.
+    /// What was flushed is kept, and nothing else: the data of a file whose first flush after it was
+    /// refused or never came, and the names made or removed in a folder after the folder's last flush, are
+    /// gone.
     Strict,
     /// What was flushed is kept, and of what was not, a random part, file by file and folder by folder.
     Reordered,

@@ -27,7 +27,7 @@ int FlushFaults::error() const {
 std::string to_text(const FlushFaults& faults) {
     std::string text(names[static_cast<std::size_t>(faults.kind)].second);
     if (faults.only != 0)
-        text += "@" + std::to_string(faults.only);
+        text += "@" + std::to_string(faults.only) + (faults.onward ? "+" : "");
     return text;
 }
 
@@ -40,7 +40,9 @@ std::optional<FlushFaults> parse_flush_faults(std::string_view text) {
         return std::nullopt;
     faults.kind = known->first;
     if (contains(text, "@")) {
-        const std::optional<std::uint64_t> only = parse_integer<std::uint64_t>(at);
+        faults.onward = at.ends_with("+");
+        const std::optional<std::uint64_t> only =
+            parse_integer<std::uint64_t>(faults.onward ? at.substr(0, at.size() - 1) : at);
         if (!only || *only == 0 || faults.kind == FlushFaults::Kind::None)
             return std::nullopt;
         faults.only = *only;

@@ -23,6 +23,11 @@ struct FlushFaults {
     Kind kind = Kind::None;
     /// 0 when every such flush fails; else only the `only`-th one after the barrier, counting from 1.
     std::uint64_t only = 0;
+    /// With `only`: that flush and every later one of its kind, as a disk that failed then and stays so.
+    bool onward = false;
+
+    /// Whether one flush alone is refused, which the program may ask for again.
+    bool refuses_one() const { return only != 0 && !onward; }
 
     /// Whether the faults fall on the flushes of folders rather than of files.
     bool hits_folders() const { return kind == Kind::FoldersUnsupported || kind == Kind::FoldersFail; }
@@ -32,7 +37,8 @@ struct FlushFaults {
     bool operator==(const FlushFaults&) const = default;
 };
 
-/// "none", "folders-unsupported", "folders-eio" or "files-eio", then "@N" for a fault at the N-th flush only.
+/// "none", "folders-unsupported", "folders-eio" or "files-eio", then "@N" for a fault at the N-th flush only,
+/// or "@N+" for the N-th and every later one.
 std::string to_text(const FlushFaults& faults);
 std::optional<FlushFaults> parse_flush_faults(std::string_view text);
 

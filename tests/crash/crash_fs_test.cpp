@@ -160,8 +160,8 @@ int flush_answer(const Path& path, bool data_only = false) {
 using standin::crash::FlushFaults;
 using Kind = FlushFaults::Kind;
 
-// Each mode refuses only its kind of flush, from the barrier on, every time or only at the N-th; the log
-// says what each flush answered.
+// Each mode refuses only its kind of flush, from the barrier on, every time, only at the N-th or from the
+// N-th on; the log says what each flush answered.
 TEST(CrashFsTest, RefusesTheFlushesThatItsFaultsName) {
     struct Case {
         FlushFaults faults;
@@ -177,6 +177,8 @@ TEST(CrashFsTest, RefusesTheFlushesThatItsFaultsName) {
              Case{{Kind::FoldersFail, 1}, {0, 0, 0}, {EIO, 0, 0}},
              Case{{Kind::FilesFail}, {EIO, EIO, EIO}, {0, 0, 0}},
              Case{{Kind::FilesFail, 2}, {0, EIO, 0}, {0, 0, 0}},
+             Case{{Kind::FilesFail, 2, true}, {0, EIO, EIO}, {0, 0, 0}},
+             Case{{Kind::FoldersFail, 3, true}, {0, 0, 0}, {0, 0, EIO}},
          }) {
         SCOPED_TRACE(standin::crash::to_text(faults));
         CrashMount crash(faults);
@@ -262,7 +264,8 @@ TEST(CrashFsTest, RefusesUnknownFaults) {
     const standin::ScratchFolder scratch;
     ASSERT_TRUE(platform::create_folder(scratch / "backing"));
     ASSERT_TRUE(platform::create_folder(scratch / "mount"));
-    for (const std::string_view faults : {"folders", "files-eio@0", "none@2", "files-eio@x"}) {
+    for (const std::string_view faults :
+         {"folders", "files-eio@0", "none@2", "files-eio@x", "files-eio@+", "files-eio@0+", "none@2+"}) {
         SCOPED_TRACE(faults);
         const platform::RunOutcome outcome = standin::or_throw(platform::run_command(
             {.program = standin::built_program("crash_fs"),

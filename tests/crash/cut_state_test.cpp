@@ -260,6 +260,47 @@ TEST(CutStateTest, AFlushCountsOnlyWhenItSucceededOrIsNotSupported) {
     }
 }
 
+// A write-back error is told once and the pages are marked clean, so a later flush of the same file
+// answers success over them: what a refused flush left unwritten stays lost, and only what was written
+// after it can be flushed.
+TEST(CutStateTest, ARefusedFlushLosesForGoodWhatItLeftUnwritten) {
+    constexpr std::uint64_t video = 2;
+    struct Case {
+        std::vector<int> answers;
+        std::string strict;
+    };
+    for (const auto& [answers, strict] : {
+             Case{{0, 0, 0}, "abc"},
+             Case{{EIO, 0, 0}, std::string("\0bc", 3)},
+             Case{{0, EIO, 0}, std::string("a\0c", 3)},
+             Case{{0, 0, EIO}, "ab"},
+             Case{{EIO, EIO, 0}, std::string("\0\0c", 3)},
+             Case{{EINVAL, 0, 0}, "abc"},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(answers));
+        // Three letters, each written and then flushed with its answer.
+        HandMadeLog log;
+        log.file(root_node, "a.mp4", video).flush_folder(root_node).barrier();
+        for (std::uint64_t offset = 0; offset < 3; ++offset) {
+            log.write(video, offset, std::string(1, static_cast<char>('a' + offset)));
+            log.add({.kind = OperationKind::Flush,
+                     .node = video,
+                     .other = static_cast<std::uint64_t>(answers[offset])});
+        }
+        EXPECT_EQ(CutState::build(log.operations, log.next(), CutMode::Strict).contents("a.mp4"), strict);
+        for (std::uint64_t seed = 0; seed < 16; ++seed) {
+            const std::string reordered =
+                CutState::build(log.operations, log.next(), CutMode::Reordered, seed)
+                    .contents("a.mp4")
+                    .value();
+            for (std::size_t offset = 0; offset < strict.size(); ++offset)
+                if (strict[offset] != '\0') {
+                    EXPECT_EQ(reordered.at(offset), strict[offset]) << "what was flushed is kept";
+                }
+        }
+    }
+}
+
 TEST(CutStateTest, WritesLinksHolesAndTimesIntoANewFolder) {
     HandMadeLog log;
     log.folder(root_node, "videos", 2)

@@ -422,8 +422,24 @@ TEST(CleanupChecks, ExplainAKeptRecordingsLostMatchRecordByItsVideosRemoval) {
     EXPECT_EQ(excuse_refused_flushes(checked, broken), 1U);
 }
 
+/// The folder flushes that the short sample refuses alone: the save folder's after the first record took its
+/// journal's name, which must reach the disk before the video goes, and the last one, as on every road.
+std::vector<SampleRefusal> sampled_refusals() {
+    const auto first_journal = [](const std::vector<Operation>& log) {
+        return folder_flush_after_rename(
+            log, [](const Operation& rename) { return rename.to_name.ends_with(core::pruning_suffix); });
+    };
+    const auto last = [](const std::vector<Operation>& log) -> std::optional<std::size_t> {
+        for (std::size_t index = log.size(); index-- > 0;)
+            if (log[index].kind == OperationKind::FlushFolder)
+                return index;
+        return std::nullopt;
+    };
+    return {{FlushFaults::Kind::FoldersFail, first_journal}, {FlushFaults::Kind::FoldersFail, last}};
+}
+
 TEST(CrashRoads, Cleanup) {
-    expect_road_holds_under_faults("cleanup", prune_and_check);
+    expect_road_holds_under_faults("cleanup", prune_and_check, sampled_refusals());
 }
 
 } // namespace

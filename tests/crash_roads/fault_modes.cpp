@@ -43,6 +43,23 @@ std::optional<std::size_t> flush_before_rename(const std::vector<Operation>& log
     return std::nullopt;
 }
 
+std::optional<std::size_t> folder_flush_after_rename(const std::vector<Operation>& log,
+                                                     const std::function<bool(const Operation&)>& is_wanted) {
+    const auto renamed =
+        std::find_if(log.begin() + static_cast<std::ptrdiff_t>(barrier_of(log)), log.end(),
+                     [&](const Operation& operation) {
+                         return operation.kind == OperationKind::Rename && is_wanted(operation);
+                     });
+    if (renamed == log.end())
+        return std::nullopt;
+    const auto flushed = std::find_if(renamed + 1, log.end(), [&](const Operation& operation) {
+        return operation.kind == OperationKind::FlushFolder && operation.folder == renamed->to_folder;
+    });
+    if (flushed == log.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(flushed - log.begin());
+}
+
 std::uint64_t flush_number(const std::vector<Operation>& log, std::size_t index, Kind kind) {
     return static_cast<std::uint64_t>(
         std::count_if(log.begin() + static_cast<std::ptrdiff_t>(barrier_of(log)),
@@ -67,18 +84,19 @@ std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush,
             clean.log.begin() + static_cast<std::ptrdiff_t>(clean.first_cut), clean.log.end(),
             [&](const Operation& operation) { return is_flush_of(operation, kind); }));
         modes.push_back({kind});
-        if (every_flush) {
+        if (every_flush)
             for (std::uint64_t only = 1; only <= flushes; ++only)
                 modes.push_back({kind, only});
-            continue;
-        }
+        // A disk that fails from a chosen flush on is played in every run: no single refusal shows it.
         bool chosen = false;
         for (const SampleRefusal& refusal : sampled)
-            if (refusal.kind == kind)
+            if (refusal.kind == kind && (refusal.onward || !every_flush))
                 if (const std::optional<std::size_t> index = refusal.find(clean.log)) {
-                    modes.push_back({kind, flush_number(clean.log, *index, kind)});
-                    chosen = true;
+                    modes.push_back({kind, flush_number(clean.log, *index, kind), refusal.onward});
+                    chosen = chosen || !refusal.onward;
                 }
+        if (every_flush)
+            continue;
         if (!chosen && flushes != 0)
             modes.push_back({kind, flushes});
     }
@@ -87,7 +105,7 @@ std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush,
 
 CutPlan faulted_plan(const RoadLog& road, const DangerousOperation& is_dangerous,
                      const CrashSettings& settings) {
-    if (settings.every_cut && road.faults.only == 0)
+    if (settings.every_cut && !road.faults.refuses_one())
         return every_cut(road, 2000, settings.seed);
     if (settings.every_cut) {
         bool refused = false;
@@ -103,7 +121,7 @@ CutPlan faulted_plan(const RoadLog& road, const DangerousOperation& is_dangerous
     for (std::size_t index = road.first_cut; index < road.log.size(); ++index)
         if (is_refused_flush(road.log[index]))
             cuts.push_back(index + 1);
-    if (road.faults.only != 0 && !cuts.empty()) {
+    if (road.faults.refuses_one() && !cuts.empty()) {
         // What a refusal left shows only once the program has gone on: the rename that it published, the
         // record written after it, the removal that it let through.
         const std::size_t refused = cuts.front() - 1;
@@ -126,7 +144,7 @@ CutPlan faulted_plan(const RoadLog& road, const DangerousOperation& is_dangerous
 }
 
 FlushFaults start_faults(const RoadLog& road) {
-    return road.faults.only == 0 ? road.faults : FlushFaults{};
+    return road.faults.refuses_one() ? FlushFaults{} : FlushFaults{road.faults.kind};
 }
 
 std::set<std::uint64_t> unprotected_folders(const std::vector<Operation>& log, std::size_t cut) {
@@ -172,6 +190,8 @@ bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t ren
     const Operation& rename = log[renamed];
     if (unprotected_folders(log, cut).contains(rename.to_folder))
         return true;
+    if (has_unflushed_refused_content(log, cut, rename.node))
+        return true;
     std::optional<bool> data_flushed;
     std::optional<bool> name_flushed;
     for (std::size_t index = 0; index < cut; ++index) {
@@ -209,6 +229,20 @@ bool changes_name(const Operation& operation, std::uint64_t folder, std::string_
 bool changes_content(const Operation& operation, std::uint64_t node) {
     return (operation.kind == OperationKind::Write || operation.kind == OperationKind::Truncate) &&
            operation.node == node;
+}
+
+/// Whether the operation removes or renames a name in `folder`.
+bool changes_names_in(const Operation& operation, std::uint64_t folder) {
+    switch (operation.kind) {
+    case OperationKind::Unlink:
+    case OperationKind::RemoveFolder:
+        return operation.folder == folder;
+    case OperationKind::Rename:
+    case OperationKind::Exchange:
+        return operation.folder == folder || operation.to_folder == folder;
+    default:
+        return false;
+    }
 }
 
 /// Whether the change binds the name to a file, rather than taking it away.
@@ -290,15 +324,23 @@ bool refused_since_last_taken(const std::vector<Operation>& log, std::size_t cut
     return false;
 }
 
-/// Whether a write or truncation of `node` was followed by a refused flush of it, and by no flush that the
-/// disk took: a later write does not bring back what the refused flush left in the cache.
+} // namespace
+
 bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_t cut, std::uint64_t node) {
-    return refused_since_last_taken(
-        log, cut, [&](const Operation& operation) { return changes_content(operation, node); },
-        [&](const Operation& operation) {
-            return operation.kind == OperationKind::Flush && operation.node == node;
-        });
+    bool written = false;
+    for (std::size_t index = barrier_of(log); index < cut; ++index) {
+        if (changes_content(log[index], node))
+            written = true;
+        else if (log[index].kind == OperationKind::Flush && log[index].node == node) {
+            if (written && !standin::crash::makes_durable(log[index]))
+                return true;
+            written = false;
+        }
+    }
+    return false;
 }
+
+namespace {
 
 /// Whether a change of the name in `folder` since the folder's last flush that the disk took was followed by
 /// a refused flush of the folder: a cut may take the name back to the file that it held at that flush,
@@ -403,7 +445,7 @@ struct NamesOfFiles {
 } // namespace
 
 bool may_excuse(const RoadLog& road, std::size_t cut) {
-    if (road.faults.only == 0)
+    if (!road.faults.refuses_one())
         return true;
     const auto refused = std::find_if(road.log.begin() + static_cast<std::ptrdiff_t>(road.first_cut),
                                       road.log.end(), is_refused_flush);
@@ -420,8 +462,8 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
             return false;
         if (operation.kind == OperationKind::FlushFolder)
             return operation.folder == refused->folder;
-        return operation.node == refused->node ||
-               (refused_place && names.of(operation.node) == refused_place);
+        // A flush of the refused file itself asks nothing again: the disk marked what it lost clean.
+        return operation.node != refused->node && refused_place && names.of(operation.node) == refused_place;
     };
     const auto went_on = [&](const Operation& operation) {
         return operation.thread == refused->thread && operation.kind != OperationKind::Flush &&
@@ -435,8 +477,19 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
             end = std::find_if(end, road.log.end(), [&](const Operation& operation) {
                 return operation.kind == OperationKind::FlushFolder && operation.folder == place->first;
             });
+    // A thread that answers and then sits idle has said all it will of the save once the road saw the
+    // reply; the application's end is no reply.
     if (end == road.log.end())
-        end = std::find_if(refused + 1, road.log.end(), went_on);
+        end = std::min(std::find_if(refused + 1, road.log.end(), went_on),
+                       std::find_if(refused + 1, road.log.end(), [](const Operation& operation) {
+                           return operation.kind == OperationKind::Mark && operation.data != app_ended_mark;
+                       }));
+    // A removal or a rename in a folder whose names the disk refused relies on them: a cut may keep it and
+    // lose what came before, such as a journal's name before the removal that it guards.
+    if (refused->kind == OperationKind::FlushFolder)
+        end = std::find_if(refused + 1, end, [&](const Operation& operation) {
+            return changes_names_in(operation, refused->folder);
+        });
     const auto first = static_cast<std::size_t>(refused - road.log.begin()) + 1;
     const auto last = static_cast<std::size_t>(end - road.log.begin());
     return cut >= first && cut <= last;
@@ -445,23 +498,23 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
 std::vector<std::string> tally_lines(const RoadLog& road, const RefusalTally& tally) {
     std::vector<std::string> lines;
     if (tally.excused != 0)
-        lines.push_back(fmt::format("{} broken invariants excused{}: a refused flush left a file unprotected "
-                                    "at the cut whose loss explains them",
-                                    tally.excused,
-                                    road.faults.only != 0 ? " while the program could still ask again" : ""));
+        lines.push_back(fmt::format(
+            "{} broken invariants excused{}: a refused flush left a file unprotected "
+            "at the cut whose loss explains them",
+            tally.excused, road.faults.refuses_one() ? " while the program could still ask again" : ""));
     if (tally.skipped != 0)
-        lines.push_back(fmt::format("{} checks skipped{}: a refused flush left a save that had returned "
-                                    "promising nothing",
-                                    tally.skipped,
-                                    road.faults.only != 0 ? " while the program could still ask again" : ""));
-    if (road.faults.only != 0)
+        lines.push_back(fmt::format(
+            "{} checks skipped{}: a refused flush left a save that had returned "
+            "promising nothing",
+            tally.skipped, road.faults.refuses_one() ? " while the program could still ask again" : ""));
+    if (road.faults.refuses_one())
         lines.push_back(fmt::format("at the run's end {} checks excused and {} skipped", tally.excused_late,
                                     tally.skipped_late));
     return lines;
 }
 
 bool tally_fails(const RoadLog& road, const RefusalTally& tally) {
-    return road.faults.only != 0 && tally.excused_late + tally.skipped_late != 0;
+    return road.faults.refuses_one() && tally.excused_late + tally.skipped_late != 0;
 }
 
 bool refuses_every_file_flush(const FlushFaults& faults) {
@@ -580,8 +633,13 @@ void expect_sampled_refusal(const RoadLog& road) {
     const std::optional<std::size_t> index = chosen_refusal->find(road.log);
     if (!index)
         throw std::runtime_error("the run never made the flush that the sample refuses");
-    if (!is_refused_flush(road.log[*index]))
-        throw MissedRefusal({road.faults.kind, flush_number(road.log, *index, road.faults.kind)});
+    // A disk that fails from the chosen flush on must not have failed before it.
+    const bool first_refused =
+        std::find_if(road.log.begin() + static_cast<std::ptrdiff_t>(road.first_cut), road.log.end(),
+                     is_refused_flush) == road.log.begin() + static_cast<std::ptrdiff_t>(*index);
+    if (!is_refused_flush(road.log[*index]) || !first_refused)
+        throw MissedRefusal(
+            {road.faults.kind, flush_number(road.log, *index, road.faults.kind), road.faults.onward});
 }
 
 void expect_road_holds_under_faults(std::string_view name,
@@ -592,10 +650,10 @@ void expect_road_holds_under_faults(std::string_view name,
     for (FlushFaults faults : fault_modes(clean, every_flush, sampled)) {
         // The refusal that chose this mode, when the sample chose it: a run's timing may move the flush.
         chosen_refusal = nullptr;
-        if (!every_flush && faults.only != 0 && !std::getenv("QUORVINE_CRASH_FAULTS"))
+        if ((!every_flush || faults.onward) && faults.only != 0 && !std::getenv("QUORVINE_CRASH_FAULTS"))
             for (const SampleRefusal& refusal : sampled)
                 if (const std::optional<std::size_t> index = refusal.find(clean.log);
-                    refusal.kind == faults.kind && index &&
+                    refusal.kind == faults.kind && refusal.onward == faults.onward && index &&
                     flush_number(clean.log, *index, faults.kind) == faults.only)
                     chosen_refusal = &refusal;
         for (int attempt = 1;; ++attempt) {

@@ -16,6 +16,9 @@ using standin::crash::FlushFaults;
 struct SampleRefusal {
     FlushFaults::Kind kind = FlushFaults::Kind::FilesFail;
     std::function<std::optional<std::size_t>(const std::vector<Operation>& log)> find;
+    /// That flush and every later one of its kind, as a disk that fails then and stays so: a mode that
+    /// `./dev crash` plays too, for no single refusal shows what a second one in the same save does.
+    bool onward = false;
 };
 
 /// The fault modes that a road runs under once its run on a working disk has left `clean`: each kind of
@@ -30,6 +33,11 @@ std::vector<FlushFaults> fault_modes(const RoadLog& clean, bool every_flush,
 /// that the program makes again after a refusal of that flush comes later, and is not the one to refuse.
 std::optional<std::size_t> flush_before_rename(const std::vector<Operation>& log,
                                                const std::function<bool(const Operation&)>& is_wanted);
+
+/// The first flush of the folder that the first rename since the barrier that `is_wanted` names went to,
+/// after that rename: the flush that puts its name on the disk.
+std::optional<std::size_t> folder_flush_after_rename(const std::vector<Operation>& log,
+                                                     const std::function<bool(const Operation&)>& is_wanted);
 
 /// The place of the flush at `index` among the flushes of `kind` since the barrier, counting from 1, as
 /// `FlushFaults::only` counts.
@@ -54,10 +62,16 @@ FlushFaults start_faults(const RoadLog& road);
 std::set<std::uint64_t> unprotected_folders(const std::vector<Operation>& log, std::size_t cut);
 
 /// Whether a cut may lose the save that renamed a file into place at `renamed`, because the disk refused a
-/// flush that it needed: the file's last flush before the cut, or the flushes of the folder that it went to
-/// since the rename, all failed, or its folder is one that `unprotected_folders` names. No program can make
-/// durable what the disk will not flush; a later flush that succeeded makes it durable again.
+/// flush that it needed: the file's last flush before the cut failed, or a refused one left a write of it off
+/// the disk for good, or the flushes of the folder that it went to since the rename all failed, or its folder
+/// is one that `unprotected_folders` names. No program can make durable what the disk will not flush; a later
+/// flush of the folder that succeeded puts the name on the disk again.
 bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
+
+/// Whether a write or truncation of `node` since the barrier was followed first by a flush of it that the
+/// disk refused: the disk marked those pages clean, and a later flush of the file answers success without
+/// them.
+bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_t cut, std::uint64_t node);
 
 /// Whether a refused flush left `lost` unprotected at the cut, where `seen` is what the programs saw there
 /// and `kept` what the cut left. Its name: the last change of that name in its folder since the barrier was
@@ -65,10 +79,10 @@ bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t ren
 /// `unprotected_folders` names; where `kept` holds an older file under the name than `seen`, a change of it
 /// since the folder's last flush that the disk took was followed by a refused flush of the folder. Its
 /// content: of the file that the programs saw at its path, or of the one that the cut left there, a write or
-/// truncation since the barrier was followed by a refused flush of that file and by none that the disk took,
-/// though later writes came after it. A flush that failed makes nothing durable, and a program that goes on
-/// after it is as safe as one that never asked: a cut may cost that change. Before the barrier everything is
-/// on the disk, and what no flush followed is the program's.
+/// truncation since the barrier was followed first by a refused flush of that file, whatever later flushes of
+/// it answered (`has_unflushed_refused_content`). A flush that failed makes nothing durable, and a program
+/// that goes on after it is as safe as one that never asked: a cut may cost that change. Before the barrier
+/// everything is on the disk, and what no flush followed is the program's.
 bool is_unprotected(const std::vector<Operation>& log, std::size_t cut, const CutState& seen,
                     const CutState& kept, const LostFile& lost);
 
@@ -78,11 +92,14 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
 
 /// Whether a refused flush may still excuse what a cut at `cut` costs. When every flush of a kind is
 /// refused, always: asking again gets the same answer. When one alone is, only from the refusal to the
-/// program's next ask of the same flush (of the same file or of one that stands where it stood, as a new
-/// save's temporary file does, then up to its folder's flush; or of the same folder), which the disk takes:
-/// the cuts after the refusal and before that ask. Where the program never asks again, only until the
-/// thread that asked goes on to other work than flushing. Past that the program had its chance to keep
-/// its net until the disk took the new one, and what a cut still costs there is what it let go of.
+/// program's next ask of the same flush (of a file that stands where the refused one stood, as a new save's
+/// temporary file does, then up to its folder's flush; or of the same folder), which the disk takes: a flush
+/// of the refused file itself asks nothing again, for the disk marked what it lost clean; the cuts after the
+/// refusal and before that ask. Where the program never asks again, only until the thread that asked goes on
+/// to other work than flushing, or until the road marks a reply that it saw, whichever comes first. A refused
+/// folder flush's window closes too at the first removal or rename in that folder, which relies on the names
+/// that the refusal left off the disk. Past that the program had its chance to keep its net until the disk
+/// took the new one, and what a cut still costs there is what it let go of.
 bool may_excuse(const RoadLog& road, std::size_t cut);
 
 /// What a road's checks excused and skipped for refused flushes: where `may_excuse` allows it, and beyond.

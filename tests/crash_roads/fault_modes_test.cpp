@@ -95,6 +95,42 @@ TEST(RefusedFlushes, LeaveUnprotectedOnlyWhatTheyFailedToFlush) {
     }
 }
 
+// The disk marks the pages of a refused flush clean, and the next flush of the file answers success without
+// them: what the refusal left unwritten stays unprotected, and a save renamed into place after it promises
+// nothing. A refusal with nothing left to write costs nothing.
+TEST(RefusedFlushes, LeaveUnprotectedForGoodWhatAFileFlushLeftUnwritten) {
+    constexpr std::uint64_t video = 2;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> writes_and_answers;
+        bool unprotected;
+    };
+    for (const auto& [name, writes_and_answers, unprotected] : {
+             Case{"flushed", {{"a", 0}, {"b", 0}}, false},
+             Case{"refused, then flushed again", {{"a", EIO}, {"b", 0}}, true},
+             Case{"refused between two taken", {{"a", 0}, {"b", EIO}, {"c", 0}}, true},
+             Case{"refused with nothing written since", {{"a", 0}, {"", EIO}, {"b", 0}}, false},
+             Case{"refused as unsupported", {{"a", EINVAL}, {"b", 0}}, false},
+         }) {
+        SCOPED_TRACE(name);
+        HandMadeLog log;
+        log.barrier().file(root_node, "a.recording.mp4", video);
+        std::uint64_t offset = 0;
+        for (const auto& [bytes, answer] : writes_and_answers) {
+            if (!bytes.empty())
+                log.write(video, offset++, bytes);
+            log.add(
+                {.kind = OperationKind::Flush, .node = video, .other = static_cast<std::uint64_t>(answer)});
+        }
+        const std::size_t renamed = log.next();
+        log.rename(video, root_node, "a.recording.mp4", root_node, "a.mp4").flush_folder(root_node);
+        const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
+        EXPECT_EQ(is_unprotected(log.operations, log.next(), seen, seen, {"a.mp4", LostFile::Part::Content}),
+                  unprotected);
+        EXPECT_EQ(is_lost_to_refused_flush(log.operations, renamed, log.next()), unprotected);
+    }
+}
+
 // A name that the disk held at the folder's last flush that it took is not lost to a refused flush after a
 // rename that put another file in its place: a cut that takes the rename back brings the older file back. It
 // is lost where a removal since then may be kept without what came after it, or where the disk never held
@@ -404,8 +440,13 @@ TEST(RefusedFlushes, ExcuseOnlyWhatLeftTheLostFileItselfUnprotected) {
                  {Kind::FilesFail},
                  short_video,
                  true},
-            Case{"a refused flush of the growing video that a later flush covered",
+            Case{"a refused flush of the growing video that a later flush answered over",
                  growing(EIO, 0),
+                 {Kind::FilesFail},
+                 short_video,
+                 true},
+            Case{"the growing video whose flushes the disk took, for its tail that nothing flushed",
+                 growing(0, 0),
                  {Kind::FilesFail},
                  short_video,
                  false},
@@ -534,8 +575,9 @@ TEST(RefusedFlushes, CountTheChecksThatTheySkip) {
 }
 
 // After one refused flush the program may still lose what the refusal left, but only until it asks for the
-// same flush again, which the disk takes, or, where it never asks again, until the thread that asked goes on
-// to other work. Past that, whatever a cut state still excuses or skips fails the run.
+// same flush again, which the disk takes (a folder's, or a file's content through a new save under its name:
+// a flush of the refused file itself asks nothing again), or, where it never asks again, until the thread
+// that asked goes on to other work. Past that, whatever a cut state still excuses or skips fails the run.
 TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
     constexpr std::uint32_t saver = 1;
     constexpr std::uint32_t other_thread = 2;
@@ -578,11 +620,14 @@ TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
         std::set<std::size_t> excusable;
     };
     for (const auto& [name, faults, asker, excusable] : {
-             Case{"a file's flush asked again", {Kind::FilesFail, 1}, saver, {5, 6, 7}},
-             Case{"a file's flush asked again by another thread",
+             Case{"a file's flush asked again of the same file, which asks nothing",
+                  {Kind::FilesFail, 1},
+                  saver,
+                  {5, 6}},
+             Case{"a file's flush asked again of the same file by another thread",
                   {Kind::FilesFail, 1},
                   other_thread,
-                  {5, 6, 7}},
+                  {5, 6}},
              Case{"a file's flush never asked again", {Kind::FilesFail, 1}, std::nullopt, {5, 6}},
              Case{"a folder's flush asked again", {Kind::FoldersFail, 1}, saver, {5, 6, 7}},
              Case{"a folder's flush never asked again", {Kind::FoldersFail, 1}, std::nullopt, {5, 6}},
@@ -640,6 +685,111 @@ TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
                 allowed.insert(cut);
         // From right after the refusal until the new save is on the disk, content and name.
         EXPECT_EQ(allowed, (std::set<std::size_t>{5, 6, 7, 8, 9, 10}));
+    }
+
+    const auto excusable_cuts = [](const HandMadeLog& log, FlushFaults faults) {
+        const RoadLog road{.log = log.operations, .first_cut = 1, .faults = faults};
+        std::set<std::size_t> allowed;
+        for (std::size_t cut = 1; cut <= road.log.size(); ++cut)
+            if (may_excuse(road, cut))
+                allowed.insert(cut);
+        return allowed;
+    };
+
+    // A save that returned, whose folder flush the disk refused, and whose thread then sits idle: the reply
+    // that the road saw is all that the program says of it, and nothing asks again.
+    for (const auto& [mark, excusable] :
+         {std::pair{std::string("the save answered"), std::set<std::size_t>{7}},
+          std::pair{std::string(app_ended_mark), std::set<std::size_t>{7, 8, 9, 10}}}) {
+        SCOPED_TRACE("a save's folder flush refused before the mark " + mark + ", and its thread idle");
+        HandMadeLog log;
+        log.folder(root_node, "save", save).barrier();
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = saver,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.json.tmp"});
+        log.add({.kind = OperationKind::Write, .thread = saver, .node = record, .data = "{}"});
+        log.add({.kind = OperationKind::Flush, .thread = saver, .node = record});
+        log.add({.kind = OperationKind::Rename,
+                 .thread = saver,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.json.tmp",
+                 .to_folder = save,
+                 .to_name = "S.json"});
+        log.add({.kind = OperationKind::FlushFolder, .thread = saver, .folder = save, .other = EIO});
+        log.add({.kind = OperationKind::Mark, .data = mark});
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = other_thread,
+                 .node = video,
+                 .folder = root_node,
+                 .name = "other.log"});
+        log.add({.kind = OperationKind::Write, .thread = other_thread, .node = video, .data = "x"});
+        // From right after the refusal up to the reply; the application's end is no reply.
+        EXPECT_EQ(excusable_cuts(log, {Kind::FoldersFail, 1}), excusable);
+    }
+
+    // A journal's name in a folder whose flush the disk refused, then a change in that folder before the
+    // flush is asked again: a removal or a rename there relies on the refused names, and a cut may keep it
+    // without them.
+    struct Change {
+        const char* name;
+        Operation operation;
+        std::set<std::size_t> excusable;
+    };
+    constexpr std::uint32_t cleaner = saver;
+    for (const auto& [name, operation, excusable] : {
+             Change{"a removal in the folder",
+                    {.kind = OperationKind::Unlink,
+                    .thread = cleaner,
+                    .node = video,
+                    .folder = save,
+                    .name = "S.mp4"},
+                    {6}},
+             Change{"a rename in the folder",
+                    {.kind = OperationKind::Rename,
+                    .thread = other_thread,
+                    .node = video,
+                    .folder = save,
+                    .name = "S.mp4",
+                    .to_folder = root_node,
+                    .to_name = "S.mp4"},
+                    {6}},
+             Change{"a removal elsewhere",
+                    {.kind = OperationKind::Unlink,
+                    .thread = other_thread,
+                    .node = live,
+                    .folder = root_node,
+                    .name = "L"},
+                    {6, 7}},
+             Change{"a new file in the folder",
+                    {.kind = OperationKind::CreateFile,
+                    .thread = other_thread,
+                    .node = live,
+                    .folder = save,
+                    .name = "L"},
+                    {6, 7}},
+         }) {
+        SCOPED_TRACE(name);
+        HandMadeLog log;
+        log.folder(root_node, "save", save).file(save, "S.json", record).file(save, "S.mp4", video).barrier();
+        log.add({.kind = OperationKind::Rename,
+                 .thread = cleaner,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.json",
+                 .to_folder = save,
+                 .to_name = "S.pruning.json"});
+        log.add({.kind = OperationKind::FlushFolder, .thread = cleaner, .folder = save, .other = EIO});
+        log.add(operation);
+        log.add({.kind = OperationKind::FlushFolder, .thread = cleaner, .folder = save});
+        log.add({.kind = OperationKind::Unlink,
+                 .thread = cleaner,
+                 .node = record,
+                 .folder = save,
+                 .name = "S.pruning.json"});
+        EXPECT_EQ(excusable_cuts(log, {Kind::FoldersFail, 1}), excusable);
     }
 
     const RoadLog one{.log = refused(Kind::FilesFail, saver).operations, .faults = {Kind::FilesFail, 1}};

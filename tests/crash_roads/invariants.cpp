@@ -264,12 +264,14 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
             // A second cut during the start may come before it removed a live record that the first cut
             // left beside the record that closed it.
             const bool closed_twice = checked.cut_again && closed;
+            const FlushFaults met = start_faults(checked.road);
+            const bool resave_refused = refuses_every_file_flush(met) ||
+                                        (met.kind == FlushFaults::Kind::FoldersFail && met.only == 0);
             if (closed && closed->status == core::recording_status::complete) {
                 // The cut came between the finished record and the live record's removal: the start removes
                 // the live record, and the recording is whole. A start on a disk that refuses every file's
-                // flush cannot save the record anew, and keeps the live record that recovers the recording
-                // should a later cut take the record's content.
-                const bool resave_refused = refuses_every_file_flush(start_faults(checked.road));
+                // flush, or every folder's, cannot save the record anew with its name, and keeps the live
+                // record that recovers the recording should a later cut take the record.
                 if (platform::path_exists(save / to_path(name)) && !closed_twice && !resave_refused)
                     failures.push_back(
                         {fmt::format("the live record {} was left beside its finished record", name)});
@@ -281,8 +283,10 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
                 continue;
             }
             // The start leaves the live record beside a record that does not read, which a refused flush
-            // of that record's content may explain; beside none, nothing does.
-            if (platform::path_exists(save / to_path(name)) && !closed_twice) {
+            // of that record's content may explain; beside none, nothing does. Beside the record that it
+            // closed the recording with, on a disk that refuses that record's flushes, it must.
+            if (platform::path_exists(save / to_path(name)) && !closed_twice &&
+                !(resave_refused && closed && closed->status == core::recording_status::interrupted)) {
                 const bool unreadable = !closed && platform::path_exists(save / to_path(stem + ".json"));
                 failures.push_back(
                     {fmt::format("the live record {} was not closed at the start beside {}.json", name, stem),

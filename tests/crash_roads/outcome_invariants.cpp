@@ -97,18 +97,24 @@ std::vector<std::string> unfinished_matches(const RoadLog& road, const Path& sav
     std::size_t finished = 0;
     const CutState ended = CutState::build(road.log, road.log.size(), CutMode::Everything);
     const std::string save_in_log = to_utf8(save.lexically_relative(road.mount_point));
-    for (const std::string& name : names_in(save)) {
+    const std::vector<std::string> names = names_in(save);
+    // Whether a refused flush left the closing record's content or name, or its video's content, off the
+    // disk, so that a cut could take it: the live record is what recovers the recording then.
+    const auto at_risk = [&](const std::string& closing, const core::RecordingMeta& closed) {
+        const CutState::Entry* entry = ended.find(fmt::format("{}/{}", save_in_log, closing));
+        const auto unprotected = [&](const std::string& file, LostFile::Part part) {
+            return is_unprotected(road.log, road.log.size(), ended, ended,
+                                  {fmt::format("{}/{}", save_in_log, file), part});
+        };
+        return entry && (has_unflushed_refused_content(road.log, road.log.size(), entry->node) ||
+                         unprotected(closing, LostFile::Part::Name) ||
+                         (!closed.file.empty() && unprotected(closed.file, LostFile::Part::Content)));
+    };
+    for (const std::string& name : names) {
         if (const std::optional<std::string_view> stem = strip_suffix(name, core::live_record_suffix)) {
             const std::string closing = fmt::format("{}.json", *stem);
             const std::optional<core::RecordingMeta> closed = record_at(save / to_path(closing));
-            const CutState::Entry* entry = ended.find(fmt::format("{}/{}", save_in_log, closing));
-            const auto unprotected = [&](const std::string& file, LostFile::Part part) {
-                return is_unprotected(road.log, road.log.size(), ended, ended,
-                                      {fmt::format("{}/{}", save_in_log, file), part});
-            };
-            if (!closed || closed->status != core::recording_status::complete || !entry ||
-                !(is_content_refused(road, entry->node) || unprotected(closing, LostFile::Part::Name) ||
-                  (!closed->file.empty() && unprotected(closed->file, LostFile::Part::Content))))
+            if (!closed || closed->status != core::recording_status::complete || !at_risk(closing, *closed))
                 failures.push_back(fmt::format("the live record {} is left", name));
         }
         if (!is_final_record(name))
@@ -118,6 +124,13 @@ std::vector<std::string> unfinished_matches(const RoadLog& road, const Path& sav
             failures.push_back(fmt::format("the record {} does not read", name));
             continue;
         }
+        const std::string live =
+            std::string(strip_suffix(name, ".json").value_or(name)) + std::string(core::live_record_suffix);
+        if (record->status == core::recording_status::complete && at_risk(name, *record) &&
+            std::ranges::find(names, live) == names.end())
+            failures.push_back(fmt::format("the live record {} is gone, though a refused flush left the "
+                                           "record {} or its video off the disk",
+                                           live, name));
         ++finished;
         if (record->status != core::recording_status::complete)
             failures.push_back(fmt::format("the played match {} is {}, not {}", name, record->status,

@@ -12,9 +12,9 @@ inline constexpr double length_tolerance_seconds = 1.5;
 
 /// The save folder at the run's end holds `played` finished records, each 完了 with its length and frames
 /// and a video that plays them. A record that says 中断 has its video's length and frames too. No live
-/// record is left, but beside a readable 完了 record whose content's every flush since the barrier the disk
-/// refused, or whose name, or its video's content, a refused flush left unprotected, as the road's log tells:
-/// the live record still recovers the recording should a cut take either.
+/// record is left, but beside a readable 完了 record whose content, or name, or its video's content, a
+/// refused flush left unprotected, as the road's log tells; and beside such a record it is left: the live
+/// record still recovers the recording should a cut take any of them.
 std::vector<std::string> unfinished_matches(const RoadLog& road, const Path& save, std::size_t played);
 
 /// Each record in the save folder that says 完了 or 中断 after the start has the length and frames of its

@@ -130,7 +130,7 @@ TEST(RecordedMatches, TellTheLengthAndFramesOfWhatTheirVideoPlays) {
 
 // The live record goes once the disk took the closing record's content and name and the video's content, and
 // stays while it has not: it is what recovers the recording should a cut take any of them. Left beside
-// anything else, it is a fault.
+// anything else, or gone before the disk took them, it is a fault.
 TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasRefused) {
     using core::recording_status::complete;
     using core::recording_status::interrupted;
@@ -150,7 +150,7 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
              Case{"its flush refused", complete, {EIO}, {}, false, true},
              Case{"every flush of it refused", complete, {EIO, EIO}, {}, false, true},
              Case{"its flush taken", complete, {0}, {}, false, false},
-             Case{"refused, then taken", complete, {EIO, 0}, {}, false, false},
+             Case{"refused, then taken over what it lost", complete, {EIO, 0}, {}, false, true},
              Case{"never flushed", complete, {}, {}, false, false},
              Case{"its flush refused as unsupported", complete, {EINVAL}, {}, false, false},
              Case{"interrupted, its flush refused", interrupted, {EIO}, {}, false, false},
@@ -160,7 +160,20 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
              Case{"its name's flush refused as unsupported", complete, {0}, {EINVAL}, false, false},
              Case{"its name's flush refused, interrupted", interrupted, {0}, {EIO}, false, false},
              Case{"its video's flush refused", complete, {0}, {}, false, true, {EIO}},
-             Case{"its video's flush refused, then taken", complete, {0}, {}, false, false, {EIO, 0}},
+             Case{"its video's flush refused, then taken over what it lost",
+                  complete,
+                  {0},
+                  {},
+                  false,
+                  true,
+                  {EIO, 0}},
+             Case{"its video's flush taken, then refused with nothing left to write",
+                  complete,
+                  {0},
+                  {},
+                  false,
+                  false,
+                  {0, EIO}},
          }) {
         SCOPED_TRACE(name);
         const standin::ScratchFolder scratch;
@@ -182,22 +195,28 @@ TEST(RecordedMatches, KeepTheirLiveRecordOnlyBesideAFinishedRecordWhoseFlushWasR
         log.rename(7, 5, temporary, 5, file_name_of(paths.final_json));
         for (const std::uint64_t answer : folder_flushes)
             log.add({.kind = OperationKind::FlushFolder, .folder = 5, .other = answer});
-        const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
-        const Path state = scratch / "state";
-        must(seen.write_to(state));
-
-        const RoadLog road{
-            .log = log.operations, .first_cut = first_cut, .mount_point = state, .profile = "p"};
-        const std::vector<std::string> failures = unfinished_matches(road, state / save_folder, 1);
-        const bool told = std::ranges::any_of(
-            failures, [](const std::string& what) { return contains(what, "live record"); });
-        EXPECT_EQ(told, !left) << join(failures, "; ");
+        // The run's end with the live record kept, and with it removed after the record.
+        HandMadeLog removed = log;
+        removed.unlink(6, 5, file_name_of(paths.recording_json));
+        for (const HandMadeLog* ended : {&log, &removed}) {
+            const bool kept = ended == &log;
+            SCOPED_TRACE(kept ? "kept" : "removed");
+            const CutState seen = CutState::build(ended->operations, ended->next(), CutMode::Everything);
+            const Path state = scratch / (kept ? "kept" : "removed");
+            must(seen.write_to(state));
+            const RoadLog road{
+                .log = ended->operations, .first_cut = first_cut, .mount_point = state, .profile = "p"};
+            const std::vector<std::string> failures = unfinished_matches(road, state / save_folder, 1);
+            const bool told = std::ranges::any_of(
+                failures, [](const std::string& what) { return contains(what, "live record"); });
+            EXPECT_EQ(told, kept ? !left : left) << join(failures, "; ");
+        }
     }
 }
 
-// A start that meets a disk refusing every file's flush cannot save the closing record anew, and keeps the
-// live record beside it for the same reason as the run did. A start on a working disk, after one refused
-// flush, saves it and removes the live record.
+// A start that meets a disk refusing every file's flush, or every folder's, cannot save the closing record
+// anew with its name, and keeps the live record beside it for the same reason as the run did. A start on a
+// working disk, after one refused flush, saves it and removes the live record.
 TEST(RecordedMatches, LeaveTheirLiveRecordAfterTheStartOnlyWhereItCannotSaveTheRecord) {
     const standin::ScratchFolder scratch;
     const Videos videos = made_videos(scratch);
@@ -222,7 +241,10 @@ TEST(RecordedMatches, LeaveTheirLiveRecordAfterTheStartOnlyWhereItCannotSaveTheR
     using Kind = FlushFaults::Kind;
     for (const auto& [faults, left] :
          {std::pair{FlushFaults{Kind::FilesFail}, true}, std::pair{FlushFaults{Kind::FilesFail, 4}, false},
-          std::pair{FlushFaults{Kind::FoldersFail}, false}}) {
+          std::pair{FlushFaults{Kind::FoldersFail}, true},
+          std::pair{FlushFaults{Kind::FoldersFail, 2, true}, true},
+          std::pair{FlushFaults{Kind::FoldersFail, 2}, false},
+          std::pair{FlushFaults{Kind::FoldersUnsupported}, false}}) {
         SCOPED_TRACE(to_text(faults));
         const RoadLog road{.log = log.operations, .first_cut = 5, .profile = "p", .faults = faults};
         const CheckedCut checked{

@@ -105,7 +105,7 @@ bool is_dangerous(const Operation& operation) {
            operation.kind == OperationKind::Flush;
 }
 
-/// The file flushes that the short sample refuses alone. The closing record's: a cut before the live record's
+/// The flushes that the short sample refuses. The closing record's: a cut before the live record's
 /// removal then leaves the live record beside a record that does not read, which the start must not take
 /// for a closed recording. The video's, just before its final name: the record written after it shows
 /// whether that name was flushed all the same.
@@ -122,7 +122,17 @@ std::vector<SampleRefusal> sampled_refusals() {
                    !rename.to_name.ends_with(".recording.mp4");
         });
     };
-    return {{FlushFaults::Kind::FilesFail, closing_record}, {FlushFaults::Kind::FilesFail, finished_video}};
+    // The save folder failing from the flush of the closing record's name on: the record saved anew is
+    // refused its name too, while the video's name is on the disk, and the live record must stay.
+    const auto closing_name = [](const std::vector<Operation>& log) {
+        return folder_flush_after_rename(log, [](const Operation& rename) {
+            return rename.to_name.starts_with(core::stem_prefix) && rename.to_name.ends_with(".json") &&
+                   !rename.to_name.ends_with(core::live_record_suffix);
+        });
+    };
+    return {{FlushFaults::Kind::FilesFail, closing_record},
+            {FlushFaults::Kind::FilesFail, finished_video},
+            {FlushFaults::Kind::FoldersFail, closing_name, true}};
 }
 
 TEST(CrashRoads, Recording) {

@@ -387,7 +387,9 @@ int flush_outcome(bool folder) {
     if (!run.faulting || run.faults.kind == FlushFaults::Kind::None || run.faults.hits_folders() != folder)
         return 0;
     ++run.flushes;
-    return run.faults.only == 0 || run.flushes == run.faults.only ? -run.faults.error() : 0;
+    const bool refused = run.faults.only == 0 || run.flushes == run.faults.only ||
+                         (run.faults.onward && run.flushes > run.faults.only);
+    return refused ? -run.faults.error() : 0;
 }
 
 // The backing folder need not reach the disk: a run's crash is simulated, and only the log says what
@@ -525,10 +527,11 @@ int main(int argc, char** argv) {
     }
     const bool passes_through = argc > 1 && std::string_view(argv[1]) == "--pass-through";
     if (argc < 4) {
-        std::fputs("usage: crash_fs [--fail-flushes=FAULTS] BACKING LOG MOUNT [FUSE-OPTION...]\n"
-                   "       crash_fs --pass-through BACKING MOUNT [FUSE-OPTION...]\n"
-                   "FAULTS: folders-unsupported, folders-eio or files-eio, each with @N for the N-th only\n",
-                   stderr);
+        std::fputs(
+            "usage: crash_fs [--fail-flushes=FAULTS] BACKING LOG MOUNT [FUSE-OPTION...]\n"
+            "       crash_fs --pass-through BACKING MOUNT [FUSE-OPTION...]\n"
+            "FAULTS: folders-unsupported, folders-eio or files-eio, each with @N for the N-th only or @N+ for the N-th and every later one\n",
+            stderr);
         return 2;
     }
     run.backing = argv[passes_through ? 2 : 1];
