@@ -294,7 +294,8 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
             return cannot_name(paths, "the video cannot take its final name", published.error());
         video_on_disk = *published == platform::Durability::Durable;
     }
-    if (is_missing(paths.recording_json) && !takes_its_video)
+    const bool has_live_record = !is_missing(paths.recording_json);
+    if (!has_live_record && !takes_its_video)
         return outcome::Settled{};
     if (held && !closed.file.empty()) {
         if (std::optional<outcome::TryAgain> failed = cut_damage(held->file, paths.final_mp4))
@@ -311,11 +312,11 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
         return cannot_name(paths, "the closing record cannot be saved again", saved.error());
     if (*saved == platform::Durability::AtRisk)
         return outcome::TryAgain{"the closing record's name is not on the disk"};
-    if (!video_on_disk)
-        return outcome::TryAgain{"the video's content or name is not surely on the disk"};
-    if (takes_its_video && is_missing(paths.recording_json))
-        return outcome::Closed{std::move(closed)};
-    platform::remove_durably(paths.recording_json).ignore();
+    if (has_live_record) {
+        if (!video_on_disk)
+            return outcome::TryAgain{"the video's content or name is not surely on the disk"};
+        platform::remove_durably(paths.recording_json).ignore();
+    }
     return takes_its_video ? StemOutcome(outcome::Closed{std::move(closed)}) : outcome::Settled{};
 }
 
