@@ -42,5 +42,25 @@ TEST(Recovery, AVideoThatAnEncoderWritesWithoutSharingIsLeftWithoutAWord) {
     EXPECT_EQ(folder.read(stem + ".mp4"), movie);
 }
 
+// A program that holds the video open without sharing it, as an editor may, keeps the start from closing the
+// recording: the player is told so in the permission's words, not in the system's sentence.
+TEST(Recovery, AVideoThatAnotherProgramHoldsWithoutSharingIsToldAsRefusedAccess) {
+    const ScratchFolder folder;
+    folder.write(stem + ".recording.json",
+                 recording_meta_json(
+                     {.file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"}));
+    const Path video = folder.write(stem + ".recording.mp4", movie);
+    const platform::Handle holder(::CreateFileW(platform::long_path(video).c_str(), GENERIC_READ, 0, nullptr,
+                                                OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(static_cast<bool>(holder));
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(recover_interrupted_recordings(folder.path(), warnings).empty());
+    EXPECT_THAT(warnings,
+                ElementsAre("前回の録画を閉じられない（" + stem +
+                            ".recording.mp4）: "
+                            "書き込みが許可されていない（読み取り専用か、ほかのプログラムが開いている）。"
+                            "次の起動でもう一度試す"));
+}
+
 } // namespace
 } // namespace quorvine::core
