@@ -172,32 +172,45 @@ struct WrittenElsewhere {};
 
 /// The video held open while a start repairs it. The recorder holds a lock on its video from its first
 /// frame until the video's record is final, so a lock that cannot be taken means that another program is
-/// writing the video still. The handle is opened to change the file, as the cut must: a video that can be
-/// read but not changed waits, since a copy of its whole fragments would cost as much space again on a disk
-/// whose state is in doubt, and the player, who is told, can make it writable or close what holds it.
-using HeldVideo = std::variant<platform::File, WrittenElsewhere, outcome::TryAgain>;
+/// writing the video still. The lock is asked through a handle that needs no right to write, before the video
+/// is opened to be changed: an encoder's handle that lets others only read its file would refuse the second,
+/// and the start would tell of a video that cannot be changed where another program is simply writing it.
+/// The second handle changes the file, as the cut must: a video that can be read but not changed waits,
+/// since a copy of its whole fragments would cost as much space again on a disk whose state is in doubt,
+/// and the player, who is told, can make it writable or close what holds it.
+struct HeldVideo {
+    platform::File lock;
+    platform::File file;
+};
 
-HeldVideo open_held_video(const Path& video) {
-    Result<platform::File> file = platform::File::open(video, platform::OpenMode::Modify);
-    if (!file)
-        return cannot_change(video, file.error());
-    const Result<bool> locked = file->try_lock();
+using FoundVideo = std::variant<HeldVideo, WrittenElsewhere, outcome::TryAgain>;
+
+FoundVideo open_held_video(const Path& video) {
+    Result<platform::File> reader = platform::File::open(video);
+    if (!reader)
+        return cannot_change(video, reader.error());
+    // Any answer but that of a lock that another holds is told: a start that took every failure for
+    // another writer would leave the recording without a word at every start.
+    const Result<bool> locked = reader->try_lock();
     if (!locked)
         return cannot_change(video, locked.error());
     if (!*locked)
         return WrittenElsewhere{};
-    return std::move(*file);
+    Result<platform::File> file = platform::File::open(video, platform::OpenMode::Modify);
+    if (!file)
+        return cannot_change(video, file.error());
+    return HeldVideo{std::move(*reader), std::move(*file)};
 }
 
 /// Holds the video in `held`, or gives what the start makes of the stem where it cannot be held: nothing
 /// while another program writes it, and another try at the next start where it cannot be changed.
-std::optional<StemOutcome> hold_video(const Path& video, std::optional<platform::File>& held) {
-    HeldVideo found = open_held_video(video);
+std::optional<StemOutcome> hold_video(const Path& video, std::optional<HeldVideo>& held) {
+    FoundVideo found = open_held_video(video);
     if (std::holds_alternative<WrittenElsewhere>(found))
         return outcome::NothingToDo{};
     if (auto* failed = std::get_if<outcome::TryAgain>(&found))
         return std::move(*failed);
-    held.emplace(std::move(std::get<platform::File>(found)));
+    held.emplace(std::move(std::get<HeldVideo>(found)));
     return std::nullopt;
 }
 
@@ -263,7 +276,7 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
     if (takes_its_video)
         closed.file = std::string(stem) + ".mp4";
     const bool names_its_video = closed.file == std::string(stem) + ".mp4";
-    std::optional<platform::File> held;
+    std::optional<HeldVideo> held;
     if (video != VideoAt::Neither && (names_its_video || video == VideoAt::FinalName))
         if (std::optional<StemOutcome> unheld =
                 hold_video(video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4, held))
@@ -281,13 +294,14 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
             return cannot_name(paths, "the video cannot take its final name", published.error());
         video_on_disk = *published == platform::Durability::Durable;
     }
-    if (is_missing(paths.recording_json) && !takes_its_video)
+    const bool has_live_record = !is_missing(paths.recording_json);
+    if (!has_live_record && !takes_its_video)
         return outcome::Settled{};
     if (held && !closed.file.empty()) {
-        if (std::optional<outcome::TryAgain> failed = cut_damage(*held, paths.final_mp4))
+        if (std::optional<outcome::TryAgain> failed = cut_damage(held->file, paths.final_mp4))
             return std::move(*failed);
         take_length(closed, paths.final_mp4);
-        if (const Result<platform::FileInfo> info = held->info())
+        if (const Result<platform::FileInfo> info = held->file.info())
             closed.media_stamp = media_stamp_of(*info);
     }
     // Whether the disk took the record's content when it was published is not known here, and a flush
@@ -298,11 +312,11 @@ StemOutcome settle_closed_recording(const RecordingPaths& paths, std::string_vie
         return cannot_name(paths, "the closing record cannot be saved again", saved.error());
     if (*saved == platform::Durability::AtRisk)
         return outcome::TryAgain{"the closing record's name is not on the disk"};
-    if (!video_on_disk)
-        return outcome::TryAgain{"the video's content or name is not surely on the disk"};
-    if (takes_its_video && is_missing(paths.recording_json))
-        return outcome::Closed{std::move(closed)};
-    platform::remove_durably(paths.recording_json).ignore();
+    if (has_live_record) {
+        if (!video_on_disk)
+            return outcome::TryAgain{"the video's content or name is not surely on the disk"};
+        platform::remove_durably(paths.recording_json).ignore();
+    }
     return takes_its_video ? StemOutcome(outcome::Closed{std::move(closed)}) : outcome::Settled{};
 }
 
@@ -331,7 +345,7 @@ StemOutcome recover_recording(const Path& folder, std::string_view stem) {
 
     // The live record holds no length until the recording ends: the video alone knows how far it got.
     const Path& video_path = video == VideoAt::LiveName ? paths.recording_mp4 : paths.final_mp4;
-    std::optional<platform::File> held;
+    std::optional<HeldVideo> held;
     if (video != VideoAt::Neither)
         if (std::optional<StemOutcome> unheld = hold_video(video_path, held))
             return std::move(*unheld);
@@ -343,7 +357,7 @@ StemOutcome recover_recording(const Path& folder, std::string_view stem) {
     record->status = recording_status::interrupted;
     record->stop_reason = record->stop_reason.value_or("アプリが録画中に終了した");
     if (held) {
-        if (std::optional<outcome::TryAgain> failed = cut_damage(*held, video_path))
+        if (std::optional<outcome::TryAgain> failed = cut_damage(held->file, video_path))
             return std::move(*failed);
         take_length(*record, video_path);
     }

@@ -72,7 +72,9 @@ public:
     Result<void> sync();
     Result<FileInfo> info() const;
 
-    /// Takes an exclusive lock that lasts until the file is closed; false when another holds it.
+    /// Takes an exclusive lock that lasts until the file is closed; false when another holds it, and an error
+    /// for any other answer. A file opened to read is enough, and a lock on it does not keep another
+    /// handle of this process from changing the file's content.
     Result<bool> try_lock();
 
     /// The descriptor or HANDLE.

@@ -1,12 +1,14 @@
 #include "base/numbers.hpp"
 #include "base/owned.hpp"
 #include "base/text.hpp"
+#include "core/recording_meta.hpp"
 #include "detector/log_lines.hpp"
 #include "platform/files.hpp"
 #include "platform/run.hpp"
 #include "scratch/linux/open_files.hpp"
 #include "scratch/linux/running_game.hpp"
 #include "scratch/linux/virtual_display.hpp"
+#include "support/dashboard_client.hpp"
 #include "support/running_app.hpp"
 
 #include <xcb/xcb.h>
@@ -90,6 +92,28 @@ TEST_F(StartUp, AnUnwritableSaveFolderDoesNotEndTheApplication) {
                            profile.game_process);
     RunningApp app(profile);
     ASSERT_TRUE(eventually([&] { return has_file_open(app.process(), profile.game_log()); }));
+    EXPECT_EQ(app.quit(), 0);
+}
+
+// A recording that the start leaves for the player to judge is named among the dashboard's warnings.
+TEST_F(StartUp, ARecordingThatTheStartLeavesForThePlayerIsNamedOnTheDashboard) {
+    const std::string stem = "quorvine_2025-03-14_21-05-09";
+    core::RecordingMeta record{.status = "完了", .started_at = "2025-03-14T21:05:09+09:00"};
+    must(platform::create_folders(profile.save_dir()));
+    must(platform::write_file(profile.save_dir() / (stem + ".json"), core::recording_meta_json(record)));
+    record.status = "録画中";
+    record.file = stem + ".mp4";
+    must(platform::write_file(profile.save_dir() / (stem + ".recording.json"),
+                              core::recording_meta_json(record)));
+    must(platform::write_file(profile.save_dir() / (stem + ".recording.mp4"), "video"));
+    RunningApp app(profile);
+    const DashboardClient dashboard(app);
+    const std::string told =
+        "前回の録画を閉じられない（" + stem + ".recording.mp4）: 記録が指す映像ではない。手を付けずに残した";
+    const auto first_warning = [&] {
+        return dashboard.get("/api/desktop")["recording"]["warnings"][0].as_string().value_or("");
+    };
+    ASSERT_TRUE(eventually([&] { return first_warning() == told; })) << first_warning();
     EXPECT_EQ(app.quit(), 0);
 }
 

@@ -190,5 +190,29 @@ TEST(Recovery, AVideoThatAnotherProgramWritesIsNeverTouched) {
     }
 }
 
+// The lock is asked before the video is opened to be changed: a video that another program writes is left
+// without a word even where this start could not change it, as beside an encoder's handle that shares no
+// writing.
+TEST(Recovery, AVideoThatAnotherProgramWritesIsLeftUntoldWhereItCannotBeChanged) {
+    const ScratchFolder folder;
+    folder.write(stem + ".recording.json", live_record());
+    folder.write(stem + ".recording.mp4", torn);
+    const auto before = contents_of(folder);
+    LockHolder holder(folder / (stem + ".recording.mp4"));
+    ASSERT_TRUE(holder.locked());
+    {
+        const ReadOnlyFolder read_only(folder / (stem + ".recording.mp4"));
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(recover_interrupted_recordings(folder.path(), warnings).empty());
+        EXPECT_THAT(warnings, ElementsAre());
+        EXPECT_EQ(contents_of(folder), before);
+    }
+    holder.release();
+    std::vector<std::string> warnings;
+    EXPECT_EQ(recover_interrupted_recordings(folder.path(), warnings).size(), 1U);
+    EXPECT_THAT(warnings, ElementsAre());
+    EXPECT_EQ(folder.read(stem + ".mp4"), movie);
+}
+
 } // namespace
 } // namespace quorvine::core
