@@ -109,8 +109,11 @@ Result<void> PlaybackCache::make_playable(const Path& source, const ObstacleChec
     TRY(transcode_for_playback(source, partial, format, obstacle));
     if (playback_cache_path(source).ok() != copy)
         return fail("動画ファイルが変わりました。開き直してください。");
-    if (!platform::publish_file(partial, *copy))
+    const Result<platform::Durability> published = platform::publish_file(partial, *copy);
+    if (!published)
         return fail("再生用の動画を保存できませんでした。");
+    if (*published == platform::Durability::AtRisk)
+        platform::ask_again_for_refused_names(copy->parent_path());
     return {};
 }
 
