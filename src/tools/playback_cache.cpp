@@ -109,11 +109,8 @@ Result<void> PlaybackCache::make_playable(const Path& source, const ObstacleChec
     TRY(transcode_for_playback(source, partial, format, obstacle));
     if (playback_cache_path(source).ok() != copy)
         return fail("動画ファイルが変わりました。開き直してください。");
-    const Result<platform::Durability> published = platform::publish_file(partial, *copy);
-    if (!published)
+    if (!platform::publish_file(partial, *copy))
         return fail("再生用の動画を保存できませんでした。");
-    if (*published == platform::Durability::AtRisk)
-        platform::ask_again_for_refused_names(copy->parent_path());
     return {};
 }
 

@@ -23,10 +23,8 @@ Result<void> replace_executable(const Path& executable, std::string_view package
         // that cannot start, while the update can wait for a disk that writes.
         TRY(file.sync());
     }
-    // Once the new program has the name, the update is done, whatever a later flush answers; a refused
-    // flush is asked for again before the restart relies on the name.
-    if (TRY(rename_durably(temporary, executable)) == Durability::AtRisk)
-        ask_again_for_refused_names(executable.parent_path());
+    // Once the new program has the name, the update is done, whatever a later flush answers.
+    TRY(rename_durably(temporary, executable));
     return {};
 }
 
