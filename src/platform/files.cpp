@@ -1,5 +1,7 @@
 #include "platform/files.hpp"
 
+#include "platform/flush_log.hpp"
+
 namespace quorvine::platform {
 namespace {
 
@@ -66,7 +68,10 @@ Result<void> write_file(const Path& path, std::string_view bytes, OpenMode mode)
 
 Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
                                    OpenMode mode, RefusedContent refused) {
-    TRY(write_and_replace(path, temporary, bytes, mode, refused));
+    // The caller may answer its own caller on the write and then wait: a refused name is asked for again
+    // now, rather than at a later change in the folder that may never come.
+    if (TRY(write_and_replace(path, temporary, bytes, mode, refused)) == Durability::AtRisk)
+        ask_again_for_refused_names(folder_of(path));
     return {};
 }
 
@@ -80,11 +85,32 @@ Result<Durability> publish_atomically(const Path& path, const Path& temporary, s
     return write_and_replace(path, temporary, bytes, mode, RefusedContent::IsPublished);
 }
 
+Durability ask_again_for_refused_names(const Path& folder) {
+    Durability names = Durability::Durable;
+    for (const Path& refused : refused_folders_along(folder))
+        if (!sync_folder(refused))
+            names = Durability::AtRisk;
+    return names;
+}
+
+namespace {
+
+/// After a change in `folder` and its flush: whether the disk holds every name that the change relies on.
+Durability names_along(const Path& folder, bool flushed) {
+    return flushed && refused_folders_along(folder).empty() ? Durability::Durable : Durability::AtRisk;
+}
+
+} // namespace
+
 Result<Durability> replace_durably(const Path& temporary, const Path& path) {
+    const Path folder = folder_of(path);
+    // The new name rests on the folders above, and may replace a name whose flush the disk refused: a cut
+    // after the rename would then lose both the old save and the new.
+    ask_again_for_refused_names(folder);
     TRY(rename_path(temporary, path));
     // The new content has the name now, so the write is not reported as failed: the caller would go on
     // with the old content while the file holds the new.
-    return sync_folder(folder_of(path)) ? Durability::Durable : Durability::AtRisk;
+    return names_along(folder, sync_folder(folder).has_value());
 }
 
 Result<Durability> publish_file(const Path& from, const Path& to) {
@@ -98,22 +124,29 @@ Result<Durability> publish_file(const Path& from, const Path& to) {
 }
 
 Result<Durability> remove_durably(const Path& path) {
+    const Path folder = folder_of(path);
+    ask_again_for_refused_names(folder);
     TRY(remove_file(path));
-    return sync_folder(folder_of(path)) ? Durability::Durable : Durability::AtRisk;
+    return names_along(folder, sync_folder(folder).has_value());
 }
 
 Result<Durability> rename_durably(const Path& from, const Path& to) {
+    const Path target_folder = folder_of(to);
+    const Path source_folder = folder_of(from);
+    ask_again_for_refused_names(target_folder);
+    if (source_folder != target_folder)
+        ask_again_for_refused_names(source_folder);
     TRY(rename_path(from, to));
     // The new name first: a cut between the two flushes then leaves the file under both names, never
     // under neither. For the same reason the old name's removal is not flushed after the new name's
     // flush failed.
-    const Path target_folder = folder_of(to);
     if (!sync_folder(target_folder))
         return Durability::AtRisk;
-    const Path source_folder = folder_of(from);
     if (source_folder != target_folder && !sync_folder(source_folder))
         return Durability::AtRisk;
-    return Durability::Durable;
+    if (names_along(target_folder, true) == Durability::AtRisk)
+        return Durability::AtRisk;
+    return names_along(source_folder, true);
 }
 
 Result<void> remove_tree(const Path& path) {
@@ -129,17 +162,23 @@ Result<void> remove_tree(const Path& path) {
 }
 
 Result<void> create_folders(const Path& path) {
-    if (path.empty() || is_folder(path))
+    if (path.empty())
         return {};
-    if (path.has_relative_path())
-        TRY(create_folders(path.parent_path()));
-    Result<void> created = create_folder(path);
-    // Another thread may have been quicker, and flushes the parent itself.
-    if (!created)
-        return is_folder(path) ? Result<void>() : created;
-    // Until its name is on the disk, a power cut loses the folder with everything that was saved in it.
-    // The folder is there all the same when the flush fails: only a cut soon after could still lose it.
-    sync_folder(folder_of(path)).ignore();
+    if (!is_folder(path)) {
+        if (path.has_relative_path())
+            TRY(create_folders(path.parent_path()));
+        const Result<void> created = create_folder(path);
+        // Another thread may have been quicker, and flushed the parent itself.
+        if (!created && !is_folder(path))
+            return created;
+        // Until its name is on the disk, a power cut loses the folder with everything that was saved in
+        // it. The folder is there all the same when the flush fails; the flush is asked again below.
+        if (created)
+            sync_folder(folder_of(path)).ignore();
+    }
+    // Whatever is made in the folder next relies on its name and on those of the folders above, which
+    // an earlier call, another thread's among them, may have left refused.
+    ask_again_for_refused_names(path);
     return {};
 }
 

@@ -63,7 +63,7 @@ enum class RefusedContent {
 /// Writes `temporary`, flushes it to the disk, renames it over `path` and flushes the folder, so that a
 /// power cut leaves the old content or the new. A failure means that `path` still holds the old content;
 /// `temporary` may remain after any failure but the refused content's. A failed flush of the folder does
-/// not stop the write.
+/// not stop the write: it is asked again at once, for the caller is not told of it.
 Result<void> write_file_atomically(const Path& path, const Path& temporary, std::string_view bytes,
                                    OpenMode mode = OpenMode::Replace,
                                    RefusedContent refused = RefusedContent::KeepsTheOldFile);
@@ -95,6 +95,13 @@ Result<void> sync_file(const Path& path);
 /// then a power cut may undo any of them, or keep a rename without the data that it points at.
 Result<void> sync_folder(const Path& folder);
 
+/// Asks again for each flush of a folder that the disk refused and has not taken since, of `folder` and of
+/// the folders above it, the highest first: until the disk takes them, a power cut may lose what was made,
+/// renamed or removed in them, and with a folder's name everything in it. The changes made here ask first
+/// wherever they rely on such a name; a caller that goes on after `AtRisk` with no later change there asks
+/// itself, at once. `Durable` once none of them stays refused.
+Durability ask_again_for_refused_names(const Path& folder);
+
 /// Replaces a file at `to`. Never copies between volumes.
 Result<void> rename_path(const Path& from, const Path& to);
 /// `rename_path`, then the flushes that put the new name (and the old one's removal) on the disk. A
@@ -117,7 +124,9 @@ Result<void> remove_tree(const Path& path);
 
 /// Fails with `AlreadyExists` when anything has the name.
 Result<void> create_folder(const Path& path);
-/// With every missing parent. An existing folder is success.
+/// With every missing parent, each flushed into the folder above it before anything is made in it. An
+/// existing folder is success. A flush that the disk refused is asked again before the call returns, and
+/// before each later change in or below that folder until the disk takes it.
 Result<void> create_folders(const Path& path);
 
 Result<void> set_modified_time(const Path& path, const DateTime& time);

@@ -36,7 +36,52 @@ void note_unflushed(const Path& folder, const Error& error) {
         folders->push_back({folder, disk ? std::optional(*disk) : std::nullopt, unsupported, error.message});
 }
 
+Guarded<std::vector<Path>>& refused_folders() {
+    static Guarded<std::vector<Path>> folders;
+    return folders;
+}
+
+/// One spelling for each folder, so that a folder is found above the paths within it.
+Path folder_key(const Path& folder) {
+    Path key = (folder.empty() ? Path(".") : folder).lexically_normal();
+    if (!key.has_filename() && key.has_relative_path())
+        key = key.parent_path();
+    return key;
+}
+
+bool lies_within(const Path& folder, const Path& above) {
+    return std::ranges::mismatch(above, folder).in1 == above.end();
+}
+
 } // namespace
+
+Result<void> settle_folder_flush(const Path& folder, Result<void> flushed) {
+    // A folder that is gone has no names left to lose, and one whose file system cannot flush keeps them
+    // in its own order.
+    const bool refused =
+        !flushed && flushed.error().kind != ErrorKind::Unsupported && !flushed.error().is_not_found();
+    {
+        const Path key = folder_key(folder);
+        const auto folders = refused_folders().lock();
+        const auto noted = std::ranges::find(*folders, key);
+        if (refused && noted == folders->end())
+            folders->push_back(key);
+        else if (!refused && noted != folders->end())
+            folders->erase(noted);
+    }
+    return settle_flush(folder, std::move(flushed));
+}
+
+std::vector<Path> refused_folders_along(const Path& folder) {
+    const Path key = folder_key(folder);
+    std::vector<Path> along;
+    for (const Path& refused : *refused_folders().lock())
+        if (lies_within(key, refused))
+            along.push_back(refused);
+    std::ranges::stable_sort(along, {},
+                             [](const Path& path) { return std::distance(path.begin(), path.end()); });
+    return along;
+}
 
 Result<void> settle_flush(const Path& folder, Result<void> flushed) {
     if (flushed)

@@ -14,6 +14,14 @@ namespace quorvine::platform {
 /// every call. `folder` is the folder flushed or that of the file; empty stands for the current folder.
 Result<void> settle_flush(const Path& folder, Result<void> flushed);
 
+/// `settle_flush` for the flush of a folder's own names. A folder whose flush the disk refused with a write
+/// error is kept until one of its flushes succeeds: nothing else asks for it again by itself.
+Result<void> settle_folder_flush(const Path& folder, Result<void> flushed);
+
+/// The folders whose last flush the disk refused with a write error, among `folder` and the folders above
+/// it, the highest first.
+std::vector<Path> refused_folders_along(const Path& folder);
+
 /// A folder in which a flush did not happen, noted once for each of the two kinds of answer.
 struct UnflushedFolder {
     Path folder;

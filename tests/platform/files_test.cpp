@@ -234,6 +234,38 @@ TEST(Files, APublishedFileTellsWhetherTheDiskTookItsContentAndItsName) {
     }
 }
 
+// A save below a folder whose name the disk refused relies on that name: it asks for it again first, and
+// tells whether the disk has taken it, until it has.
+TEST(Files, ASaveBelowAFolderWhoseNameTheDiskRefusedAsksForItAndTellsWhetherItWasTaken) {
+    using Target = FileFaults::Target;
+    const ScratchFolder scratch;
+    const auto refused_above = [](const Path& file) {
+        std::vector<std::string> folders;
+        for (const Path& folder : refused_folders_along(file.parent_path()))
+            folders.push_back(to_utf8(folder));
+        return folders;
+    };
+    const auto spelled = [](const Path& folder) { return to_utf8(folder.lexically_normal()); };
+    const Path record = scratch / "a/b/record.json";
+    {
+        const FileFaults faults(1, FileFaults::Mode::ForGood, Target::FailedFlushes);
+        must(create_folders(record.parent_path()));
+        EXPECT_TRUE(faults.triggered());
+    }
+    EXPECT_THAT(refused_above(record), ElementsAre(spelled(scratch.path()), spelled(scratch / "a")));
+    {
+        // The content's flush, then the ask for the highest folder's, which the disk refuses again; the rest
+        // pass.
+        const FileFaults faults(2, FileFaults::Mode::Once, Target::FailedFlushes);
+        EXPECT_EQ(must(write_file_durably(record, with_suffix(record, ".tmp"), "one")), Durability::AtRisk);
+        EXPECT_TRUE(faults.triggered());
+    }
+    EXPECT_THAT(refused_above(record), ElementsAre(spelled(scratch.path())));
+    EXPECT_EQ(must(write_file_durably(record, with_suffix(record, ".tmp"), "two")), Durability::Durable);
+    EXPECT_THAT(refused_above(record), testing::IsEmpty());
+    EXPECT_EQ(scratch.read("a/b/record.json"), "two");
+}
+
 TEST(Files, AFlushThatDoesNotHappenIsLoggedOncePerFolderAndAnswer) {
     const ScratchFolder scratch;
     must(create_folder(scratch / "other"));

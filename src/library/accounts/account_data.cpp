@@ -56,9 +56,16 @@ Result<void> save_match_data_tentative(const Path& user_dir, std::string_view pu
 
 Result<void> commit_match_data(const Path& user_dir, std::string_view puuid, std::string_view match_id) {
     TRY(check_match_id(match_id));
-    const Result<platform::Durability> committed = platform::rename_durably(
-        tentative_match_data_path(user_dir, puuid, match_id), match_data_path(user_dir, puuid, match_id));
-    return committed ? Result<void>() : unless_missing(fail(committed.error()));
+    const Path committed_path = match_data_path(user_dir, puuid, match_id);
+    const Result<platform::Durability> committed =
+        platform::rename_durably(tentative_match_data_path(user_dir, puuid, match_id), committed_path);
+    if (!committed)
+        return unless_missing(fail(committed.error()));
+    // The verification goes on to save what rests on the committed match data: its name is asked for
+    // again first.
+    if (*committed == platform::Durability::AtRisk)
+        platform::ask_again_for_refused_names(committed_path.parent_path());
+    return {};
 }
 
 Result<void> remove_match_data(const Path& user_dir, std::string_view puuid, std::string_view match_id) {

@@ -24,7 +24,10 @@ Result<void> replace_through_new_file(const Path& path, const Path& temporary, s
     if (const Result<void> flushed = file->sync(); !flushed)
         return fail(std::string(platform::content_refused), flushed.error().kind);
     file.reset();
-    TRY(platform::replace_durably(temporary, path));
+    // The caller answers on the save and may not change the folder again for long: a name that the disk
+    // refused is asked for again now.
+    if (TRY(platform::replace_durably(temporary, path)) == platform::Durability::AtRisk)
+        platform::ask_again_for_refused_names(path.parent_path());
     discard.dismiss();
     return {};
 }

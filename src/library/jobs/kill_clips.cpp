@@ -65,7 +65,10 @@ Result<std::optional<double>> ffmpeg_cut_clip(const Path& ffmpeg, const Path& vi
     if (length_sec <= 0)
         return fail("切り出したクリップを読めません");
     remove_part.dismiss();
-    TRY(platform::publish_file(part, output).context("クリップを保存できません: "));
+    // The clip's name is asked for again before the clips are recorded as made.
+    if (TRY(platform::publish_file(part, output).context("クリップを保存できません: ")) ==
+        platform::Durability::AtRisk)
+        platform::ask_again_for_refused_names(output.parent_path());
     return length_sec;
 }
 

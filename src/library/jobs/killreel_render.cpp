@@ -91,9 +91,12 @@ Result<FfmpegEnding> ffmpeg_render_killreel(const Path& ffmpeg, std::span<const 
         TRY(platform::write_file(folder / to_path(name), content).context("作業用のファイルを書けません: "));
 
     Result<FfmpegEnding> ending = encode(ffmpeg, segments, output, progress, stop);
-    if (ending && *ending == FfmpegEnding::Finished)
-        TRY(platform::publish_file(part_path(output), output).context("キル集を保存できません: "));
-    else
+    if (ending && *ending == FfmpegEnding::Finished) {
+        // The player is told that the reel is made: a name that the disk refused is asked for again first.
+        if (TRY(platform::publish_file(part_path(output), output).context("キル集を保存できません: ")) ==
+            platform::Durability::AtRisk)
+            platform::ask_again_for_refused_names(output.parent_path());
+    } else
         platform::remove_file(part_path(output)).ignore();
     return ending;
 }

@@ -155,7 +155,7 @@ Result<void> sync_file(const Path& path) {
 }
 
 Result<void> sync_folder(const Path& folder) {
-    return settle_flush(folder, flush_folder(folder));
+    return settle_folder_flush(folder, flush_folder(folder));
 }
 
 Result<std::uint64_t> disk_of(const Path& folder) {

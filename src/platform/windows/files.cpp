@@ -194,7 +194,7 @@ Result<void> sync_file(const Path& path) {
 }
 
 Result<void> sync_folder(const Path& folder) {
-    return settle_flush(folder, flush_folder(folder));
+    return settle_folder_flush(folder, flush_folder(folder));
 }
 
 // The volume's serial number, which `FileId` holds too; a mounted folder's handle gives the volume mounted.

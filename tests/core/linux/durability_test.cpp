@@ -143,6 +143,8 @@ TEST(Durability, TheLiveRecordGoesOnlyOnceTheVideoAndTheClosingRecordAreOnTheDis
 
         finalize_refusing(failing_flush, FileFaults::Mode::ForGood);
         EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4", stem + ".recording.json"));
+        // A later start has no refused flush of the folder to ask for again before its save.
+        must(platform::sync_folder(folder.path()));
         {
             // A start whose save of the record the disk takes, but not the save's name, keeps it too.
             const FileFaults faults(2, FileFaults::Mode::Once, FileFaults::Target::FailedFlushes);

@@ -56,17 +56,26 @@ TEST_F(Durability, TheCleanUpFlushesTheRecordThatItsUndoPutBackBeforeItGoesOn) {
 
 // The match data's commit puts the verified data in place of what was there before the attribution that the
 // verification commits next calls it committed, and its name is on the disk first: else a cut could keep the
-// committed attribution beside the older match data, or none.
+// committed attribution beside the older match data, or none. A flush of it that the disk refused is asked
+// again before the commit returns.
 TEST_F(Durability, TheMatchDataCommitFlushesItsFolderAfterTheRename) {
     const Path dir = user_dir(test::alice).dir;
-    must(save_match_data_tentative(dir, test::alice.puuid, {.match_id = "m.1", .rounds_played = 2}));
     const Path committed = match_data_path(dir, test::alice.puuid, "m.1");
-
-    FileCallTrace trace;
-    must(commit_match_data(dir, test::alice.puuid, "m.1"));
-    const std::vector<FileCall> calls = trace.stop();
-
-    EXPECT_TRUE(made_in_order(calls, {{"rename", committed}, {"fsync", committed.parent_path()}}));
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the folder's flush refused once" : "a working disk");
+        must(save_match_data_tentative(dir, test::alice.puuid, {.match_id = "m.1", .rounds_played = 2}));
+        FileCallTrace trace;
+        {
+            std::optional<platform::FileFaults> faults;
+            if (refused)
+                faults.emplace(1, platform::FileFaults::Mode::Once,
+                               platform::FileFaults::Target::FailedFlushes);
+            must(commit_match_data(dir, test::alice.puuid, "m.1"));
+            EXPECT_TRUE(!faults || faults->triggered());
+        }
+        const std::vector<FileCall> calls = trace.stop();
+        EXPECT_TRUE(made_in_order(calls, {{"rename", committed}, {"fsync", committed.parent_path()}}));
+    }
 }
 
 using PathOf = std::function<Path(const test::ScratchRecordings&)>;
@@ -165,14 +174,27 @@ TEST_F(Durability, TheCleanUpKeepsItsJournalUntilTheVideosAndTheRecordsRemovalsA
     }
 }
 
+// A save's caller answers on it and may not touch the folder again for long: a refused flush of the new
+// name is asked again before the save returns.
 TEST_F(Durability, EveryWayOfReplacingAJsonFileFlushesItsFolderAfterTheRename) {
     const Path file = scratch / "library/file.json";
     for (const auto replace :
          {replace_through_sibling, replace_through_numbered_file, replace_through_random_file}) {
-        FileCallTrace trace;
-        must(replace(file, "{}"));
-        const std::vector<FileCall> calls = trace.stop();
-        EXPECT_TRUE(made_in_order(calls, {{"rename", file}, {"fsync", file.parent_path()}}));
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(refused ? "the folder's flush refused once" : "a working disk");
+            FileCallTrace trace;
+            {
+                // The content's flush first, then the folder's after the rename.
+                std::optional<platform::FileFaults> faults;
+                if (refused)
+                    faults.emplace(2, platform::FileFaults::Mode::Once,
+                                   platform::FileFaults::Target::FailedFlushes);
+                must(replace(file, "{}"));
+                EXPECT_TRUE(!faults || faults->triggered());
+            }
+            const std::vector<FileCall> calls = trace.stop();
+            EXPECT_TRUE(made_in_order(calls, {{"rename", file}, {"fsync", file.parent_path()}}));
+        }
     }
 }
 

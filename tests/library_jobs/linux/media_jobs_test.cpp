@@ -323,5 +323,53 @@ TEST_F(MediaJobs, AClipOrAKillreelInPlaceIsSavedWhateverTheFlushesAnswer) {
                 ElementsAre("failed_clip_01_1k.mp4", "unsupported_clip_01_1k.mp4"));
 }
 
+// The player is told of a clip or a killreel once it has its name: whichever flush of the job the disk
+// refused, the folder that names it is flushed after its rename before the job ends.
+TEST_F(MediaJobs, AClipOrAKillreelWhoseNameTheDiskRefusedIsAskedForAgain) {
+    using platform::FileFaults;
+    struct Job {
+        const char* name;
+        /// On a working disk, before the job of that run.
+        std::function<void(int run)> prepare;
+        /// Gives what the job made.
+        std::function<Path(int run)> work;
+    };
+    const auto match_of = [](int run) { return fmt::format("m{}", run); };
+    add_short_clips("reel");
+    use(ffmpeg);
+    const Job jobs[] = {
+        {"a clip",
+         [&](int run) {
+             add_match(match_of(run), {{1, "kill"}});
+         },
+         [&](int run) {
+             cut_clips();
+             return clips_dir(store) / (match_of(run) + "_clip_01_1k.mp4");
+         }},
+        {"a killreel", [](int) {},
+         [&](int) {
+             must(backend.start_killreel("reel"));
+             EXPECT_EQ(final_status()["done"], true);
+             return killreel_path(store, "reel");
+         }},
+    };
+    for (const Job& job : jobs) {
+        bool refused = true;
+        for (int flush = 1; refused; ++flush) {
+            SCOPED_TRACE(fmt::format("{}, flush {}", job.name, flush));
+            job.prepare(flush);
+            test::FileCallTrace trace;
+            Path made;
+            {
+                const FileFaults faults(flush, FileFaults::Mode::Once, FileFaults::Target::FailedFlushes);
+                made = job.work(flush);
+                refused = faults.triggered();
+            }
+            const std::vector<test::FileCall> calls = trace.stop();
+            EXPECT_TRUE(test::made_in_order(calls, {{"rename", made}, {"fsync", made.parent_path()}}));
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvine::library

@@ -82,6 +82,94 @@ TEST(Durability, APublishedFileWhoseFlushFailedStillHasItsNameFlushed) {
     EXPECT_EQ(scratch.read("video"), "frames");
 }
 
+// Until the disk takes a name's flush, a power cut may lose the name with everything made in it or that
+// replaced it. No flush later asks for it by itself: it is asked again before the next change that relies
+// on it, and at once where the call that met the refusal tells its caller nothing of it.
+TEST(Durability, ANameThatTheDiskRefusedIsAskedAgainBeforeAnythingReliesOnIt) {
+    using Work = std::function<void(const Path&)>;
+    struct Case {
+        const char* name;
+        /// Counted from 1 in `refusing`, which the disk refuses once, or from then on for good.
+        int refused_flush;
+        FileFaults::Mode mode;
+        Work refusing;
+        /// On a working disk.
+        Work relying;
+        /// In order, by their paths below the scratch folder ("" for itself).
+        std::vector<std::pair<std::string_view, std::string>> calls;
+    };
+    const Work nothing = [](const Path&) {};
+    const Work make_folders = [](const Path& scratch) { must(create_folders(scratch / "a/b")); };
+    const Work save = [](const Path& scratch) {
+        must(write_file_atomically(scratch / "x.json", scratch / "x.json.tmp", "{}"));
+    };
+    for (const Case& c : {
+             Case{"a level that was made, before the next level is made in it",
+                  1,
+                  FileFaults::Mode::Once,
+                  make_folders,
+                  nothing,
+                  {{"mkdir", "a"}, {"fsync", ""}, {"mkdir", "a/b"}}},
+             Case{"the last level, before the call returns",
+                  2,
+                  FileFaults::Mode::Once,
+                  make_folders,
+                  nothing,
+                  {{"mkdir", "a/b"}, {"fsync", "a"}}},
+             Case{"a folder whose name the disk kept refusing, before a save in it",
+                  1,
+                  FileFaults::Mode::ForGood,
+                  [](const Path& scratch) { must(create_folders(scratch / "a")); },
+                  [](const Path& scratch) {
+                      EXPECT_EQ(
+                          must(write_file_durably(scratch / "a/x.json", scratch / "a/x.json.tmp", "{}")),
+                          Durability::Durable);
+                  },
+                  {{"fsync", ""}, {"rename", "a/x.json"}}},
+             Case{"a save's new name, before the save returns",
+                  2,
+                  FileFaults::Mode::Once,
+                  save,
+                  nothing,
+                  {{"rename", "x.json"}, {"fsync", ""}}},
+             Case{"a save's name that the disk kept refusing, before a rename over it",
+                  2,
+                  FileFaults::Mode::ForGood,
+                  save,
+                  [](const Path& scratch) {
+                      EXPECT_EQ(must(rename_durably(scratch / "y", scratch / "x.json")), Durability::Durable);
+                  },
+                  {{"fsync", ""}, {"rename", "x.json"}}},
+             Case{"a removal's name that the disk kept refusing, before a removal beside it",
+                  1,
+                  FileFaults::Mode::ForGood,
+                  [](const Path& scratch) {
+                      EXPECT_EQ(must(remove_durably(scratch / "x.json")), Durability::AtRisk);
+                  },
+                  [](const Path& scratch) {
+                      EXPECT_EQ(must(remove_durably(scratch / "y")), Durability::Durable);
+                  },
+                  {{"fsync", ""}, {"unlink", "y"}}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder scratch;
+        scratch.write("x.json", "old");
+        scratch.write("y", "other");
+        FileCallTrace trace;
+        {
+            const FileFaults faults(c.refused_flush, c.mode, FileFaults::Target::FailedFlushes);
+            c.refusing(scratch.path());
+            EXPECT_TRUE(faults.triggered());
+        }
+        c.relying(scratch.path());
+        const std::vector<FileCall> calls = trace.stop();
+        std::vector<test::ExpectedCall> expected;
+        for (const auto& [name, below] : c.calls)
+            expected.push_back({name, below.empty() ? scratch.path() : scratch / below});
+        EXPECT_TRUE(made_in_order(calls, expected));
+    }
+}
+
 TEST(Durability, AFileThatTheSystemCannotFlushIsTakenAtItsWord) {
     const ScratchFolder scratch;
     const Path pipe = scratch / "pipe";

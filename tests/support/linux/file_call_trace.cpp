@@ -12,9 +12,9 @@ namespace quorvine::test {
 namespace {
 
 const std::map<std::string_view, std::string_view> traced_calls{
-    {"rename", "rename"},       {"renameat", "rename"},   {"renameat2", "rename"},
-    {"unlink", "unlink"},       {"unlinkat", "unlink"},   {"fsync", "fsync"},
-    {"fdatasync", "fdatasync"}, {"truncate", "truncate"}, {"ftruncate", "truncate"},
+    {"rename", "rename"},      {"renameat", "rename"}, {"renameat2", "rename"},    {"unlink", "unlink"},
+    {"unlinkat", "unlink"},    {"fsync", "fsync"},     {"fdatasync", "fdatasync"}, {"truncate", "truncate"},
+    {"ftruncate", "truncate"}, {"mkdir", "mkdir"},     {"mkdirat", "mkdir"},
 };
 
 bool is_every_thread_traced() {
@@ -112,9 +112,10 @@ std::vector<FileCall> parse_log(std::string_view log) {
 FileCallTrace::FileCallTrace()
     : tracer_(must(platform::Child::start(
           {.program = "strace",
-           .arguments = {"-qq", "-f", "-y", "-s", "4096", "--strings-in-hex=non-ascii", "-e",
-                         "trace=rename,renameat,renameat2,unlink,unlinkat,fsync,fdatasync,truncate,ftruncate",
-                         "-o", (folder_ / "calls.log").native(), "-p", std::to_string(::getpid())}}))) {
+           .arguments = {
+               "-qq", "-f", "-y", "-s", "4096", "--strings-in-hex=non-ascii", "-e",
+               "trace=rename,renameat,renameat2,unlink,unlinkat,fsync,fdatasync,truncate,ftruncate,mkdir,mkdirat",
+               "-o", (folder_ / "calls.log").native(), "-p", std::to_string(::getpid())}}))) {
     if (!eventually(is_every_thread_traced))
         throw std::runtime_error("strace did not attach");
 }

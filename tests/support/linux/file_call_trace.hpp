@@ -14,7 +14,8 @@ namespace quorvine::test {
 
 /// A call that changed a file or flushed one, as the kernel saw it.
 struct FileCall {
-    /// "rename", "unlink", "fsync", "fdatasync" or "truncate", whichever variant of the call was made.
+    /// "rename", "unlink", "fsync", "fdatasync", "truncate" or "mkdir", whichever variant of the call was
+    /// made.
     std::string name;
     /// The paths that it named, and those of the descriptors that it was given.
     std::vector<std::string> paths;
