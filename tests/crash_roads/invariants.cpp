@@ -253,11 +253,18 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
             const std::string stem(strip_suffix(name, core::live_record_suffix).value_or(name));
             // Until the live record's save has returned, the recording may not have begun for the disk. The
             // thread that saved it sits idle until the recording ends; the recorder, which starts once the
-            // save returned, shows the return by making the growing video.
+            // save returned, shows the return by its first write to the growing video, which the engine made
+            // and locked before the save.
             const std::optional<std::size_t> renamed = final_rename(checked, name);
             const std::string growing = stem + ".recording.mp4";
+            std::optional<std::uint64_t> growing_node;
+            for (std::size_t at = 0; at < checked.cut; ++at)
+                if (const Operation& operation = checked.road.log[at];
+                    operation.kind == OperationKind::CreateFile && operation.name == growing)
+                    growing_node = operation.node;
             if (!renamed || !save_returned(checked, *renamed, [&](const Operation& operation) {
-                    return operation.kind == OperationKind::CreateFile && operation.name == growing;
+                    return (operation.kind == OperationKind::CreateFile && operation.name == growing) ||
+                           (operation.kind == OperationKind::Write && operation.node == growing_node);
                 }))
                 continue;
             const std::optional<core::RecordingMeta> closed = record_at(save / to_path(stem + ".json"));

@@ -459,7 +459,9 @@ std::vector<std::string> written_in_fragments(const standin::ScratchFolder& scra
 // A running recording loses no more than its last seconds at every cut after it began for the disk, with
 // its live record saved: the thread that saved it sits idle until the recording ends, and the recorder,
 // which it started once the save returned, writes the growing video from threads of its own. A video that
-// went four seconds without a flush before the cut has lost more.
+// went four seconds without a flush before the cut has lost more. The engine makes and locks the growing
+// video before the live record names it, so its first write tells of the save's return; a video made
+// after the save tells of it as well.
 TEST(RecordedMatches, LoseNoMoreThanTheLastSecondsOfARunningRecording) {
     const standin::ScratchFolder scratch;
     const std::vector<std::string> writes = written_in_fragments(scratch, 6);
@@ -492,67 +494,80 @@ TEST(RecordedMatches, LoseNoMoreThanTheLastSecondsOfARunningRecording) {
                   false,
                   true},
          }) {
-        SCOPED_TRACE(name);
-        HandMadeLog log = with_save_folder();
-        log.barrier();
-        const std::string temporary = stem + ".recording.json.tmp";
-        log.add(
-            {.kind = OperationKind::CreateFile, .thread = engine, .node = 6, .folder = 5, .name = temporary});
-        log.add({.kind = OperationKind::Write,
-                 .thread = engine,
-                 .node = 6,
-                 .data = core::recording_meta_json(record)});
-        log.add({.kind = OperationKind::Flush, .thread = engine, .node = 6});
-        log.add({.kind = OperationKind::Rename,
-                 .thread = engine,
-                 .node = 6,
-                 .folder = 5,
-                 .name = temporary,
-                 .to_folder = 5,
-                 .to_name = file_name_of(paths.recording_json)});
-        log.add({.kind = OperationKind::FlushFolder, .thread = engine, .folder = 5});
-        log.add({.kind = OperationKind::CreateFile,
-                 .thread = recorder,
-                 .node = 7,
-                 .folder = 5,
-                 .name = file_name_of(paths.recording_mp4)});
-        log.add({.kind = OperationKind::FlushFolder, .thread = recorder, .folder = 5});
-        std::uint64_t offset = 0;
-        for (std::size_t fragment = 0; fragment < writes.size(); ++fragment) {
-            const std::string& bytes = writes[fragment];
-            const bool halved = half_written && fragment + 1 == writes.size();
+        for (const bool made_first : {true, false}) {
+            SCOPED_TRACE(
+                fmt::format("{}, the video made {} the live record", name, made_first ? "before" : "after"));
+            HandMadeLog log = with_save_folder();
+            log.barrier();
+            const auto make_video = [&](std::uint32_t thread) {
+                log.add({.kind = OperationKind::CreateFile,
+                         .thread = thread,
+                         .node = 7,
+                         .folder = 5,
+                         .name = file_name_of(paths.recording_mp4)});
+                log.add({.kind = OperationKind::FlushFolder, .thread = thread, .folder = 5});
+            };
+            if (made_first)
+                make_video(engine);
+            const std::string temporary = stem + ".recording.json.tmp";
+            log.add({.kind = OperationKind::CreateFile,
+                     .thread = engine,
+                     .node = 6,
+                     .folder = 5,
+                     .name = temporary});
             log.add({.kind = OperationKind::Write,
-                     .thread = recorder,
-                     .node = 7,
-                     .offset = offset,
-                     .data = halved ? bytes.substr(0, bytes.size() / 2) : bytes});
-            offset += halved ? bytes.size() / 2 : bytes.size();
-            if (flushed_after.contains(fragment))
-                log.add({.kind = OperationKind::Flush, .thread = flusher, .node = 7});
+                     .thread = engine,
+                     .node = 6,
+                     .data = core::recording_meta_json(record)});
+            log.add({.kind = OperationKind::Flush, .thread = engine, .node = 6});
+            log.add({.kind = OperationKind::Rename,
+                     .thread = engine,
+                     .node = 6,
+                     .folder = 5,
+                     .name = temporary,
+                     .to_folder = 5,
+                     .to_name = file_name_of(paths.recording_json)});
+            log.add({.kind = OperationKind::FlushFolder, .thread = engine, .folder = 5});
+            if (!made_first)
+                make_video(recorder);
+            std::uint64_t offset = 0;
+            for (std::size_t fragment = 0; fragment < writes.size(); ++fragment) {
+                const std::string& bytes = writes[fragment];
+                const bool halved = half_written && fragment + 1 == writes.size();
+                log.add({.kind = OperationKind::Write,
+                         .thread = recorder,
+                         .node = 7,
+                         .offset = offset,
+                         .data = halved ? bytes.substr(0, bytes.size() / 2) : bytes});
+                offset += halved ? bytes.size() / 2 : bytes.size();
+                if (flushed_after.contains(fragment))
+                    log.add({.kind = OperationKind::Flush, .thread = flusher, .node = 7});
+            }
+            // The cut comes once the sixth second is written, before its flush.
+            const std::size_t cut = log.next();
+            log.add({.kind = OperationKind::Flush, .thread = flusher, .node = 7});
+
+            const RoadLog road{.log = log.operations, .first_cut = 5, .profile = "p"};
+            const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
+            const CutState left = CutState::build(road.log, cut, CutMode::Strict);
+            const Path state = scratch / fmt::format("{}{}", name, made_first ? "" : ", made after");
+            must(left.write_to(state));
+            const std::vector<core::RecordingMeta> closed =
+                core::recover_interrupted_recordings(state / save_folder);
+            ASSERT_EQ(closed.size(), 1U);
+            if (torn)
+                must(platform::write_file(state / paths.final_mp4, writes[5].substr(0, writes[5].size() / 2),
+                                          platform::OpenMode::Append));
+
+            const CheckedCut checked{
+                .road = road, .cut = cut, .seen = seen, .started_on = left, .state = state};
+            const std::vector<Broken> broken = lost_recordings(checked);
+            if (failure.empty())
+                EXPECT_THAT(broken, testing::IsEmpty()) << broken.front().what;
+            else
+                EXPECT_THAT(broken, testing::ElementsAre(testing::Field(
+                                        &Broken::what, testing::HasSubstr(std::string(failure)))));
         }
-        // The cut comes once the sixth second is written, before its flush.
-        const std::size_t cut = log.next();
-        log.add({.kind = OperationKind::Flush, .thread = flusher, .node = 7});
-
-        const RoadLog road{.log = log.operations, .first_cut = 5, .profile = "p"};
-        const CutState seen = CutState::build(road.log, cut, CutMode::Everything);
-        const CutState left = CutState::build(road.log, cut, CutMode::Strict);
-        const Path state = scratch / name;
-        must(left.write_to(state));
-        const std::vector<core::RecordingMeta> closed =
-            core::recover_interrupted_recordings(state / save_folder);
-        ASSERT_EQ(closed.size(), 1U);
-        if (torn)
-            must(platform::write_file(state / paths.final_mp4, writes[5].substr(0, writes[5].size() / 2),
-                                      platform::OpenMode::Append));
-
-        const CheckedCut checked{.road = road, .cut = cut, .seen = seen, .started_on = left, .state = state};
-        const std::vector<Broken> broken = lost_recordings(checked);
-        if (failure.empty())
-            EXPECT_THAT(broken, testing::IsEmpty()) << broken.front().what;
-        else
-            EXPECT_THAT(broken, testing::ElementsAre(
-                                    testing::Field(&Broken::what, testing::HasSubstr(std::string(failure)))));
     }
 }
 

@@ -144,8 +144,8 @@ std::vector<RoadFailure> check_road(std::string_view name, const RoadLog& road, 
 /// caller skips the checks that stand on it.
 bool save_returned(const CheckedCut& checked, std::size_t renamed);
 /// The same, where the log also shows the save's return by an operation of another thread that only the
-/// return started, as the recorder's first file is made once the live record's save returned, while the
-/// thread that saved it sits idle.
+/// return started, as the recorder's first write to the growing video comes once the live record's save
+/// returned, while the thread that saved it sits idle.
 bool save_returned(const CheckedCut& checked, std::size_t renamed,
                    const std::function<bool(const Operation&)>& started_by_return);
 
