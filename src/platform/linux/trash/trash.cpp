@@ -91,6 +91,17 @@ Result<bool> rename_unless_taken(const Path& file, const Path& target) {
     return true;
 }
 
+/// Flushes the note, and where the disk refuses, writes it again before the flush that is asked once more: a
+/// disk that refused a flush may have dropped the pages and marked them clean, so a second flush alone would
+/// answer for pages that are lost. The new write makes them dirty again, and the next flush tells of them.
+Result<void> flush_note(File& note, const Path& path, std::string_view text) {
+    if (Result<void> flushed = note.sync())
+        return flushed;
+    File again = TRY(File::open(path, OpenMode::Modify));
+    TRY(again.write(text));
+    return again.sync();
+}
+
 /// False when the name is taken. Creating the note is what reserves it.
 Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& name) {
     const Path note_path = trash.folder / "info" / with_suffix(name, ".trashinfo");
@@ -101,16 +112,18 @@ Result<bool> move_under_name(const Path& file, const Trash& trash, const Path& n
         return fail(note.error());
     ScopeExit remove_note([&] { remove_file(note_path).ignore(); });
 
-    TRY(note->write(fmt::format("[Trash Info]\nPath={}\nDeletionDate={}\n",
-                                percent_encode(trash.origin.native(), "/-._~"),
-                                format_date_and_time(local_now()))));
+    const std::string text =
+        fmt::format("[Trash Info]\nPath={}\nDeletionDate={}\n",
+                    percent_encode(trash.origin.native(), "/-._~"), format_date_and_time(local_now()));
+    TRY(note->write(text));
     // The note reaches the disk before the move, so that a file in the trash is never without it; the
     // move's two folders follow, the trash's first, so that a cut between leaves two names, never none.
-    // A flush of the note that fails is tried once more, for a fault that passes; then the move goes on.
+    // A flush of the note that fails is tried once more, over the note written again, for a fault that
+    // passes; then the move goes on.
     // Refused, it would keep every discarded recording out of the trash for as long as the disk fails,
     // and a cut soon after can at worst leave the file in the trash without its note, where a program
     // that never flushed would leave it too.
-    flush_twice_at_most([&] { return note->sync(); }).ignore();
+    flush_note(*note, note_path, text).ignore();
     flush_twice_at_most([&] { return sync_folder(note_path.parent_path()); }).ignore();
     if (!TRY(rename_unless_taken(file, trash.folder / "files" / name)))
         return false;
