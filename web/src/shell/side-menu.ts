@@ -18,8 +18,14 @@ export function openDrawer(): Element | null {
  * screen's link.
  */
 export function closeDrawerWhenWidened(): void {
+  // The browser may drop the focus of a control that the new width hides before it tells of the change.
+  let lastFocused: Element | null = null;
+  document.addEventListener("focusin", ({ target }) => {
+    lastFocused = target instanceof Element ? target : null;
+  });
   matchMedia(DRAWER_WIDTHS).addEventListener("change", ({ matches: narrow }) => {
-    const focused = document.activeElement;
+    const active = document.activeElement;
+    const focused = active && active !== document.body ? active : lastFocused;
     if (narrow) {
       if (!sideMenu.open && focused?.closest(".sidebar")) focusOn(".menu-button");
       return;
