@@ -7,6 +7,7 @@
 #include "library/backend/in_use.hpp"
 #include "library/jobs/ffmpeg.hpp"
 #include "library/jobs/media_passes.hpp"
+#include "library/jobs/thumbnail.hpp"
 #include "library_jobs/scratch_recordings.hpp"
 #include "platform/ffmpeg_profile.hpp"
 #include "platform/file_faults.hpp"
@@ -44,6 +45,29 @@ const std::string& sample_video() {
         return folder.read("sample.mp4");
     }();
     return bytes;
+}
+
+/// How much the luma of `held_video` grows each second.
+constexpr double luma_per_second = 15;
+
+/// 14 s at 10 frames a second whose brightness tells the time, with a keyframe every tenth frame written. The
+/// picture of 2 s holds until 5 s, and that of 8 s until 11 s, as a recorder that cannot keep up leaves them.
+const std::string& held_video() {
+    static const std::string bytes = [] {
+        const test::ScratchFolder folder;
+        run_on(ffmpeg, folder / "held.mp4",
+               fmt::format("-f lavfi -i color=black:s=64x36:r=10:d=14,geq=lum=16+{}*T:cb=128:cr=128,"
+                           "select=not(between(t\\,2.05\\,4.95)+between(t\\,8.05\\,10.95)) "
+                           "-fps_mode passthrough -c:v libx264 -g 10 -sc_threshold 0 -bf 0 -pix_fmt yuv420p FILE",
+                           luma_per_second));
+        return folder.read("held.mp4");
+    }();
+    return bytes;
+}
+
+/// The time that a picture of `held_video` shows, from its mean green.
+double time_shown_by(const test::Colour& colour) {
+    return colour.green * 219.0 / 255 / luma_per_second;
 }
 
 std::string streams_of(const Path& file) {
@@ -159,6 +183,18 @@ TEST_F(MediaJobs, ThumbnailsAreMadeForTheCurrentAccountDespiteADamagedVideo) {
     const test::Colour colour = test::decode_colours(thumbnail_path(store, "b")).at(0);
     EXPECT_NEAR(colour.red, 0x20, 12);
     EXPECT_NEAR(colour.blue, 0x80, 12);
+}
+
+// The thumbnail shows what a player sees at its moment: within a held picture, that picture, not the next.
+TEST(Thumbnail, ShowsThePictureThatAPlayerSeesAtItsTime) {
+    const test::ScratchFolder folder;
+    const Path video = folder.write("held.mp4", held_video());
+    for (const auto& [asked, shown] : {std::pair{1.5, 1.5}, {3.0, 2.0}, {4.96, 2.0}, {5.0, 5.0}, {9.0, 8.0}}) {
+        const Path thumbnail = folder / "thumbnail.jpg";
+        EXPECT_TRUE(must(make_thumbnail(video, thumbnail, asked, never_cancelled))) << asked;
+        EXPECT_NEAR(time_shown_by(test::decode_colours(thumbnail).at(0)), shown, 0.15) << asked;
+        must(platform::remove_file(thumbnail));
+    }
 }
 
 TEST_F(MediaJobs, EachBurstOfKillsBecomesAClipWithEveryTrack) {
