@@ -98,8 +98,8 @@ struct MediaJobs : testing::Test, test::ScratchLibrary {
     MediaJobs() { sign_in(test::alice); }
 
     void add_match(const std::string& id, std::vector<records::Event> events,
-                   const test::Player& player = test::alice) {
-        const Path video = put(add_verified(id, player), sample_video());
+                   const test::Player& player = test::alice, const std::string& bytes = sample_video()) {
+        const Path video = put(add_verified(id, player), bytes);
         put(with_extension(video, "json"),
             core::recording_meta_json({.tracks = {{"VALORANT"}, {"Discord"}}}));
         edit_record(id, [&](MatchRecord& record) { record.events = events; });
@@ -222,6 +222,30 @@ TEST_F(MediaJobs, EachBurstOfKillsBecomesAClipWithEveryTrack) {
     edit_record("b", [](MatchRecord& interrupted) { interrupted.clips.reset(); });
     EXPECT_EQ(cut_clips(fake_ffmpeg("exit 1")), 2);
     EXPECT_EQ(read_match_record(store, "b")->clips, clips);
+}
+
+// A clip is a stream copy: it begins at the keyframe before its planned start, and its last picture, the last
+// before its planned end, lasts as long as it lasted in the recording. Here that picture holds for 2 s after the
+// planned end, and the clip still knows where in the recording it begins, so that a moment of the recording is
+// found in the clip where it shows.
+TEST_F(MediaJobs, AClipThatEndsInAHeldPictureKnowsWhereItBegins) {
+    add_match("held", {{6.3, "kill"}}, test::alice, held_video());
+    for (const bool cut_now : {true, false}) {
+        if (!cut_now)
+            edit_record("held", [](MatchRecord& interrupted) { interrupted.clips.reset(); });
+        EXPECT_EQ(cut_clips(), 1);
+        const records::Clip clip = read_match_record(store, "held")->clips.value().at(0);
+        const double keyframe_before_start = 1;
+        EXPECT_NEAR(clip.start, keyframe_before_start, 0.05) << cut_now;
+        auto reader = must(analysis::VideoReader::open(to_path(clip.file)));
+        for (const double t : {clip.t, 3.0, 8.5}) {
+            const double in_clip = reader.picture_start_at(t - clip.start);
+            must(reader.seek(in_clip));
+            const analysis::VideoFrame& frame = *must(reader.read_frame(in_clip));
+            const double shown = time_shown_by({frame.pixel(32, 18)[2], frame.pixel(32, 18)[1], frame.pixel(32, 18)[0]});
+            EXPECT_NEAR(shown, t < 5 ? 2 : t < 8 ? t : 8, 0.15) << cut_now << " " << t;
+        }
+    }
 }
 
 // FFmpeg's output stays in the page cache when it ends: we flush it before it is named and listed.
