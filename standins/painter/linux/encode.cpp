@@ -44,7 +44,8 @@ Result<void> write_frame(AVCodecContext& encoder, const AVFrame* frame, AVFormat
 }
 
 bool is_held(const VideoFormat& format, double t) {
-    return std::ranges::any_of(format.holds, [t](const auto& hold) { return hold.first < t && t < hold.second; });
+    return std::ranges::any_of(format.holds,
+                               [t](const auto& hold) { return hold.first < t && t < hold.second; });
 }
 
 Result<void> write_frames(const Script& script, const VideoFormat& format, AVCodecContext& encoder,

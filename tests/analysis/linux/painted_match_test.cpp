@@ -91,7 +91,8 @@ TEST(PaintedMatch, ReadsTheShortMatchAt720p) {
 TEST(PaintedMatch, TimesAnEntryThatAppearedDuringAHeldPictureInTheMiddleOfTheHold) {
     const ScratchFolder folder;
     const painter::Script script = painter::short_match();
-    must(painter::encode_match(script, folder / "match.mp4", {.fps = 8, .holds = {{10.5, 13.5}, {33.3, 34.3}}}));
+    must(painter::encode_match(script, folder / "match.mp4",
+                               {.fps = 8, .holds = {{10.5, 13.5}, {33.3, 34.3}}}));
     const VideoScan scan = must(scan_recording(folder / "match.mp4", never_cancelled));
     expect_events_of(script, scan.events);
     EXPECT_THAT(describe(scan.rounds), ElementsAre("8 s, attack at 0-0, 2/0, first kill, win",

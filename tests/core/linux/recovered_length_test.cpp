@@ -182,7 +182,8 @@ TEST(Recovery, CutsATornLastFragmentBackSoThatItPlaysWhatItsRecordSays) {
 TEST(Recovery, TakesTheLengthThatAVideoWithHeldPicturesPlays) {
     const ScratchFolder made;
     const std::string whole = fragmented_video(
-        made, "", {"-vf", R"(select=not(between(t\,0.45\,1.25)+between(t\,2.05\,2.55)))", "-fps_mode", "passthrough"});
+        made, "",
+        {"-vf", R"(select=not(between(t\,0.45\,1.25)+between(t\,2.05\,2.55)))", "-fps_mode", "passthrough"});
     for (const std::size_t size : {whole.size(), whole.rfind("moof") + 100}) {
         const ScratchFolder folder;
         const RecordingMeta recovered = recover_video(folder, whole.substr(0, size));

@@ -56,18 +56,19 @@ const std::string& held_video() {
     static const std::string bytes = [] {
         const test::ScratchFolder folder;
         run_on(ffmpeg, folder / "held.mp4",
-               fmt::format("-f lavfi -i color=black:s=64x36:r=10:d=14,geq=lum=16+{}*T:cb=128:cr=128,"
-                           "select=not(between(t\\,2.05\\,4.95)+between(t\\,8.05\\,10.95)) "
-                           "-fps_mode passthrough -c:v libx264 -g 10 -sc_threshold 0 -bf 0 -pix_fmt yuv420p FILE",
-                           luma_per_second));
+               fmt::format(
+                   "-f lavfi -i color=black:s=64x36:r=10:d=14,geq=lum=16+{}*T:cb=128:cr=128,"
+                   "select=not(between(t\\,2.05\\,4.95)+between(t\\,8.05\\,10.95)) "
+                   "-fps_mode passthrough -c:v libx264 -g 10 -sc_threshold 0 -bf 0 -pix_fmt yuv420p FILE",
+                   luma_per_second));
         return folder.read("held.mp4");
     }();
     return bytes;
 }
 
-/// The time that a picture of `held_video` shows, from its mean green.
-double time_shown_by(const test::Colour& colour) {
-    return colour.green * 219.0 / 255 / luma_per_second;
+/// The time that a picture of `held_video` shows, from its green.
+double time_shown_by(int green) {
+    return green * 219.0 / 255 / luma_per_second;
 }
 
 std::string streams_of(const Path& file) {
@@ -189,10 +190,11 @@ TEST_F(MediaJobs, ThumbnailsAreMadeForTheCurrentAccountDespiteADamagedVideo) {
 TEST(Thumbnail, ShowsThePictureThatAPlayerSeesAtItsTime) {
     const test::ScratchFolder folder;
     const Path video = folder.write("held.mp4", held_video());
-    for (const auto& [asked, shown] : {std::pair{1.5, 1.5}, {3.0, 2.0}, {4.96, 2.0}, {5.0, 5.0}, {9.0, 8.0}}) {
+    for (const auto& [asked, shown] :
+         {std::pair{1.5, 1.5}, {3.0, 2.0}, {4.96, 2.0}, {5.0, 5.0}, {9.0, 8.0}}) {
         const Path thumbnail = folder / "thumbnail.jpg";
         EXPECT_TRUE(must(make_thumbnail(video, thumbnail, asked, never_cancelled))) << asked;
-        EXPECT_NEAR(time_shown_by(test::decode_colours(thumbnail).at(0)), shown, 0.15) << asked;
+        EXPECT_NEAR(time_shown_by(test::decode_colours(thumbnail).at(0).green), shown, 0.15) << asked;
         must(platform::remove_file(thumbnail));
     }
 }
@@ -225,9 +227,9 @@ TEST_F(MediaJobs, EachBurstOfKillsBecomesAClipWithEveryTrack) {
 }
 
 // A clip is a stream copy: it begins at the keyframe before its planned start, and its last picture, the last
-// before its planned end, lasts as long as it lasted in the recording. Here that picture holds for 2 s after the
-// planned end, and the clip still knows where in the recording it begins, so that a moment of the recording is
-// found in the clip where it shows.
+// before its planned end, lasts as long as it lasted in the recording. Here that picture holds for 2 s after
+// the planned end, and the clip still knows where in the recording it begins, so that a moment of the
+// recording is found in the clip where it shows.
 TEST_F(MediaJobs, AClipThatEndsInAHeldPictureKnowsWhereItBegins) {
     add_match("held", {{6.3, "kill"}}, test::alice, held_video());
     for (const bool cut_now : {true, false}) {
@@ -238,12 +240,12 @@ TEST_F(MediaJobs, AClipThatEndsInAHeldPictureKnowsWhereItBegins) {
         const double keyframe_before_start = 1;
         EXPECT_NEAR(clip.start, keyframe_before_start, 0.05) << cut_now;
         auto reader = must(analysis::VideoReader::open(to_path(clip.file)));
-        for (const double t : {clip.t, 3.0, 8.5}) {
-            const double in_clip = reader.picture_start_at(t - clip.start);
+        for (const auto& [asked, shown] : {std::pair{6.3, 6.3}, {3.0, 2.0}, {8.5, 8.0}}) {
+            const double in_clip = reader.picture_start_at(asked - clip.start);
             must(reader.seek(in_clip));
-            const analysis::VideoFrame& frame = *must(reader.read_frame(in_clip));
-            const double shown = time_shown_by({frame.pixel(32, 18)[2], frame.pixel(32, 18)[1], frame.pixel(32, 18)[0]});
-            EXPECT_NEAR(shown, t < 5 ? 2 : t < 8 ? t : 8, 0.15) << cut_now << " " << t;
+            const analysis::VideoFrame* frame = must(reader.read_frame(in_clip));
+            ASSERT_NE(frame, nullptr) << asked;
+            EXPECT_NEAR(time_shown_by(frame->pixel(32, 18)[1]), shown, 0.15) << cut_now << " " << asked;
         }
     }
 }
