@@ -85,10 +85,13 @@ std::optional<std::vector<Clip>> cut_kill_clips(const Path& ffmpeg, const ClipSo
         log_line("クリップのフォルダーを作れない: {}", created.error());
         return std::nullopt;
     }
-    const mp4::SampleTimes recording = mp4::read_mp4_sample_times(source.video);
+    const std::vector<analysis::KillBurst> bursts = analysis::group_kill_bursts(source.events);
+    // The times of every picture of a long recording are read only where there is something to cut.
+    const mp4::SampleTimes recording =
+        bursts.empty() ? mp4::SampleTimes{} : mp4::read_mp4_sample_times(source.video);
     std::vector<Clip> clips;
     std::size_t number = 0;
-    for (const analysis::KillBurst& burst : analysis::group_kill_bursts(source.events)) {
+    for (const analysis::KillBurst& burst : bursts) {
         if (stop())
             return std::nullopt;
         ++number;
