@@ -64,8 +64,10 @@ std::vector<Rise> find_rises(std::span<const KillfeedSample> samples, bool victi
     for (std::size_t i = 0, before = 0; i < counts.size(); before = counts[i++]) {
         if (counts[i] <= before)
             continue;
-        // The entry appeared somewhere since the previous sample.
-        const double t = round_to_decimals(std::max(samples[i].t - killfeed_sampling_step_sec / 2, 0.0), 2);
+        // The entry appeared somewhere since the previous sample, which lies further back than a sampling
+        // step where the recorder held a picture while it could not keep up.
+        const double since = i == 0 ? samples[i].t - killfeed_sampling_step_sec : samples[i - 1].t;
+        const double t = round_to_decimals(std::max((since + samples[i].t) / 2, 0.0), 2);
         Rise& rise = rises.emplace_back(Rise{t, std::vector<bool>(counts[i] - before)});
         // The icon may be missed while the entry fades in.
         for (std::size_t j = i; j < std::min(i + headshot_samples, counts.size()) && counts[j] == counts[i];

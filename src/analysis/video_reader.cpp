@@ -2,6 +2,7 @@
 
 #include "analysis/nv12.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvine::analysis {
@@ -50,6 +51,12 @@ Result<const VideoFrame*> VideoReader::read_frame(double min_t, const CancelChec
         }
     }
     return nullptr;
+}
+
+double VideoReader::picture_start_at(double t) const {
+    const std::vector<double>& times = sample_times_.seconds;
+    const auto after = std::ranges::upper_bound(times, t);
+    return after == times.begin() ? t : after[-1];
 }
 
 Result<void> VideoReader::seek(double t) {

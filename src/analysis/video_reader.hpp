@@ -21,6 +21,10 @@ public:
     /// the stream and when `cancel` asks to stop.
     Result<const VideoFrame*> read_frame(double min_t, const CancelCheck& cancel = never_cancelled);
 
+    /// When the picture that a player shows at `t` began: the time of the last frame at or before `t`, which
+    /// lies more than a frame back where the recorder held a picture. `t` where the file gives no times.
+    double picture_start_at(double t) const;
+
     /// Decoding resumes at or before `t`; `read_frame(t)` then gives the frame at `t`.
     Result<void> seek(double t);
 

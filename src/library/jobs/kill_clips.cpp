@@ -4,6 +4,7 @@
 #include "base/log.hpp"
 #include "base/scope_exit.hpp"
 #include "library/jobs/ffmpeg.hpp"
+#include "mp4/sample_times.hpp"
 #include "mp4/track_probe.hpp"
 #include "platform/files.hpp"
 
@@ -34,10 +35,14 @@ Clip plan_clip(const analysis::KillBurst& burst, const Path& file) {
     };
 }
 
-/// A copied stream begins at a keyframe, which may lie well before the planned start.
-Clip fit_to_length(Clip clip, double length_sec) {
+/// A copied stream begins at a keyframe, which may lie well before the planned start. It ends with the last
+/// picture before the planned end, which lasts as long as in the recording: until the recording's next
+/// picture, which comes well after the end where the recorder held a picture.
+Clip fit_to_length(Clip clip, double length_sec, const mp4::SampleTimes& recording) {
     const auto to_centiseconds = [](double seconds) { return std::round(seconds * 100) / 100; };
-    clip.start = to_centiseconds(std::min(clip.start, std::max(0.0, clip.end - length_sec)));
+    const auto next_picture = std::ranges::lower_bound(recording.seconds, clip.end);
+    const double copied_until = next_picture == recording.seconds.end() ? clip.end : *next_picture;
+    clip.start = to_centiseconds(std::min(clip.start, std::max(0.0, copied_until - length_sec)));
     clip.end = to_centiseconds(clip.end);
     return clip;
 }
@@ -80,9 +85,13 @@ std::optional<std::vector<Clip>> cut_kill_clips(const Path& ffmpeg, const ClipSo
         log_line("クリップのフォルダーを作れない: {}", created.error());
         return std::nullopt;
     }
+    const std::vector<analysis::KillBurst> bursts = analysis::group_kill_bursts(source.events);
+    // The times of every picture of a long recording are read only where there is something to cut.
+    const mp4::SampleTimes recording =
+        bursts.empty() ? mp4::SampleTimes{} : mp4::read_mp4_sample_times(source.video);
     std::vector<Clip> clips;
     std::size_t number = 0;
-    for (const analysis::KillBurst& burst : analysis::group_kill_bursts(source.events)) {
+    for (const analysis::KillBurst& burst : bursts) {
         if (stop())
             return std::nullopt;
         ++number;
@@ -90,14 +99,14 @@ std::optional<std::vector<Clip>> cut_kill_clips(const Path& ffmpeg, const ClipSo
             folder / to_path(fmt::format("{}_clip_{:02}_{}k.mp4", source.recording_id, number, burst.size()));
         const Clip plan = plan_clip(burst, file);
         if (const double length_sec = video_length_sec(file); length_sec > 0) {
-            clips.push_back(fit_to_length(plan, length_sec));
+            clips.push_back(fit_to_length(plan, length_sec, recording));
             continue;
         }
         const Result<std::optional<double>> cut = ffmpeg_cut_clip(ffmpeg, source.video, plan, stop);
         if (!cut)
             log_line("クリップを切り出せない（{} の {} 本目）: {}", source.recording_id, number, cut.error());
         else if (const std::optional<double> length_sec = *cut)
-            clips.push_back(fit_to_length(plan, *length_sec));
+            clips.push_back(fit_to_length(plan, *length_sec, recording));
         else
             return std::nullopt;
     }

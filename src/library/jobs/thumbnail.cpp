@@ -54,6 +54,8 @@ Result<bool> make_thumbnail(const Path& video, const Path& target, double t, con
     analysis::VideoReader reader = TRY(analysis::VideoReader::open(video).context("動画を開けない: "));
     if (const std::optional<double> duration = reader.duration())
         t = std::min(t, std::max(*duration - 1, 0.0));
+    // Within a held picture the next frame shows a later moment than the one asked for.
+    t = reader.picture_start_at(t);
     TRY(reader.seek(t).context("シークできない: "));
     const analysis::VideoFrame* frame = TRY(reader.read_frame(t, cancel).context("コマを読めない: "));
     if (!frame)

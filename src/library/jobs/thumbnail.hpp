@@ -16,7 +16,8 @@ double thumbnail_time(const records::MatchRecord& record);
 /// RGB rows. Each pixel is the mean of every source pixel that its area touches.
 std::vector<std::uint8_t> reduce_to_thumbnail(const analysis::VideoFrame& frame);
 
-/// Writes the frame at `t` as a JPEG file. False when there is no such frame or the read was cancelled.
+/// Writes the picture shown at `t` as a JPEG file. False when there is no such frame or the read was
+/// cancelled.
 Result<bool> make_thumbnail(const Path& video, const Path& target, double t, const CancelCheck& cancel);
 
 } // namespace quorvine::library

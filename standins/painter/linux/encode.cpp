@@ -4,6 +4,8 @@
 #include "painter/painter.hpp"
 #include "platform/linux/libav.hpp"
 
+#include <algorithm>
+
 namespace quorvine::painter {
 
 using platform::check_av;
@@ -41,9 +43,16 @@ Result<void> write_frame(AVCodecContext& encoder, const AVFrame* frame, AVFormat
     return {};
 }
 
+bool is_held(const VideoFormat& format, double t) {
+    return std::ranges::any_of(format.holds,
+                               [t](const auto& hold) { return hold.first < t && t < hold.second; });
+}
+
 Result<void> write_frames(const Script& script, const VideoFormat& format, AVCodecContext& encoder,
                           AVFormatContext& output) {
-    const auto [width, height, fps] = format;
+    const int width = format.width;
+    const int height = format.height;
+    const int fps = format.fps;
     const platform::AvScaler scaler(::sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height,
                                                      encoder.pix_fmt, SWS_FAST_BILINEAR, nullptr, nullptr,
                                                      nullptr));
@@ -58,7 +67,10 @@ Result<void> write_frames(const Script& script, const VideoFormat& format, AVCod
     const std::uint8_t* const planes[4] = {bgra.data()};
     const int strides[4] = {width * 4};
     for (int index = 0; index < script.duration * fps; ++index) {
-        paint_frame(script, static_cast<double>(index) / fps, {bgra, width, height});
+        const double t = static_cast<double>(index) / fps;
+        if (is_held(format, t))
+            continue;
+        paint_frame(script, t, {bgra, width, height});
         TRY(check_av(::av_frame_make_writable(frame.get())));
         TRY(check_av(::sws_scale(scaler.get(), planes, strides, 0, height, frame->data, frame->linesize)));
         frame->pts = index;

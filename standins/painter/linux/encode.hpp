@@ -4,6 +4,8 @@
 #include "base/result.hpp"
 #include "painter/script.hpp"
 
+#include <vector>
+
 namespace quorvine::painter {
 
 struct VideoFormat {
@@ -11,6 +13,9 @@ struct VideoFormat {
     int height = 720;
     /// The analysis looks at no more than four frames a second.
     int fps = 4;
+    /// Spans of the match, in seconds, inside which no frame is written, so that the picture of the frame
+    /// before each holds until the frame at its end: what a recorder that could not keep up leaves.
+    std::vector<std::pair<double, double>> holds;
 };
 
 /// Writes the whole match as an H.264 MP4 without sound, with a key frame every two seconds.

@@ -84,6 +84,24 @@ TEST(PaintedMatch, ReadsTheShortMatchAt720p) {
               (records::ResultRead{"win", 2, 0}));
 }
 
+// A recorder that could not keep up holds a picture over several frames' time, while the sound goes on by
+// the clock. An entry that first shows after such a hold appeared somewhere during it, and its time is read
+// as the middle of the hold, not as the middle of a sampling step before its end: the kills below lie in the
+// middle of holds of 3 s and 1 s, and are found where the sound has them.
+TEST(PaintedMatch, TimesAnEntryThatAppearedDuringAHeldPictureInTheMiddleOfTheHold) {
+    const ScratchFolder folder;
+    const painter::Script script = painter::short_match();
+    must(painter::encode_match(script, folder / "match.mp4",
+                               {.fps = 8, .holds = {{10.5, 13.5}, {33.3, 34.3}}}));
+    const VideoScan scan = must(scan_recording(folder / "match.mp4", never_cancelled));
+    expect_events_of(script, scan.events);
+    EXPECT_THAT(describe(scan.rounds), ElementsAre("8 s, attack at 0-0, 2/0, first kill, win",
+                                                   "30 s, attack at 1-0, 1/1, first kill, ?"));
+    const auto check = check_pov(match_data_of(script, 0), "player", scan.events, std::nullopt);
+    EXPECT_NEAR(std::get<records::PovVerified>(check).offset_sec, 0, 0.25);
+    EXPECT_EQ(std::get<records::PovVerified>(check).matched_events, 4U);
+}
+
 // The stage's whole match, at the size and pace at which the stage paints it: the sides change after the
 // twelfth round, and the scores before each round have two digits towards the end.
 TEST(PaintedMatch, ReadsAWholeMatchAtTheStagesSize) {

@@ -176,6 +176,25 @@ TEST(Recovery, CutsATornLastFragmentBackSoThatItPlaysWhatItsRecordSays) {
     }
 }
 
+// A recorder that could not keep up holds a picture over several frames' time, as one longer sample. The
+// record of a recording closed at the next start says what such a video plays, whole or cut back after a
+// torn fragment: its frames and the time that they cover, not its frames at the recording's rate.
+TEST(Recovery, TakesTheLengthThatAVideoWithHeldPicturesPlays) {
+    const ScratchFolder made;
+    const std::string whole = fragmented_video(
+        made, "",
+        {"-vf", R"(select=not(between(t\,0.45\,1.25)+between(t\,2.05\,2.55)))", "-fps_mode", "passthrough"});
+    for (const std::size_t size : {whole.size(), whole.rfind("moof") + 100}) {
+        const ScratchFolder folder;
+        const RecordingMeta recovered = recover_video(folder, whole.substr(0, size));
+        const std::optional<Played> played = played_by_ffprobe(folder / (stem + ".mp4"));
+        ASSERT_TRUE(played) << size;
+        EXPECT_EQ(recovered.frames, played->frames) << size;
+        EXPECT_NEAR(recovered.duration_sec, played->seconds, 1e-6) << size;
+        EXPECT_GT(recovered.duration_sec, static_cast<double>(recovered.frames) / fps + 1) << size;
+    }
+}
+
 /// Where each top-level box of the file begins, and its kind.
 std::vector<std::pair<std::size_t, std::string>> top_level_boxes(const std::string& bytes) {
     std::vector<std::pair<std::size_t, std::string>> boxes;

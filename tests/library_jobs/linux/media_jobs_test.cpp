@@ -7,6 +7,7 @@
 #include "library/backend/in_use.hpp"
 #include "library/jobs/ffmpeg.hpp"
 #include "library/jobs/media_passes.hpp"
+#include "library/jobs/thumbnail.hpp"
 #include "library_jobs/scratch_recordings.hpp"
 #include "platform/ffmpeg_profile.hpp"
 #include "platform/file_faults.hpp"
@@ -46,6 +47,30 @@ const std::string& sample_video() {
     return bytes;
 }
 
+/// How much the luma of `held_video` grows each second.
+constexpr double luma_per_second = 15;
+
+/// 14 s at 10 frames a second whose brightness tells the time, with a keyframe every tenth frame written. The
+/// picture of 2 s holds until 5 s, and that of 8 s until 11 s, as a recorder that cannot keep up leaves them.
+const std::string& held_video() {
+    static const std::string bytes = [] {
+        const test::ScratchFolder folder;
+        run_on(ffmpeg, folder / "held.mp4",
+               fmt::format(
+                   "-f lavfi -i color=black:s=64x36:r=10:d=14,geq=lum=16+{}*T:cb=128:cr=128,"
+                   "select=not(between(t\\,2.05\\,4.95)+between(t\\,8.05\\,10.95)) "
+                   "-fps_mode passthrough -c:v libx264 -g 10 -sc_threshold 0 -bf 0 -pix_fmt yuv420p FILE",
+                   luma_per_second));
+        return folder.read("held.mp4");
+    }();
+    return bytes;
+}
+
+/// The time that a picture of `held_video` shows, from its green.
+double time_shown_by(int green) {
+    return green * 219.0 / 255 / luma_per_second;
+}
+
 std::string streams_of(const Path& file) {
     return run_on("ffprobe", file, "-show_entries stream=codec_name,width,height,channels -of csv=p=0 FILE");
 }
@@ -74,8 +99,8 @@ struct MediaJobs : testing::Test, test::ScratchLibrary {
     MediaJobs() { sign_in(test::alice); }
 
     void add_match(const std::string& id, std::vector<records::Event> events,
-                   const test::Player& player = test::alice) {
-        const Path video = put(add_verified(id, player), sample_video());
+                   const test::Player& player = test::alice, const std::string& bytes = sample_video()) {
+        const Path video = put(add_verified(id, player), bytes);
         put(with_extension(video, "json"),
             core::recording_meta_json({.tracks = {{"VALORANT"}, {"Discord"}}}));
         edit_record(id, [&](MatchRecord& record) { record.events = events; });
@@ -161,6 +186,19 @@ TEST_F(MediaJobs, ThumbnailsAreMadeForTheCurrentAccountDespiteADamagedVideo) {
     EXPECT_NEAR(colour.blue, 0x80, 12);
 }
 
+// The thumbnail shows what a player sees at its moment: within a held picture, that picture, not the next.
+TEST(Thumbnail, ShowsThePictureThatAPlayerSeesAtItsTime) {
+    const test::ScratchFolder folder;
+    const Path video = folder.write("held.mp4", held_video());
+    for (const auto& [asked, shown] :
+         {std::pair{1.5, 1.5}, {3.0, 2.0}, {4.96, 2.0}, {5.0, 5.0}, {9.0, 8.0}}) {
+        const Path thumbnail = folder / "thumbnail.jpg";
+        EXPECT_TRUE(must(make_thumbnail(video, thumbnail, asked, never_cancelled))) << asked;
+        EXPECT_NEAR(time_shown_by(test::decode_colours(thumbnail).at(0).green), shown, 0.15) << asked;
+        must(platform::remove_file(thumbnail));
+    }
+}
+
 TEST_F(MediaJobs, EachBurstOfKillsBecomesAClipWithEveryTrack) {
     add_verified("a-damaged");
     edit_record("a-damaged", [](MatchRecord& record) { record.events = {{{1, "kill"}}}; });
@@ -186,6 +224,30 @@ TEST_F(MediaJobs, EachBurstOfKillsBecomesAClipWithEveryTrack) {
     edit_record("b", [](MatchRecord& interrupted) { interrupted.clips.reset(); });
     EXPECT_EQ(cut_clips(fake_ffmpeg("exit 1")), 2);
     EXPECT_EQ(read_match_record(store, "b")->clips, clips);
+}
+
+// A clip is a stream copy: it begins at the keyframe before its planned start, and its last picture, the last
+// before its planned end, lasts as long as it lasted in the recording. Here that picture holds for 2 s after
+// the planned end, and the clip still knows where in the recording it begins, so that a moment of the
+// recording is found in the clip where it shows.
+TEST_F(MediaJobs, AClipThatEndsInAHeldPictureKnowsWhereItBegins) {
+    add_match("held", {{6.3, "kill"}}, test::alice, held_video());
+    for (const bool cut_now : {true, false}) {
+        if (!cut_now)
+            edit_record("held", [](MatchRecord& interrupted) { interrupted.clips.reset(); });
+        EXPECT_EQ(cut_clips(), 1);
+        const records::Clip clip = read_match_record(store, "held")->clips.value().at(0);
+        const double keyframe_before_start = 1;
+        EXPECT_NEAR(clip.start, keyframe_before_start, 0.05) << cut_now;
+        auto reader = must(analysis::VideoReader::open(to_path(clip.file)));
+        for (const auto& [asked, shown] : {std::pair{6.3, 6.3}, {3.0, 2.0}, {8.5, 8.0}}) {
+            const double in_clip = reader.picture_start_at(asked - clip.start);
+            must(reader.seek(in_clip));
+            const analysis::VideoFrame* frame = must(reader.read_frame(in_clip));
+            ASSERT_NE(frame, nullptr) << asked;
+            EXPECT_NEAR(time_shown_by(frame->pixel(32, 18)[1]), shown, 0.15) << cut_now << " " << asked;
+        }
+    }
 }
 
 // FFmpeg's output stays in the page cache when it ends: we flush it before it is named and listed.
