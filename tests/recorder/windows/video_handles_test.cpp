@@ -171,5 +171,29 @@ TEST(VideoHandles, AMadeVideoIsOpenedAsItIsAndAnyOtherIsMadeAnew) {
     }
 }
 
+// A place before the file's start or beyond what a file can hold is refused, and the stream stays where it
+// was, rather than wrapping round to write at a position that nobody asked for.
+TEST(VideoHandles, APlaceOutsideWhatAFileCanHoldIsRefused) {
+    const test::ScratchFolder folder;
+    const ComPtr<IMFByteStream> stream = must(open_video_stream(folder / "match.recording.mp4", false));
+    ASSERT_EQ(write(stream.get(), "ftyp"), S_OK);
+    constexpr LONGLONG most = std::numeric_limits<LONGLONG>::max();
+    const std::pair<MFBYTESTREAM_SEEK_ORIGIN, LONGLONG> seeks[] = {
+        {msoBegin, -1}, {msoCurrent, -5}, {msoCurrent, most - 3}, {msoCurrent, most}};
+    for (const auto& [origin, offset] : seeks) {
+        QWORD position = 99;
+        EXPECT_EQ(stream->Seek(origin, offset, 0, &position), E_INVALIDARG) << offset;
+        EXPECT_EQ(position, 99U) << offset;
+    }
+    EXPECT_EQ(stream->SetCurrentPosition(QWORD{1} << 63), E_INVALIDARG);
+    EXPECT_EQ(stream->SetLength(QWORD{1} << 63), E_INVALIDARG);
+    QWORD position = 0;
+    EXPECT_EQ(stream->GetCurrentPosition(&position), S_OK);
+    EXPECT_EQ(position, 4U);
+    EXPECT_EQ(length_of(stream.get()), 4U);
+    EXPECT_EQ(stream->Seek(msoCurrent, -4, 0, &position), S_OK);
+    EXPECT_EQ(position, 0U);
+}
+
 } // namespace
 } // namespace quorvine::platform

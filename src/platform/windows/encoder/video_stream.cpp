@@ -6,7 +6,7 @@
 #include <mfapi.h>
 #include <mferror.h>
 
-#include <algorithm>
+#include <limits>
 
 namespace quorvine::platform {
 namespace {
@@ -78,6 +78,7 @@ public:
     HRESULT STDMETHODCALLTYPE SetLength(QWORD length) override {
         return on_open([&](OpenFile& open) {
             FILE_END_OF_FILE_INFO end{};
+            // A length beyond what a file can hold reads as negative, which the system refuses.
             end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
             return ::SetFileInformationByHandle(open.file.get(), FileEndOfFileInfo, &end, sizeof end)
                        ? S_OK
@@ -147,7 +148,7 @@ public:
                                    QWORD* position) override {
         return on_open([&](OpenFile& open) {
             const LONGLONG from = origin == msoCurrent ? static_cast<LONGLONG>(open.position) : 0;
-            if (offset < -from)
+            if (offset < -from || offset > std::numeric_limits<LONGLONG>::max() - from)
                 return E_INVALIDARG;
             open.position = static_cast<QWORD>(from + offset);
             if (position)
