@@ -28,6 +28,19 @@ int main(int argc, char** argv) {
                                 FileFaults::Mode::ForGood, FileFaults::Target::FailedFlushes);
         return platform::start_self_update("#!/bin/sh\necho \"$@\" > \"$0.ran\"\n") ? 0 : 1;
     }
+    if (behaviour == "lock") {
+        // As another instance's start asks for a growing video's lock, through a handle that only reads;
+        // then what a reader of the file finds in it.
+        Result<platform::File> file = platform::File::open(to_path(arguments.at(1)));
+        const Result<bool> locked = file ? file->try_lock() : fail(file.error());
+        std::fputs(!locked ? "not locked: " : *locked ? "locked" : "held by another", stdout);
+        if (!locked)
+            std::fputs(locked.error().message.c_str(), stdout);
+        const Result<std::string> content = file ? file->read_all() : fail(file.error());
+        const std::string read = "|" + (content ? *content : "unread: " + content.error().message);
+        std::fwrite(read.data(), 1, read.size(), stdout);
+        return 0;
+    }
     while (true) {
         if (behaviour == "flood")
             std::fputs(std::string(4096, 'x').c_str(), stderr);

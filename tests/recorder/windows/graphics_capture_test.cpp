@@ -6,6 +6,7 @@
 #include "platform/windows/media_foundation.hpp"
 #include "recorder/capture_system.hpp"
 #include "recorder/recording.hpp"
+#include "recorder/video_lock.hpp"
 #include "support/test_card.hpp"
 #include "support/testing.hpp"
 #include "support/windows/bitmap_canvas.hpp"
@@ -271,15 +272,20 @@ double loudness(std::span<const std::int16_t> samples) {
 }
 
 // On a Windows with Graphics Capture and an H.264 encoder this records three seconds of a window of its
-// own and the tone that it plays, and reads the file back through the source reader. Elsewhere the
-// recording fails at the first stage that the system lacks, saying so, and leaves no file.
+// own and the tone that it plays, and reads the file back through the source reader. It records in the
+// engine's order: the video is made and locked first, the encoder writes into that very file beside the
+// lock and the periodic flushes, and the video takes its final name while the lock is held. Elsewhere the
+// recording fails at the first stage that the system lacks, saying so, and leaves the made video empty.
 TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot) {
     const test::ScratchFolder folder;
+    const Path growing = folder / "own.recording.mp4";
+    std::optional<VideoLock> lock = must(VideoLock::create(growing));
     const Window window = show_card(640, 360);
     ASSERT_TRUE(check_painted_card(640, 360)) << test::error_of(check_painted_card(640, 360));
     const PlayedTone tone;
     CaptureConfig config{.max_duration_sec = 3.0,
-                         .output_path = folder / "own.mp4",
+                         .output_path = growing,
+                         .output_made = true,
                          .audio_sources = {{"tone", fmt::format("pid:{}", platform::current_process_id())}},
                          .window_process = file_name_of(must(platform::executable_path())),
                          .first_frame_timeout = std::chrono::seconds(20),
@@ -295,28 +301,38 @@ TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot
     const bool loopback = test::branch_on("process-loopback", test::process_loopback());
     if (missing_capture || !encodes) {
         ASSERT_TRUE(outcome.error.has_value());
-        const auto encoder_stages = AnyOf(StartsWith("DXGI デバイスマネージャーの"), StartsWith("属性の"),
-                                          StartsWith("出力ファイルを開く: "),
-                                          StartsWith("映像の形式の設定: "), StartsWith("音声の形式の設定: "));
+        // A sharing or lock violation at the file's opening would fail every recording that has an encoder.
+        const auto encoder_stages =
+            AllOf(AnyOf(StartsWith("DXGI デバイスマネージャーの"), StartsWith("属性の"),
+                        StartsWith("出力ファイルを開く: "), StartsWith("映像の形式の設定: "),
+                        StartsWith("音声の形式の設定: ")),
+                  Not(HasSubstr(" 0x80070020 ")), Not(HasSubstr(" 0x80070021 ")));
         if (missing_capture)
             EXPECT_THAT(*outcome.error, *missing_capture);
         else
             EXPECT_THAT(*outcome.error, encoder_stages);
         EXPECT_EQ(outcome.frames, 0);
-        EXPECT_TRUE(folder.files().empty());
+        EXPECT_EQ(folder.files(), std::vector<std::string>{"own.recording.mp4"});
+        EXPECT_EQ(folder.read("own.recording.mp4"), "");
         return;
     }
 
     ASSERT_EQ(outcome.error, std::nullopt);
     EXPECT_TRUE(outcome.finalized) << outcome.finalize_error.value_or("");
+    EXPECT_EQ(outcome.flush_refusal, std::nullopt);
     EXPECT_EQ(outcome.frames, 90);
+    EXPECT_EQ(must(platform::file_info(growing)).id, must(lock->file().info()).id);
+    EXPECT_TRUE(lock->file().sync()) << test::error_of(lock->file().sync());
+    const Path final_video = folder / "own.mp4";
+    EXPECT_TRUE(platform::rename_durably(growing, final_video));
+    lock.reset();
     // Every picture, from the first to the last, is the card where the window drew it, as the window
     // showed it shortly before the picture's frame was handed to the encoder: no longer before than the
     // screen's composition takes, and never after, which is what a surface drawn over before the encoder
     // read it would show.
     test::CardRecordingCheck card(handed_at, config.fps);
     const DecodedVideo video = decode_video(
-        config.output_path, [&](double t, const platform::Nv12Picture& picture) { card.look(t, picture); });
+        final_video, [&](double t, const platform::Nv12Picture& picture) { card.look(t, picture); });
     EXPECT_EQ(video.width, 640U);
     EXPECT_EQ(video.height, 360U);
     EXPECT_EQ(video.pictures, outcome.frames);
@@ -328,8 +344,8 @@ TEST(WindowsRecording, RecordsItsOwnWindowAndToneWhereTheSystemCanElseSaysWhyNot
         return;
     }
     EXPECT_EQ(outcome.tracks[0], (TrackOutcome{"tone", true}));
-    const std::vector<std::int16_t> track = decode_audio(config.output_path, 1);
-    const std::vector<std::int16_t> mix = decode_audio(config.output_path, 0);
+    const std::vector<std::int16_t> track = decode_audio(final_video, 1);
+    const std::vector<std::int16_t> mix = decode_audio(final_video, 0);
     EXPECT_NEAR(static_cast<double>(track.size()), 3.0 * sample_rate, 0.1 * sample_rate);
     // Leave out the start, where the encoder's priming and the first buffer lie.
     const std::span<const std::int16_t> steady =

@@ -1,10 +1,12 @@
 #include "base/owned.hpp"
+#include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/windows/encoder/media_types.hpp"
 #include "platform/windows/screen/graphics_capture.hpp"
 #include "platform/windows/sound/audio_client.hpp"
 #include "recorder/capture_target.hpp"
 #include "recorder/recording.hpp"
+#include "recorder/video_lock.hpp"
 #include "support/testing.hpp"
 #include "support/windows/capture_start.hpp"
 #include "support/windows/system_features.hpp"
@@ -109,8 +111,10 @@ public:
     ComPtr<ID3D11Device> device;
 };
 
-// Where the sink writer works the file is opened; where it does not, its own set-up stage is named
-// with the code first, unlike the worker's stages.
+// In the engine's order: the video is made and locked before the encoder opens it. Where the sink writer
+// works, it opens that very file beside the lock; where it does not, its own set-up stage is named with
+// the code first. Under Wine that is the sink writer's creation, on a file that its stream has opened: it
+// is never a sharing or lock violation, which would fail every recording on Windows.
 TEST(WindowsEncoder, ASetUpThatFailsNamesTheEncodersStageWithTheCodeFirst) {
     const auto runtime = must(start_media_runtime());
     PlainDevice plain;
@@ -122,21 +126,26 @@ TEST(WindowsEncoder, ASetUpThatFailsNamesTheEncodersStageWithTheCodeFirst) {
     if (FAILED(created))
         return;
     const test::ScratchFolder folder;
-    const EncoderSettings settings{.output_path = folder / "encoded.mp4",
+    const Path video = folder / "encoded.recording.mp4";
+    recorder::VideoLock lock = must(recorder::VideoLock::create(video));
+    const EncoderSettings settings{.output_path = video,
+                                   .output_made = true,
                                    .video = {640, 360, 30},
                                    .bitrate_kbps = 2000,
                                    .gop_frames = 30,
                                    .audio_tracks = 1};
     const auto encoder = open_encoder(plain, settings);
+    EXPECT_EQ(must(file_info(video)).id, must(lock.file().info()).id);
     if (test::branch_on("h264-encoder", test::h264_encoder())) {
         EXPECT_TRUE(encoder.has_value()) << test::error_of(encoder);
         return;
     }
     EXPECT_THAT(test::error_of(encoder),
-                AnyOf(StartsWith("DXGI デバイスマネージャーの作成: 0x8"),
-                      StartsWith("DXGI デバイスマネージャーの設定: 0x8"), StartsWith("属性の作成: 0x8"),
-                      StartsWith("属性の設定: 0x8"), StartsWith("出力ファイルを開く: 0x8"),
-                      StartsWith("映像の形式の設定: 0x8")));
+                AllOf(AnyOf(StartsWith("DXGI デバイスマネージャーの作成: 0x8"),
+                            StartsWith("DXGI デバイスマネージャーの設定: 0x8"), StartsWith("属性の作成: 0x8"),
+                            StartsWith("属性の設定: 0x8"), StartsWith("出力ファイルを開く: 0x8"),
+                            StartsWith("映像の形式の設定: 0x8")),
+                      Not(HasSubstr(" 0x80070020 ")), Not(HasSubstr(" 0x80070021 "))));
 }
 
 TEST(WindowsEncoder, TheMediaTypesDescribeTheRecording) {

@@ -2,6 +2,7 @@
 #include "platform/windows/encoder/media_types.hpp"
 #include "platform/windows/encoder/sink_writer.hpp"
 #include "platform/windows/encoder/surface_hold.hpp"
+#include "platform/windows/encoder/video_stream.hpp"
 
 #include <codecapi.h>
 #include <d3d11.h>
@@ -42,17 +43,11 @@ Result<ComPtr<IMFSinkWriter>> create_sink_writer(ID3D11Device* device, const Enc
     TRY(check_hresult(::MFCreateAttributes(attributes.put(), 4)).context("属性の作成: "));
     TRY(set_writer_attributes(attributes.get(), manager.get(), settings.fragmented_mp4)
             .context("属性の設定: "));
-    // Our own byte stream lets others write to the file, as `sync_file` must in order to flush it while
-    // the sink writer has it open, and as the handle of a made file's lock does, which may write; the
-    // one that the sink writer opens by itself may not allow that. A made file is opened as it is, since
-    // a file made anew in its place would leave the lock on one without the name.
+    // The sink writer writes through a stream of ours and never opens the file, which it would open
+    // sharing nothing; with a stream given, it takes only the extension from the name.
+    const ComPtr<IMFByteStream> file =
+        TRY(open_video_stream(settings.output_path, settings.output_made).context(encoder_stage::open_file));
     const std::wstring path = long_path(settings.output_path);
-    ComPtr<IMFByteStream> file;
-    TRY(check_hresult(
-            ::MFCreateFile(MF_ACCESSMODE_READWRITE,
-                           settings.output_made ? MF_OPENMODE_FAIL_IF_NOT_EXIST : MF_OPENMODE_DELETE_IF_EXIST,
-                           MF_FILEFLAGS_ALLOW_WRITE_SHARING, path.c_str(), file.put()))
-            .context(encoder_stage::open_file));
     ComPtr<IMFSinkWriter> writer;
     TRY(check_hresult(::MFCreateSinkWriterFromURL(path.c_str(), file.get(), attributes.get(), writer.put()))
             .context(encoder_stage::open_file));
