@@ -87,9 +87,18 @@ Result<void> settle_flush(const Path& folder, Result<void> flushed) {
     if (flushed)
         return {};
     const bool unsupported = flushed.error().kind == ErrorKind::Unsupported;
+    const Path where = folder.empty() ? Path(".") : folder;
+    // Another program holds the file without sharing its writing, and the disk was never asked: this is no
+    // disk that cannot write out. The flush did not happen all the same, so its caller hears of it and keeps
+    // what stands in for the file until a later flush is taken.
+    if (flushed.error().kind == ErrorKind::InUse) {
+        if (is_first_of_its_kind(where, flushed.error()))
+            log_line("{} のファイルはほかのプログラムが開いていて、書き出しを頼めませんでした: {}",
+                     to_utf8(where), flushed.error());
+        return flushed;
+    }
     // A folder or file that is not there has nothing to flush; the caller hears of it.
     if (!flushed.error().is_not_found()) {
-        const Path where = folder.empty() ? Path(".") : folder;
         note_unflushed(where, flushed.error());
         if (is_first_of_its_kind(where, flushed.error())) {
             if (unsupported)

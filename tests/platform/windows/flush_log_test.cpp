@@ -86,5 +86,23 @@ TEST(FlushLog, EachRefusalIsNotedWithTheVolumeOfItsFolder) {
     EXPECT_THAT(unflushed_folders_from(before), testing::ElementsAre(noted));
 }
 
+// A writer that shares only reading, as the encoder's byte stream does, refuses the handle that a flush of
+// its file opens: the flush fails as a file in use, and no disk is noted as one that cannot write out.
+TEST(FlushLog, AFlushThatAWriterSharingNoWritingRefusesIsNoDiskThatCannotWrite) {
+    const ScratchFolder scratch;
+    const Path video = scratch.write("video.recording.mp4", "ftyp");
+    const Handle writer(::CreateFileW(long_path(video).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(static_cast<bool>(writer));
+    const std::size_t before = unflushed_folder_count();
+    testing::internal::CaptureStderr();
+    const Result<void> flushed = sync_file(video);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.error().kind, ErrorKind::InUse) << flushed.error().message;
+    EXPECT_THAT(unflushed_folders_from(before), testing::IsEmpty());
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("ディスクへ書き出せません"))) << log;
+}
+
 } // namespace
 } // namespace quorvine::platform
