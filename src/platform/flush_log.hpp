@@ -17,7 +17,9 @@ namespace quorvine::platform {
 Result<void> settle_flush(const Path& folder, Result<void> flushed);
 
 /// `settle_flush` for the flush of a folder's own names. A folder whose flush the disk refused with a write
-/// error is kept until one of its flushes succeeds: nothing else asks for it again by itself.
+/// error is kept until one of its flushes succeeds: nothing else asks for it again by itself. One that this
+/// user may not open for its flush is left to the file system's order, as where there is no flush, and only
+/// logged.
 Result<void> settle_folder_flush(const Path& folder, Result<void> flushed);
 
 /// The folders whose last flush the disk refused with a write error, among `folder` and the folders above
