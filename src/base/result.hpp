@@ -16,6 +16,9 @@ enum class ErrorKind {
     NotFound,
     AlreadyExists,
     PermissionDenied,
+    /// Another program holds the file without sharing what was asked, or holds a lock over its bytes: it
+    /// passes once that program lets go, and says nothing of the folder's or the file's rights.
+    InUse,
     /// The file system or the medium takes no writes.
     ReadOnly,
     InvalidData,

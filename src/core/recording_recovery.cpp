@@ -127,7 +127,9 @@ std::string cause_of(const Error& error) {
     case ErrorKind::ReadOnly:
         return "読み取り専用になっている";
     case ErrorKind::PermissionDenied:
-        return "書き込みが許可されていない（読み取り専用か、ほかのプログラムが開いている）";
+        return "書き込みが許可されていない（読み取り専用か、権限がない）";
+    case ErrorKind::InUse:
+        return "ほかのプログラムが開いている";
     default:
         return error.message;
     }
@@ -146,6 +148,9 @@ std::string folder_cause_of(const Error& error) {
         return "保存先のフォルダーが読み取り専用になっている";
     case ErrorKind::PermissionDenied:
         return "保存先のフォルダーに書き込みが許可されていない";
+    // The video or a record is held by another program, which the folder's rights have nothing to do with.
+    case ErrorKind::InUse:
+        return "ほかのプログラムが録画のファイルを開いている";
     default:
         return error.message;
     }

@@ -19,6 +19,8 @@ std::string describe_save_folder_error(const Path& folder, const Error& error) {
         return fmt::format("{} は読み取り専用", to_utf8(folder));
     case ErrorKind::PermissionDenied:
         return fmt::format("{} に書き込む権限がない", to_utf8(folder));
+    case ErrorKind::InUse:
+        return fmt::format("{} のファイルをほかのプログラムが開いている", to_utf8(folder));
     default:
         return fmt::format("{}: {}", to_utf8(folder), error.message);
     }

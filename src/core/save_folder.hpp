@@ -9,7 +9,8 @@ namespace quorvine::core {
 /// words. `error` is what the system answered.
 std::string describe_save_folder_error(const Path& folder, const Error& error);
 
-/// Whether a folder that gave this error when a file was written in it takes no new file at all.
+/// Whether a folder that gave this error when a file was written in it takes no new file at all. A file that
+/// another program holds says nothing of the folder, which took the video just before.
 bool refuses_new_files(const Error& error);
 
 } // namespace quorvine::core

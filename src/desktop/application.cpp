@@ -42,8 +42,9 @@ Result<std::unique_ptr<platform::Shell>> open_shell(const Options& options) {
 /// Where the parts are joined. It is never destroyed, since its threads are never joined.
 class Application {
 public:
-    Application(const Options& options, platform::Shell& shell)
+    Application(const Options& options, platform::Shell& shell, std::size_t unflushed_folders_before)
         : shared_{.options = options,
+                  .unflushed_folders_before = unflushed_folders_before,
                   .shell = shell,
                   .account = account::new_account_state(account_setup(options.services))},
           av1_available_(recorder::is_av1_available(recorder::probe_hardware_encoders())),
@@ -145,6 +146,9 @@ private:
 } // namespace
 
 void run_application(const Options& options, const Arguments& arguments) {
+    // The claim makes the data folder on a new profile, and the shell may make folders too, before the
+    // status that tells of refused flushes exists: whatever they left unflushed is told with the rest.
+    const std::size_t unflushed_folders_before = platform::unflushed_folder_count();
     // The claim comes first, so that a second instance touches none of the first one's files.
     const auto instance = platform::SingleInstance::claim({options.identifier, data_folder()}, arguments);
     if (!instance) {
@@ -161,7 +165,7 @@ void run_application(const Options& options, const Arguments& arguments) {
         fail_to_start(opened.error());
     platform::Shell& shell = **opened;
 
-    Application application(options, shell);
+    Application application(options, shell, unflushed_folders_before);
     if (const Result<void> ready = application.setup_app(**instance); !ready)
         fail_to_start(ready.error(), &shell);
     shell.run();

@@ -29,7 +29,8 @@ tools::Updater new_updater(const Shared& shared);
 /// What every thread of the application may reach. It lives until the process ends.
 struct Shared {
     const Options options;
-    /// The folders that could not be flushed before the application's state was made are not told of.
+    /// The folders that could not be flushed before this run began are not told of. The application gives
+    /// the count from before it made any folder; where none is given, it is the count as this is made.
     const std::size_t unflushed_folders_before = platform::unflushed_folder_count();
     /// Other threads than the main one may only `post` to it.
     platform::Shell& shell;

@@ -56,10 +56,15 @@ bool lies_within(const Path& folder, const Path& above) {
 } // namespace
 
 Result<void> settle_folder_flush(const Path& folder, Result<void> flushed) {
+    // A folder that this user may not open for its flush, as a standard user may not open a drive's root
+    // for writing on Windows, is one that this program cannot flush at all, however healthy its disk: its
+    // names are left to the file system's order as where there is no flush, and nothing that the player
+    // could do would change that, so nothing is told but a line in the log.
+    const bool denied = !flushed && flushed.error().kind == ErrorKind::PermissionDenied;
     // A folder that is gone has no names left to lose, and one whose file system cannot flush keeps them
     // in its own order.
-    const bool refused =
-        !flushed && flushed.error().kind != ErrorKind::Unsupported && !flushed.error().is_not_found();
+    const bool refused = !flushed && !denied && flushed.error().kind != ErrorKind::Unsupported &&
+                         !flushed.error().is_not_found();
     {
         const Path key = folder_key(folder);
         const auto folders = refused_folders().lock();
@@ -68,6 +73,13 @@ Result<void> settle_folder_flush(const Path& folder, Result<void> flushed) {
             folders->push_back(key);
         else if (!refused && noted != folders->end())
             folders->erase(noted);
+    }
+    if (denied) {
+        const Path where = folder.empty() ? Path(".") : folder;
+        if (is_first_of_its_kind(where, flushed.error()))
+            log_line("{} をディスクへ書き出すために開く権限がありません。その順序に任せます: {}",
+                     to_utf8(where), flushed.error());
+        return {};
     }
     return settle_flush(folder, std::move(flushed));
 }
@@ -87,9 +99,18 @@ Result<void> settle_flush(const Path& folder, Result<void> flushed) {
     if (flushed)
         return {};
     const bool unsupported = flushed.error().kind == ErrorKind::Unsupported;
+    const Path where = folder.empty() ? Path(".") : folder;
+    // Another program holds the file without sharing its writing, and the disk was never asked: this is no
+    // disk that cannot write out. The flush did not happen all the same, so its caller hears of it and keeps
+    // what stands in for the file until a later flush is taken.
+    if (flushed.error().kind == ErrorKind::InUse) {
+        if (is_first_of_its_kind(where, flushed.error()))
+            log_line("{} のファイルはほかのプログラムが開いていて、書き出しを頼めませんでした: {}",
+                     to_utf8(where), flushed.error());
+        return flushed;
+    }
     // A folder or file that is not there has nothing to flush; the caller hears of it.
     if (!flushed.error().is_not_found()) {
-        const Path where = folder.empty() ? Path(".") : folder;
         note_unflushed(where, flushed.error());
         if (is_first_of_its_kind(where, flushed.error())) {
             if (unsupported)

@@ -11,11 +11,15 @@ namespace quorvine::platform {
 /// What the back ends make of a flush's answer. A file system that cannot flush at all (a network share,
 /// FAT, many FUSE file systems) is taken to keep its own order, as it must: the flush succeeds. Any flush
 /// that did not happen is logged once per folder and answer, since a folder that refuses once refuses
-/// every call. `folder` is the folder flushed or that of the file; empty stands for the current folder.
+/// every call. A flush that another program's hold refused (`ErrorKind::InUse`) fails without being noted,
+/// since the disk was never asked. `folder` is the folder flushed or that of the file; empty stands for the
+/// current folder.
 Result<void> settle_flush(const Path& folder, Result<void> flushed);
 
 /// `settle_flush` for the flush of a folder's own names. A folder whose flush the disk refused with a write
-/// error is kept until one of its flushes succeeds: nothing else asks for it again by itself.
+/// error is kept until one of its flushes succeeds: nothing else asks for it again by itself. One that this
+/// user may not open for its flush is left to the file system's order, as where there is no flush, and only
+/// logged.
 Result<void> settle_folder_flush(const Path& folder, Result<void> flushed);
 
 /// The folders whose last flush the disk refused with a write error, among `folder` and the folders above

@@ -276,6 +276,8 @@ TEST(SaveFolder, IsDescribedByNameAndCause) {
          path + " は読み取り専用"},
         {folder / "new", Error{"Permission denied (os error 13)", ErrorKind::PermissionDenied},
          to_utf8(folder / "new") + " に書き込む権限がない"},
+        {folder.path(), Error{"Sharing violation (os error 32)", ErrorKind::InUse},
+         path + " のファイルをほかのプログラムが開いている"},
         {folder.path(), Error{"Input/output error (os error 5)"}, path + ": Input/output error (os error 5)"},
     };
     for (const auto& [save_dir, error, told] : cases)

@@ -301,7 +301,11 @@ TEST_F(Recording, AFolderThatCannotBeFlushedStillEndsTheMatchFinished) {
     EXPECT_TRUE(
         told[0].starts_with("次のフォルダーのあるディスクは、ディスクへの書き出しに対応していません。"))
         << told[0];
-    EXPECT_TRUE(contains(told[0], "\n" + to_utf8(profile.data_folder()))) << told[0];
+    // The data folder's parent too, whose flush the start made when it made the data folder, before the
+    // status that tells of it existed.
+    const std::vector<std::string_view> lines = split_lines(told[0]);
+    for (const Path& folder : {profile.data_folder(), profile.data_folder().parent_path()})
+        EXPECT_EQ(std::ranges::count(lines, to_utf8(folder)), 1) << told[0];
     EXPECT_EQ(app.quit(), 0);
 
     // No live record is left for the next start to close as interrupted.

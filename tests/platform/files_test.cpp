@@ -327,5 +327,29 @@ TEST(Files, AnOpenFileIsFlushedUnderTheFolderOfItsPath) {
     EXPECT_EQ(unflushed_folders_from(before), noted);
 }
 
+// A flush that another program's hold refused never reached the disk: its caller hears of it, and a folder's
+// name is asked again, but neither is told to the player as a disk that cannot write out.
+TEST(Files, AFlushThatAnotherProgramsHoldRefusedIsNoDiskThatCannotWrite) {
+    const ScratchFolder scratch;
+    const Error held{"held by another program", ErrorKind::InUse};
+    const std::size_t before = unflushed_folder_count();
+    testing::internal::CaptureStderr();
+    for (int call = 0; call < 2; ++call) {
+        const Result<void> file = settle_flush(scratch.path(), fail(held));
+        ASSERT_FALSE(file);
+        EXPECT_EQ(file.error(), held);
+        const Result<void> folder = settle_folder_flush(scratch.path(), fail(held));
+        ASSERT_FALSE(folder);
+        EXPECT_EQ(folder.error(), held);
+        EXPECT_THAT(refused_folders_along(scratch / "video"), ElementsAre(scratch.path()));
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(unflushed_folders_from(before), testing::IsEmpty());
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("ディスクへ書き出せません"))) << log;
+    EXPECT_EQ(std::ranges::count(log, '\n'), 1) << log;
+    must(sync_folder(scratch.path()));
+    EXPECT_THAT(refused_folders_along(scratch / "video"), testing::IsEmpty());
+}
+
 } // namespace
 } // namespace quorvine::platform

@@ -3,6 +3,7 @@
 #include "base/owned.hpp"
 #include "platform/file_faults.hpp"
 #include "platform/flush_log.hpp"
+#include "platform/held_retry.hpp"
 #include "platform/windows/win32.hpp"
 
 #include <algorithm>
@@ -134,6 +135,28 @@ bool rename_over_open_file(const Path& from, const std::wstring& target) {
     return ::SetFileInformationByHandle(source->get(), rename_info_ex, request, storage.size());
 }
 
+/// Whether another program holds the file without sharing its deletion, which replacing it needs: both ways
+/// of renaming over such a file answer only that access is denied.
+bool is_held_against_deletion(const std::wstring& path) {
+    const Handle probe(
+        ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return !probe && ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+Result<void> rename_once(const std::wstring& source, const Path& from, const std::wstring& target) {
+    // Write-through matters only where the system moves by copying; `rename_durably` flushes the folder.
+    Result<void> moved = check_win32(
+        ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    if (moved || moved.error().kind != ErrorKind::PermissionDenied)
+        return moved;
+    if (rename_over_open_file(from, target))
+        return {};
+    if (is_held_against_deletion(target))
+        return fail(moved.error().message, ErrorKind::InUse);
+    return moved;
+}
+
 } // namespace
 
 const bool paths_ignore_case = true;
@@ -260,16 +283,13 @@ Result<std::vector<DirectoryLook>> look_into_directory(const Path& folder) {
     return looks;
 }
 
+// A program that holds the file for a moment without sharing its deletion, as a virus scanner or a sync
+// client does once it was written, refuses both ways until it lets go.
 Result<void> rename_path(const Path& from, const Path& to) {
     TRY(admit(from.native() + to.native()));
     const std::wstring source = long_path(from);
     const std::wstring target = long_path(to);
-    // Write-through matters only where the system moves by copying; `rename_durably` flushes the folder.
-    Result<void> moved = check_win32(
-        ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-    if (!moved && moved.error().kind == ErrorKind::PermissionDenied && rename_over_open_file(from, target))
-        return {};
-    return moved;
+    return retry_while_held([&] { return rename_once(source, from, target); });
 }
 
 Result<void> remove_file(const Path& path) {

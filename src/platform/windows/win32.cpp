@@ -18,12 +18,13 @@ ErrorKind kind_of(DWORD code) {
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
         return ErrorKind::AlreadyExists;
-    // Another program holds the file without sharing it, or a lock over the bytes asked for: the player
-    // mends both as a refused access, by closing what holds the file.
     case ERROR_ACCESS_DENIED:
+        return ErrorKind::PermissionDenied;
+    // Another program holds the file without sharing it, or a lock over the bytes asked for, as a virus
+    // scanner or a sync client does for a moment: no right is refused, and the folder takes files.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return ErrorKind::PermissionDenied;
+        return ErrorKind::InUse;
     case ERROR_WRITE_PROTECT:
         return ErrorKind::ReadOnly;
     default:

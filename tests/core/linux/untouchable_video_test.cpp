@@ -1,14 +1,13 @@
 #include "core/recording_files.hpp"
 #include "core/recording_recovery.hpp"
 #include "recorder/video_lock.hpp"
+#include "support/linux/held_to_permissions.hpp"
 #include "support/linux/read_only_folder.hpp"
 #include "support/mp4_boxes.hpp"
 #include "support/testing.hpp"
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,27 +60,6 @@ TEST(Recovery, AVideoThatCannotBeChangedIsToldAtEachStartAndClosedOnceItCanBe) {
     EXPECT_THAT(folder.files(), ElementsAre(stem + ".json", stem + ".mp4"));
     EXPECT_EQ(folder.read(stem + ".mp4"), movie);
 }
-
-/// While it lives, the calling thread is held to the permissions of files and folders as any user is, root
-/// included: the capabilities that override them leave its effective set, and come back at the end.
-class HeldToPermissions {
-public:
-    HeldToPermissions() {
-        if (::syscall(SYS_capget, &header_, saved_) != 0)
-            throw std::runtime_error("no capabilities");
-        __user_cap_data_struct held[2] = {saved_[0], saved_[1]};
-        held[0].effective &= ~(1U << CAP_DAC_OVERRIDE | 1U << CAP_DAC_READ_SEARCH | 1U << CAP_FOWNER);
-        if (::syscall(SYS_capset, &header_, held) != 0)
-            throw std::runtime_error("the capabilities cannot be changed");
-    }
-    ~HeldToPermissions() { ::syscall(SYS_capset, &header_, saved_); }
-    HeldToPermissions(const HeldToPermissions&) = delete;
-    HeldToPermissions& operator=(const HeldToPermissions&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-};
 
 // A save folder that takes no new name, while its video can still be changed, leaves the recording under
 // its live names: the player is told at each start, by the video's name and the cause, and the start after

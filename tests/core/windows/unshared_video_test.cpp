@@ -42,24 +42,31 @@ TEST(Recovery, AVideoThatAnEncoderWritesWithoutSharingIsLeftWithoutAWord) {
     EXPECT_EQ(folder.read(stem + ".mp4"), movie);
 }
 
-// A program that holds the video open without sharing it, as an editor may, keeps the start from closing the
-// recording: the player is told so in the permission's words, not in the system's sentence.
-TEST(Recovery, AVideoThatAnotherProgramHoldsWithoutSharingIsToldAsRefusedAccess) {
-    const ScratchFolder folder;
-    folder.write(stem + ".recording.json",
-                 recording_meta_json(
-                     {.file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"}));
-    const Path video = folder.write(stem + ".recording.mp4", movie);
-    const platform::Handle holder(::CreateFileW(platform::long_path(video).c_str(), GENERIC_READ, 0, nullptr,
-                                                OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(static_cast<bool>(holder));
-    std::vector<std::string> warnings;
-    EXPECT_TRUE(recover_interrupted_recordings(folder.path(), warnings).empty());
-    EXPECT_THAT(warnings,
-                ElementsAre("前回の録画を閉じられない（" + stem +
-                            ".recording.mp4）: "
-                            "書き込みが許可されていない（読み取り専用か、ほかのプログラムが開いている）。"
-                            "次の起動でもう一度試す"));
+// A program that holds the video open keeps the start from closing the recording, and the player is told
+// that another program has it, in words rather than the system's sentence: held without sharing, the video
+// cannot be opened to be cut; held without its deletion shared, for longer than a rename waits, it cannot
+// take its name, which says nothing of the save folder's rights either.
+TEST(Recovery, AVideoThatAnotherProgramHoldsIsToldAsHeldByAnotherProgram) {
+    const std::pair<DWORD, std::string> holds[] = {
+        {0, "ほかのプログラムが開いている"},
+        {FILE_SHARE_READ | FILE_SHARE_WRITE, "ほかのプログラムが録画のファイルを開いている"},
+    };
+    for (const auto& [sharing, cause] : holds) {
+        SCOPED_TRACE(sharing);
+        const ScratchFolder folder;
+        folder.write(
+            stem + ".recording.json",
+            recording_meta_json(
+                {.file = stem + ".mp4", .status = "録画中", .started_at = "2025-03-14T21:05:09+09:00"}));
+        const Path video = folder.write(stem + ".recording.mp4", movie);
+        const platform::Handle holder(::CreateFileW(platform::long_path(video).c_str(), GENERIC_READ, sharing,
+                                                    nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(static_cast<bool>(holder));
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(recover_interrupted_recordings(folder.path(), warnings).empty());
+        EXPECT_THAT(warnings, ElementsAre("前回の録画を閉じられない（" + stem + ".recording.mp4）: " + cause +
+                                          "。次の起動でもう一度試す"));
+    }
 }
 
 } // namespace

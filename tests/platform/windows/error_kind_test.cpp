@@ -12,9 +12,10 @@ TEST(ErrorKind, ComesFromTheSystemsCode) {
         {ERROR_FILE_EXISTS, ErrorKind::AlreadyExists},
         {ERROR_ALREADY_EXISTS, ErrorKind::AlreadyExists},
         {ERROR_ACCESS_DENIED, ErrorKind::PermissionDenied},
-        // Another program holds the file without sharing it, or holds a lock over the bytes asked for.
-        {ERROR_SHARING_VIOLATION, ErrorKind::PermissionDenied},
-        {ERROR_LOCK_VIOLATION, ErrorKind::PermissionDenied},
+        // Another program holds the file without sharing it, or holds a lock over the bytes asked for: that
+        // passes, and is no refused right.
+        {ERROR_SHARING_VIOLATION, ErrorKind::InUse},
+        {ERROR_LOCK_VIOLATION, ErrorKind::InUse},
         {ERROR_WRITE_PROTECT, ErrorKind::ReadOnly},
         {ERROR_DISK_FULL, ErrorKind::Other},
     };

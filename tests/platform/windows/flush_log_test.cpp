@@ -86,5 +86,44 @@ TEST(FlushLog, EachRefusalIsNotedWithTheVolumeOfItsFolder) {
     EXPECT_THAT(unflushed_folders_from(before), testing::ElementsAre(noted));
 }
 
+// A writer that shares only reading, as the encoder's byte stream does, refuses the handle that a flush of
+// its file opens: the flush fails as a file in use, and no disk is noted as one that cannot write out.
+TEST(FlushLog, AFlushThatAWriterSharingNoWritingRefusesIsNoDiskThatCannotWrite) {
+    const ScratchFolder scratch;
+    const Path video = scratch.write("video.recording.mp4", "ftyp");
+    const Handle writer(::CreateFileW(long_path(video).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(static_cast<bool>(writer));
+    const std::size_t before = unflushed_folder_count();
+    testing::internal::CaptureStderr();
+    const Result<void> flushed = sync_file(video);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.error().kind, ErrorKind::InUse) << flushed.error().message;
+    EXPECT_THAT(unflushed_folders_from(before), testing::IsEmpty());
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("ディスクへ書き出せません"))) << log;
+}
+
+// A standard user may not open a drive's root for writing, which a folder's flush does. Wine, which runs
+// the tests as the owner of every folder, refuses no such open, so the system's answer is handed in.
+TEST(FlushLog, AFolderThatMayNotBeOpenedForItsFlushIsLeftToTheFileSystemsOrder) {
+    const ScratchFolder scratch;
+    const std::size_t before = unflushed_folder_count();
+    testing::internal::CaptureStderr();
+    const Result<void> denied =
+        settle_folder_flush(scratch.path(), fail_with_last_error(ERROR_ACCESS_DENIED));
+    const Result<void> failed = settle_folder_flush(scratch / "other", fail_with_last_error(ERROR_CRC));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(denied) << denied.error().message;
+    EXPECT_THAT(refused_folders_along(scratch.path()), testing::IsEmpty());
+    ASSERT_FALSE(failed);
+    EXPECT_THAT(refused_folders_along(scratch / "other"), testing::ElementsAre(scratch / "other"));
+    const std::vector<UnflushedFolder> noted = unflushed_folders_from(before);
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].folder, scratch / "other");
+    EXPECT_FALSE(noted[0].unsupported);
+    settle_folder_flush(scratch / "other", {}).ignore();
+}
+
 } // namespace
 } // namespace quorvine::platform
