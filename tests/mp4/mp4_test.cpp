@@ -417,6 +417,26 @@ TEST(TornFragment, TakesAPageOfZerosForDamageOnlyInSamplesThatCannotHoldOne) {
     EXPECT_EQ(length_of(pcm_silence), (VideoLength{14, 3.5}));
 }
 
+// A run that gives each sample its own size, cut short by the file's end: only the samples whose data is
+// whole in the file play, in the video's own track; a cut in the sound after them takes none of the video.
+TEST(VideoLength, CountsOnlyTheSamplesOfARunOfSizesThatEndWithinTheFile) {
+    const std::string start = h264(4, aac);
+    const std::string whole = start + fragment_of({nal_units({9}), nal_units({9})}, {std::string(40, 's')});
+    const std::string torn = whole + fragment_of(std::vector(3, nal_units({9})), {std::string(40, 's')});
+    const std::size_t sound = torn.size() - 40;
+    const std::pair<std::size_t, VideoLength> cases[] = {
+        {torn.size(), {5, 1.25}},
+        {sound + 20, {5, 1.25}},
+        {sound, {5, 1.25}},
+        {sound - 1, {4, 1.0}},
+        {sound - 13, {4, 1.0}},
+        {sound - 14, {3, 0.75}},
+        {sound - 3 * 13 + 1, {2, 0.5}},
+    };
+    for (const auto& [size, length] : cases)
+        EXPECT_EQ(length_of(torn.substr(0, size)), length) << size;
+}
+
 // An H.264 or H.265 NAL unit never ends in a zero byte, since the writer adds a byte where its data would,
 // and an AAC frame's last byte holds its end marker: zeros that reach the end of such a sample are a write that
 // never reached the disk, however few, as a lost page leaves them at a fragment's edge or at the file's end.
