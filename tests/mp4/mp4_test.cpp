@@ -425,12 +425,8 @@ TEST(VideoLength, CountsOnlyTheSamplesOfARunOfSizesThatEndWithinTheFile) {
     const std::string torn = whole + fragment_of(std::vector(3, nal_units({9})), {std::string(40, 's')});
     const std::size_t sound = torn.size() - 40;
     const std::pair<std::size_t, VideoLength> cases[] = {
-        {torn.size(), {5, 1.25}},
-        {sound + 20, {5, 1.25}},
-        {sound, {5, 1.25}},
-        {sound - 1, {4, 1.0}},
-        {sound - 13, {4, 1.0}},
-        {sound - 14, {3, 0.75}},
+        {torn.size(), {5, 1.25}},       {sound + 20, {5, 1.25}}, {sound, {5, 1.25}},
+        {sound - 1, {4, 1.0}},          {sound - 13, {4, 1.0}},  {sound - 14, {3, 0.75}},
         {sound - 3 * 13 + 1, {2, 0.5}},
     };
     for (const auto& [size, length] : cases)
@@ -438,9 +434,9 @@ TEST(VideoLength, CountsOnlyTheSamplesOfARunOfSizesThatEndWithinTheFile) {
 }
 
 // An H.264 or H.265 NAL unit never ends in a zero byte, since the writer adds a byte where its data would,
-// and an AAC frame's last byte holds its end marker: zeros that reach the end of such a sample are a write that
-// never reached the disk, however few, as a lost page leaves them at a fragment's edge or at the file's end.
-// Zeros that stop before a sample's end, and those of PCM, AV1 or the room after the samples, are left.
+// and an AAC frame's last byte holds its end marker: zeros that reach the end of such a sample are a write
+// that never reached the disk, however few, as a lost page leaves them at a fragment's edge or at the file's
+// end. Zeros that stop before a sample's end, and those of PCM, AV1 or the room after the samples, are left.
 TEST(TornFragment, TakesZerosThatReachTheEndOfASampleForDamage) {
     const std::string good = fragment_of({nal_units({20, 3}), nal_units({9})});
     const std::string sound(400, 's');
@@ -473,8 +469,8 @@ TEST(TornFragment, TakesZerosThatReachTheEndOfASampleForDamage) {
     std::string av1 = h264(4, pcm);
     av1.replace(av1.find("avc1"), 4, "av01");
     const std::string zero_ended = nal_units({20}) + words({10}) + std::string(9, 'n') + std::string(1, '\0');
-    const std::string zeros_inside = nal_units({20}) + words({210}) + std::string(9, 'n') +
-                                     std::string(200, '\0') + "n";
+    const std::string zeros_inside =
+        nal_units({20}) + words({210}) + std::string(9, 'n') + std::string(200, '\0') + "n";
     const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
         // A lost page across two fragments, or from it to the end, or the file's last page.
         {with_zeros(torn + good + good, page, page + 4096), kept.size()},
