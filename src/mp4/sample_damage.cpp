@@ -98,17 +98,19 @@ SampleCoding read_sample_coding(Reader& reader, const Box& track) {
         const BoxList inside = inside_after(visual_entry_fields);
         const auto configuration = inside.first(avc ? "avcC" : "hvcC");
         // Without its configuration, a sample of H.264 or H.265 in a file has lengths of 4 bytes.
-        return {true, configuration ? length_size_at(reader, *configuration,
-                                                     avc ? avc_length_size_at : hevc_length_size_at)
-                                    : 4};
+        return {true, true,
+                configuration
+                    ? length_size_at(reader, *configuration, avc ? avc_length_size_at : hevc_length_size_at)
+                    : 4};
     }
     if (entry.is("av01"))
-        return {true, std::nullopt};
+        return {true, false, std::nullopt};
     if (entry.is("mp4a") && entry.payload_size() > 9) {
         const auto version = reader.number_at(entry.payload_start + 8, 2);
         if (!version || *version >= std::size(sound_entry_fields))
             return {};
-        return {is_aac(reader, inside_after(sound_entry_fields[*version])), std::nullopt};
+        const bool aac = is_aac(reader, inside_after(sound_entry_fields[*version]));
+        return {aac, aac, std::nullopt};
     }
     return {};
 }
@@ -157,12 +159,17 @@ bool holds_damage(Reader& reader, const FragmentJudge& judge, const Box& movie_f
     };
     std::vector<Stretch> stretches;
     bool units_fill_samples = true;
+    bool ends_are_whole = true;
     judge.visit_samples(movie_fragment, start, media, [&](std::uint32_t track_id, const SampleData& sample) {
         const auto coding = codings.find(track_id);
         if (coding == codings.end())
             return;
         if (coding->second.nal_length_size && units_fill_samples)
             units_fill_samples = is_filled_by_nal_units(reader, sample, *coding->second.nal_length_size);
+        // A lost page that holds the end of a sample fills no page of the sample where the sample ends
+        // before the page does, as at a fragment's edge or at the file's end.
+        if (coding->second.ends_in_no_zero && ends_are_whole)
+            ends_are_whole = reader.number_at(sample.offset + sample.size - 1, 1).value_or(0) != 0;
         if (!coding->second.holds_no_page_of_zeros)
             return;
         if (!stretches.empty() && stretches.back().end == sample.offset)
@@ -170,7 +177,7 @@ bool holds_damage(Reader& reader, const FragmentJudge& judge, const Box& movie_f
         else
             stretches.push_back({sample.offset, sample.offset + sample.size});
     });
-    if (!units_fill_samples)
+    if (!units_fill_samples || !ends_are_whole)
         return true;
     std::ranges::sort(stretches, {}, &Stretch::start);
     // Stretches that touch are read as one, since a page may span the samples of two runs or tracks.

@@ -1,9 +1,11 @@
 #include "mp4/fragments.hpp"
 #include "mp4/keyframes.hpp"
 #include "mp4/sample_times.hpp"
+#include "mp4/tables.hpp"
 #include "mp4/torn_fragment.hpp"
 #include "mp4/track_probe.hpp"
 #include "mp4/video_length.hpp"
+#include "mp4_file.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,18 +14,22 @@
 #include <vector>
 
 using namespace quorvine::mp4;
+using namespace quorvine::mp4::fuzzing;
 
 namespace {
 
+// Each sample takes at least a byte of its fragment's media data, whatever its runs claim.
 void check_fragments(Reader& reader) {
     const BoxList top_level = reader.top_level();
     const auto movie = top_level.first("moov");
     const auto defaults = movie ? read_track_defaults(reader, *movie) : std::nullopt;
+    std::uint64_t samples = 0;
     for (const std::uint32_t track_id : {1, 2})
-        if (defaults && present_samples(reader, top_level, track_id, *defaults).ticks < 0)
-            std::abort();
-    if (const auto length = read_video_length(reader); length && (length->frames < 0 || length->seconds < 0))
+        if (defaults)
+            samples += present_samples(reader, top_level, track_id, *defaults).samples;
+    if (samples > reader.size())
         std::abort();
+    read_video_length(reader);
 }
 
 /// A folder of its own for the file that recovery's reader reads, gone when the run ends.
@@ -47,170 +53,143 @@ private:
     quorvine::Path folder_;
 };
 
-// What is cut off is torn no more, and what is left of a torn file has nothing torn. The reader of a file
-// on the disk, which recovery uses, judges it as the reader of bytes in memory does.
-void check_torn_fragment(const std::string& bytes) {
-    static const ScratchFile scratch;
-    Reader reader(bytes);
-    const auto start = torn_fragment_start(reader);
-    auto on_disk = Reader::open(scratch.write(bytes));
-    if (!on_disk || torn_fragment_start(*on_disk) != start || on_disk->read_failure())
-        std::abort();
+/// Bounds of the unflushed tail small enough that files of a few fragments reach each of them.
+UnflushedTail small_bounds(Input& input) {
+    return {.seconds = static_cast<double>(input.next(8)),
+            .fewest_fragments = input.next(5),
+            .most_fragments = input.next(9),
+            .most_bytes = input.next(1 << 16)};
+}
+
+/// A tail that holds every fragment of a small file, so that damage anywhere in it is judged.
+constexpr UnflushedTail whole_tail{
+    .seconds = 1e9, .fewest_fragments = 1000, .most_fragments = 1000, .most_bytes = std::uint64_t{1} << 27};
+
+/// That what is left of a torn file has nothing torn, under the same bounds.
+void expect_fixed_point(const std::string& bytes, std::optional<std::uint64_t> start,
+                        const UnflushedTail& bounds) {
     if (!start)
         return;
     Reader kept(bytes.substr(0, *start));
-    if (*start >= bytes.size() || torn_fragment_start(kept))
+    if (*start >= bytes.size() || torn_fragment_start(kept, bounds))
         std::abort();
 }
 
-/// The input, a byte at a time, and zeros once it is used up.
-class Input {
-public:
-    Input(const char* data, std::size_t size) : data_(data, size) {}
-
-    bool empty() const { return data_.empty(); }
-    std::uint32_t next(std::uint32_t below) {
-        if (data_.empty())
-            return 0;
-        const auto byte = static_cast<unsigned char>(data_.front());
-        data_.remove_prefix(1);
-        return byte % below;
+// What is cut off is torn no more, and what is left of a torn file has nothing torn, under the usual bounds
+// and under small ones. The reader of a file on the disk, which recovery uses, judges it as the reader of
+// bytes in memory does.
+void check_torn_fragment(const std::string& bytes, const UnflushedTail& small) {
+    static const ScratchFile scratch;
+    for (const UnflushedTail& bounds : {UnflushedTail{}, small}) {
+        Reader reader(bytes);
+        const auto start = torn_fragment_start(reader, bounds);
+        auto on_disk = Reader::open(scratch.write(bytes));
+        if (!on_disk || torn_fragment_start(*on_disk, bounds) != start || on_disk->read_failure())
+            std::abort();
+        expect_fixed_point(bytes, start, bounds);
     }
-
-private:
-    std::string_view data_;
-};
-
-std::string be(std::uint64_t value, int bytes) {
-    std::string text;
-    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
-        text += static_cast<char>(value >> shift);
-    return text;
 }
 
-std::string zeros(std::size_t count) {
-    return std::string(count, '\0');
-}
-
-std::string box(std::string_view kind, std::string_view payload = {}) {
-    return be(payload.size() + 8, 4).append(kind).append(payload);
-}
-
-std::string track(std::uint32_t id, std::string_view handler, std::uint32_t timescale,
-                  std::string_view tables) {
-    return box("trak",
-               box("tkhd", zeros(12) + be(id, 4)) +
-                   box("mdia", box("mdhd", zeros(12) + be(timescale, 4) + zeros(4)) +
-                                   box("hdlr", zeros(8).append(handler)) + box("minf", box("stbl", tables))));
-}
-
-/// A run of zeros of up to two pages and a bit, which fills a page wherever it begins: a page of them in the
-/// samples of H.264 is damage, and in those of PCM silence or between the samples is not.
-std::string zero_run(Input& input) {
-    return zeros(input.next(3) * 4096 + input.next(256));
-}
-
-/// The sound of a whole file: AAC, whose samples hold no page of zeros, or PCM, whose silence may.
-enum class Sound { Aac, Pcm };
-
-/// A fragment of H.264 samples in track 1 and sound in track 2, with its "mdat", all of it whole. Each
-/// sample lasts as long as the input says, none at all included.
-std::string fragment(Input& input, int length_size, Sound sound, std::int64_t& video_samples,
-                     std::int64_t& video_ticks) {
-    std::string video_fields;
-    std::string video_data;
-    for (std::uint32_t samples = input.next(6); samples > 0; --samples, ++video_samples) {
-        std::string sample;
-        for (std::uint32_t units = input.next(3) + 1; units > 0; --units) {
-            std::string unit(1 + input.next(200), static_cast<char>(1 + input.next(255)));
-            // Zeros that fill no page of the file, inside a NAL unit whose length has room for them.
-            if (length_size > 1 && input.next(8) == 0)
-                unit += zeros(input.next(4000)) + "u";
-            sample += be(unit.size(), length_size) + unit;
-        }
-        const std::uint32_t duration = input.next(4) == 0 ? 0 : input.next(3) == 0 ? 30 * input.next(20) : 1;
-        video_ticks += duration;
-        video_fields += be(duration, 4) + be(sample.size(), 4);
-        video_data += sample;
-    }
-    std::string sound_fields;
-    std::string sound_data;
-    for (std::uint32_t samples = input.next(4); samples > 0; --samples) {
-        const std::string sample =
-            sound == Sound::Pcm && input.next(2) == 0
-                ? zero_run(input) + "s"
-                : std::string(4 + input.next(8), static_cast<char>(1 + input.next(255)));
-        sound_fields += be(input.next(2) * 1024, 4) + be(sample.size(), 4);
-        sound_data += sample;
-    }
-    const bool sound_first = input.next(2) == 1;
-    const std::string padding = input.next(3) == 0 ? zero_run(input) : std::string(input.next(3), 'p');
-    const auto movie_fragment = [&](std::uint64_t data_start) {
-        const std::uint64_t video_at = data_start + (sound_first ? sound_data.size() : 0);
-        const std::uint64_t sound_at = data_start + (sound_first ? 0 : video_data.size());
-        const std::string video = box("traf", box("tfhd", be(0x20000, 4) + be(1, 4)) +
-                                                  box("trun", be(0x301, 4) + be(video_fields.size() / 8, 4) +
-                                                                  be(video_at, 4) + video_fields));
-        const std::string sound = box("traf", box("tfhd", be(0x20000, 4) + be(2, 4)) +
-                                                  box("trun", be(0x301, 4) + be(sound_fields.size() / 8, 4) +
-                                                                  be(sound_at, 4) + sound_fields));
-        return box("moof", sound_first ? sound + video : video + sound);
-    };
-    const std::string media = sound_first ? sound_data + video_data : video_data + sound_data;
-    return movie_fragment(movie_fragment(0).size() + 8) + box("mdat", media + padding);
-}
-
-/// A whole box of a kind that holds no samples.
-std::string other_box(Input& input) {
-    static constexpr std::string_view kinds[] = {"free", "skip", "sidx", "ssix", "styp", "prft",
-                                                 "emsg", "uuid", "mfra", "mdat", "moov"};
-    std::string kind(kinds[input.next(std::size(kinds))]);
-    if (input.next(2) == 1)
-        for (char& letter : kind)
-            letter = static_cast<char>(std::max<std::uint32_t>(1, input.next(256)));
-    if (kind == "moof")
-        kind = "mooF";
-    std::string payload(input.next(40), 'o');
-    for (char& byte : payload)
-        byte = static_cast<char>(input.next(256));
-    return box(kind, payload);
-}
-
-// A file of whole boxes in any order, whose fragments hold whole samples, is never cut, and the length
-// reader counts every one of its frames.
-void check_whole_file(const char* data, std::size_t size) {
-    Input input(data, size);
-    const int length_size = static_cast<int>(input.next(4)) + 1;
-    const std::string configuration =
-        box("avcC", std::string{1, 100, 0, 31, static_cast<char>(0xFC | (length_size - 1))});
-    const std::string video_tables =
-        box("stts", zeros(8)) + box("stsd", zeros(4) + be(1, 4) + box("avc1", zeros(78) + configuration));
-    const Sound sound = input.next(2) == 0 ? Sound::Aac : Sound::Pcm;
-    // An "esds" of AAC LC, or PCM of 16 bits.
-    const std::string sound_entry =
-        sound == Sound::Aac
-            ? box("mp4a", zeros(28) + box("esds", zeros(4) + "\x03\x19" + zeros(3) + "\x04\x11\x40" +
-                                                      zeros(12) + "\x05\x02\x11\x90\x06\x01\x02"))
-            : box("sowt", zeros(28));
-    const std::string sound_tables = box("stts", zeros(8)) + box("stsd", zeros(4) + be(1, 4) + sound_entry);
-    const std::string extends =
-        box("mvex", box("trex", zeros(4) + be(1, 4) + be(1, 4) + be(1, 4) + zeros(8)) +
-                        box("trex", zeros(4) + be(2, 4) + be(1, 4) + be(1024, 4) + be(4, 4) + zeros(4)));
-    std::string bytes =
-        box("ftyp", "isom") +
-        box("moov", box("mvhd", zeros(12) + be(1000, 4) + zeros(4)) + track(1, "vide", 30, video_tables) +
-                        track(2, "soun", 48000, sound_tables) + extends);
+// A file of whole boxes in any order, whose fragments hold whole samples, is never cut, under any bounds, and
+// the length reader counts every one of its frames.
+void check_whole_file(const WholeFile& file, const UnflushedTail& small) {
     std::int64_t video_samples = 0;
     std::int64_t video_ticks = 0;
-    // Within a limit that keeps a run's memory small, whatever the input.
-    for (int boxes = 0; boxes < 64 && !input.empty() && bytes.size() < 1 << 16; ++boxes)
-        bytes += input.next(2) == 0 ? fragment(input, length_size, sound, video_samples, video_ticks)
-                                    : other_box(input);
-
-    Reader reader(bytes);
+    for (const Piece& piece : file.pieces) {
+        video_samples += piece.video_samples;
+        video_ticks += piece.video_ticks;
+    }
+    Reader reader(file.bytes);
     const auto length = read_video_length(reader);
-    if (torn_fragment_start(reader) || !length || length->frames != video_samples ||
-        length->seconds != static_cast<double>(video_ticks) / 30)
+    if (torn_fragment_start(reader) || torn_fragment_start(reader, small) ||
+        torn_fragment_start(reader, whole_tail) || !length || length->frames != video_samples ||
+        length->seconds != static_cast<double>(video_ticks) / video_timescale)
+        std::abort();
+}
+
+/// Pages of a whole file lost as a power cut loses them, after its movie box, which the first flush took: one
+/// to three pages anywhere, every page from one to the end, the last page, or the end of the file.
+std::string damage(const WholeFile& file, Input& input) {
+    constexpr std::uint64_t page = 4096;
+    std::string bytes = file.bytes;
+    const std::uint64_t size = bytes.size();
+    const std::uint64_t pages = (size + page - 1) / page;
+    const auto lose = [&](std::uint64_t first, std::uint64_t end) {
+        const std::uint64_t from = std::max(first * page, file.movie_end);
+        const std::uint64_t to = std::min(end * page, size);
+        if (from < to)
+            bytes.replace(from, to - from, zeros(to - from));
+    };
+    switch (input.next(4)) {
+    case 0:
+        for (std::uint32_t lost = input.next(3) + 1; lost > 0; --lost) {
+            const std::uint64_t at = input.next(static_cast<std::uint32_t>(pages));
+            lose(at, at + 1);
+        }
+        break;
+    case 1:
+        lose(input.next(static_cast<std::uint32_t>(pages)), pages);
+        break;
+    case 2:
+        lose(pages - 1, pages);
+        break;
+    default:
+        bytes.resize(file.movie_end + input.next(static_cast<std::uint32_t>(size - file.movie_end + 1)));
+    }
+    return bytes;
+}
+
+// What the cut keeps of a damaged file plays by the rules of damage: every fragment that it keeps has its
+// boxes and its samples of H.264 and AAC as they were written, and its length is theirs. Nor does it cut what
+// came before the damage. Zeros over PCM, between the samples or in a box without samples may stay.
+void check_damaged_file(const WholeFile& file, Input& input, const UnflushedTail& small) {
+    const std::string damaged = damage(file, input);
+    const std::string& whole = file.bytes;
+    const auto unchanged = [&](std::uint64_t from, std::uint64_t to) {
+        return to <= damaged.size() && std::string_view(whole).substr(from, to - from) ==
+                                           std::string_view(damaged).substr(from, to - from);
+    };
+    const std::uint64_t changed =
+        static_cast<std::uint64_t>(std::ranges::mismatch(whole, damaged).in1 - whole.begin());
+    Reader reader(damaged);
+    for (const UnflushedTail& bounds : {whole_tail, small, UnflushedTail{}}) {
+        const std::optional<std::uint64_t> start = torn_fragment_start(reader, bounds);
+        expect_fixed_point(damaged, start, bounds);
+        if (changed == whole.size() && damaged.size() == whole.size()) {
+            if (start)
+                std::abort();
+            continue;
+        }
+        const auto first_changed =
+            std::ranges::find_if(file.pieces, [&](const Piece& piece) { return piece.end > changed; });
+        if (first_changed != file.pieces.end() && start.value_or(damaged.size()) < first_changed->start)
+            std::abort();
+    }
+
+    const std::uint64_t kept = torn_fragment_start(reader, whole_tail).value_or(damaged.size());
+    std::int64_t video_samples = 0;
+    std::int64_t video_ticks = 0;
+    bool on_a_boundary = kept == file.movie_end;
+    for (const Piece& piece : file.pieces) {
+        if (piece.end > kept)
+            break;
+        on_a_boundary = piece.end == kept;
+        if (!unchanged(piece.start, piece.data_start) ||
+            std::ranges::any_of(piece.samples, [&](const Sample& sample) {
+                return sample.coded && !unchanged(sample.offset, sample.offset + sample.size);
+            }))
+            std::abort();
+        video_samples += piece.video_samples;
+        video_ticks += piece.video_ticks;
+    }
+    // A box whose size lost its first bytes to a page may be read as a shorter one, and the cut may then be
+    // inside it, where nothing of the writer's is known.
+    if (!on_a_boundary)
+        return;
+    Reader cut(damaged.substr(0, kept));
+    const auto length = read_video_length(cut);
+    if (!length || length->frames != video_samples ||
+        length->seconds != static_cast<double>(video_ticks) / video_timescale)
         std::abort();
 }
 
@@ -248,13 +227,22 @@ extern "C" const char* __asan_default_options() {
 extern "C" int LLVMFuzzerTestOneInput(const char* data, std::size_t size) {
     Reader reader(std::string(data, size));
     const auto times = read_mp4_sample_times(reader);
-    if (std::ranges::adjacent_find(times.seconds, std::greater_equal{}) != times.seconds.end())
+    if (std::ranges::adjacent_find(times.seconds, std::greater_equal{}) != times.seconds.end() ||
+        times.seconds.size() > sample_budget(reader))
         std::abort();
     if (const auto timing = read_mp4_keyframes(reader))
         timing->video.keyframe_at_or_before(1.5);
     probe_mp4_tracks(reader);
     check_fragments(reader);
-    check_torn_fragment(std::string(data, size));
-    check_whole_file(data, size);
+    // The bounds from the input's last bytes, which change the least of a file.
+    const std::size_t bound_bytes = std::min<std::size_t>(size, 8);
+    Input bounds_input(data + size - bound_bytes, bound_bytes);
+    check_torn_fragment(std::string(data, size), small_bounds(bounds_input));
+
+    Input input(data, size);
+    const UnflushedTail small = small_bounds(input);
+    const WholeFile file = make_whole_file(input);
+    check_whole_file(file, small);
+    check_damaged_file(file, input, small);
     return 0;
 }

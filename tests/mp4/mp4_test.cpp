@@ -417,6 +417,82 @@ TEST(TornFragment, TakesAPageOfZerosForDamageOnlyInSamplesThatCannotHoldOne) {
     EXPECT_EQ(length_of(pcm_silence), (VideoLength{14, 3.5}));
 }
 
+// A run that gives each sample its own size, cut short by the file's end: only the samples whose data is
+// whole in the file play, in the video's own track; a cut in the sound after them takes none of the video.
+TEST(VideoLength, CountsOnlyTheSamplesOfARunOfSizesThatEndWithinTheFile) {
+    const std::string start = h264(4, aac);
+    const std::string whole = start + fragment_of({nal_units({9}), nal_units({9})}, {std::string(40, 's')});
+    const std::string torn = whole + fragment_of(std::vector(3, nal_units({9})), {std::string(40, 's')});
+    const std::size_t sound = torn.size() - 40;
+    const std::pair<std::size_t, VideoLength> cases[] = {
+        {torn.size(), {5, 1.25}},       {sound + 20, {5, 1.25}}, {sound, {5, 1.25}},
+        {sound - 1, {4, 1.0}},          {sound - 13, {4, 1.0}},  {sound - 14, {3, 0.75}},
+        {sound - 3 * 13 + 1, {2, 0.5}},
+    };
+    for (const auto& [size, length] : cases)
+        EXPECT_EQ(length_of(torn.substr(0, size)), length) << size;
+}
+
+// An H.264 or H.265 NAL unit never ends in a zero byte, since the writer adds a byte where its data would,
+// and an AAC frame's last byte holds its end marker: zeros that reach the end of such a sample are a write
+// that never reached the disk, however few, as a lost page leaves them at a fragment's edge or at the file's
+// end. Zeros that stop before a sample's end, and those of PCM, AV1 or the room after the samples, are left.
+TEST(TornFragment, TakesZerosThatReachTheEndOfASampleForDamage) {
+    const std::string good = fragment_of({nal_units({20, 3}), nal_units({9})});
+    const std::string sound(400, 's');
+    const auto with_zeros = [](std::string bytes, std::size_t from, std::size_t to) {
+        return bytes.replace(from, to - from, std::string(to - from, '\0'));
+    };
+    // A fragment whose one sample of 6000 bytes ends within a page, and the start of the page that holds its
+    // end, so that a lost page takes its end and what follows it without filling a page of its media data.
+    const auto ending_in_a_page = [&](const std::string& start) {
+        std::string bytes = start;
+        for (int length = 6000;; ++length) {
+            const std::string big = fragment_of({nal_units({length})});
+            const std::size_t end = bytes.size() + big.size();
+            if (end % 4096 > 100 && end % 4096 < 4000) {
+                bytes += big;
+                break;
+            }
+        }
+        return std::pair(bytes, bytes.size() / 4096 * 4096);
+    };
+    const std::string kept = h264() + good + good;
+    const auto [torn, page] = ending_in_a_page(kept);
+    ASSERT_GT(page, kept.size() + 400);
+    const std::string hevc_start = [] {
+        std::string bytes = h264(4, pcm);
+        return bytes.replace(bytes.find("avc1"), 4, "hvc1");
+    }();
+    const std::string aac_kept = h264(4, aac) + fragment_of({nal_units({9})}, {sound, sound});
+    const std::string pcm_kept = h264(4, pcm) + fragment_of({nal_units({9})}, {sound, sound});
+    std::string av1 = h264(4, pcm);
+    av1.replace(av1.find("avc1"), 4, "av01");
+    const std::string zero_ended = nal_units({20}) + words({10}) + std::string(9, 'n') + std::string(1, '\0');
+    const std::string zeros_inside =
+        nal_units({20}) + words({210}) + std::string(9, 'n') + std::string(200, '\0') + "n";
+    const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
+        // A lost page across two fragments, or from it to the end, or the file's last page.
+        {with_zeros(torn + good + good, page, page + 4096), kept.size()},
+        {with_zeros(torn + good + good, page, torn.size() + 2 * good.size()), kept.size()},
+        {with_zeros(torn, page, torn.size()), kept.size()},
+        // One zero at the end of a sample, of video or of AAC.
+        {kept + fragment_of({nal_units({9}), zero_ended}), kept.size()},
+        {hevc_start + fragment_of({zero_ended}, {sound}), hevc_start.size()},
+        {aac_kept + fragment_of({nal_units({9})}, {sound, sound.substr(1) + '\0', sound}), aac_kept.size()},
+        {aac_kept + fragment_of({nal_units({9})}, {sound, sound.substr(100) + std::string(100, '\0')}),
+         aac_kept.size()},
+        // Whole: zeros before a sample's last byte, in PCM, in AV1, or after the samples.
+        {kept + fragment_of({zeros_inside}), std::nullopt},
+        {pcm_kept + fragment_of({nal_units({9})}, {sound, sound.substr(100) + std::string(100, '\0')}),
+         std::nullopt},
+        {av1 + fragment_of({std::string(100, 'a') + std::string(10, '\0')}, {sound}), std::nullopt},
+        {aac_kept + fragment_of({nal_units({9})}, {sound}, std::string(10, '\0')), std::nullopt},
+    };
+    for (const auto& [bytes, start] : cases)
+        expect_cut(bytes, start);
+}
+
 // The ticks of a file are its writer's word: a fragment that claims ten seconds is one fragment of the tail,
 // and samples that claim none widen it no further than its bound of fragments. A damaged fragment goes with
 // what follows it, and the tail of what is left is judged at once, so that a second start cuts nothing.

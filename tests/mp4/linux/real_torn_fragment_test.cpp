@@ -2,6 +2,7 @@
 #include "base/text.hpp"
 #include "mp4/torn_fragment.hpp"
 #include "mp4/video_length.hpp"
+#include "platform/run.hpp"
 #include "support/testing.hpp"
 
 #include <fstream>
@@ -18,9 +19,11 @@ std::int64_t frames_by_ffprobe(const std::string& video) {
     return parse_integer<std::int64_t>(trim(count, " \n,")).value();
 }
 
-/// Fragments of a second, of pictures of the given size, with silence in the given sound coding.
+/// Fragments of a second, of pictures of the given size, with 14 seconds of silence, or of another sound, in
+/// the given sound coding.
 void write_video(const std::string& video, std::string_view format, std::string_view sound_coding,
-                 int seconds, std::string_view picture = "64x48") {
+                 int seconds, std::string_view picture = "64x48",
+                 std::string_view sound = "anullsrc=r=48000:cl=stereo") {
     test::output_of("ffmpeg", {"-v",
                                "error",
                                "-y",
@@ -31,7 +34,7 @@ void write_video(const std::string& video, std::string_view format, std::string_
                                "-f",
                                "lavfi",
                                "-i",
-                               "anullsrc=r=48000:cl=stereo",
+                               std::string(sound),
                                "-t",
                                "14",
                                "-c:v",
@@ -97,6 +100,68 @@ TEST(TornFragment, CutsAPageOfZerosInTheLastFragmentOfAVideoWithAac) {
     ASSERT_TRUE(length);
     EXPECT_EQ(length->frames, frames_by_ffprobe(video));
     EXPECT_LT(length->frames, 3 * fps);
+}
+
+/// What FFmpeg says is wrong with each stream of the video as it decodes all of them.
+std::string decoding_errors(const std::string& video) {
+    const platform::Command command{"ffmpeg", {"-v", "error", "-i", video, "-map", "0", "-f", "null", "-"}};
+    const platform::RunOutcome outcome = test::must(platform::run_command(command));
+    return outcome.succeeded() ? std::string(trim(outcome.errors)) : "failed: " + outcome.errors;
+}
+
+/// Where each packet of the video's pictures begins.
+std::vector<std::uint64_t> picture_starts(const std::string& video) {
+    const std::string lines =
+        test::output_of("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pos",
+                                    "-of", "csv=p=0", video});
+    std::vector<std::uint64_t> starts;
+    for (const std::string_view line : split(lines, "\n"))
+        if (const auto start = parse_integer<std::uint64_t>(trim(line, " ,\r")))
+            starts.push_back(*start);
+    return starts;
+}
+
+// A lost page that holds the end of a fragment's media data and the start of the next fragment leaves too few
+// zeros in the first to fill a page of it, and none over the length of a NAL unit where no picture begins in
+// them: they end its last samples, which no H.264 or AAC sample does, and the cut takes that fragment, so
+// that every stream of what is left decodes.
+TEST(TornFragment, CutsTheFragmentWhoseEndALostPageHeld) {
+    const test::ScratchFolder folder;
+    const std::string video = to_utf8(folder / "sound.mp4");
+    // A tone, whose frames of AAC fill pages at the end of each fragment.
+    write_video(video, "mp4", "aac", 3, "320x240", "sine=f=440:r=48000");
+    Reader reader = test::must(Reader::open(to_path(video)));
+    const std::vector<Box> boxes = reader.top_level().boxes;
+    const std::vector<std::uint64_t> pictures = picture_starts(video);
+    // Of a fragment after the first, so that what is left holds pictures.
+    std::optional<std::uint64_t> page;
+    std::uint64_t fragment_start = 0;
+    const auto first = std::ranges::find_if(boxes, [](const Box& box) { return box.is("moof"); });
+    for (auto index = static_cast<std::size_t>(first - boxes.begin()) + 2; !page && index + 2 < boxes.size();
+         ++index) {
+        const Box& media = boxes[index + 1];
+        const std::uint64_t start = (media.end - 1) / 4096 * 4096;
+        if (boxes[index].is("moof") && media.is("mdat") && start > media.payload_start &&
+            start + 4096 <= reader.size() && std::ranges::none_of(pictures, [&](std::uint64_t picture) {
+                return start <= picture && picture < media.end;
+            })) {
+            page = start;
+            fragment_start = boxes[index].payload_start - 8;
+        }
+    }
+    ASSERT_TRUE(page);
+    {
+        std::fstream file(to_path(video), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(*page));
+        file << std::string(4096, '\0');
+    }
+    EXPECT_EQ(torn_start_of(video), fragment_start);
+    test::must(cut_torn_fragment(to_path(video)));
+    EXPECT_EQ(std::filesystem::file_size(to_path(video)), fragment_start);
+    EXPECT_EQ(decoding_errors(video), "");
+    const std::optional<VideoLength> length = read_video_length(to_path(video));
+    ASSERT_TRUE(length);
+    EXPECT_EQ(length->frames, frames_by_ffprobe(video));
 }
 
 } // namespace
