@@ -69,7 +69,8 @@ void AudioTracks::hold_back(PlacedAudio& ahead, PlacedAudio audio) {
 }
 
 Result<void> AudioTracks::release(AudioTrack& track, std::int64_t video_end) {
-    const std::int64_t frames = std::clamp<std::int64_t>(video_end - track.ahead.start, 0, track.ahead.frames());
+    const std::int64_t frames =
+        std::clamp<std::int64_t>(video_end - track.ahead.start, 0, track.ahead.frames());
     if (frames == 0)
         return {};
     const auto first = track.ahead.samples.begin();

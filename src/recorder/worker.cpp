@@ -134,7 +134,7 @@ private:
     /// hold-up is caught up frame by frame. A picture made more than `longest_picture_lag` after its slot
     /// would run ahead of the sound, which is placed by the clock: there the loop goes on at the slot that
     /// is due now, and the last picture holds over the slots in between as one longer sample. So whatever
-    /// the load, the video is as long as the time that passed, and shows what the screen showed then.
+    /// the load, the video keeps to the time that passed, and shows what the screen showed then.
     Result<void> write_frames() {
         const QpcTime qpc0 = system_.qpc_now();
         if (!packets_.empty())

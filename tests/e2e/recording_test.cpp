@@ -133,7 +133,8 @@ TEST_F(Recording, AMatchRecordedOnABusyMachineKeepsItsPictureWithItsSoundAndTheC
     std::ranges::sort(leads);
     const double usual = leads[leads.size() / 2];
     // The game itself may draw late now and then on such a machine.
-    const auto on_the_clock = std::ranges::count_if(leads, [&](double lead) { return std::abs(lead - usual) <= 0.25; });
+    const auto on_the_clock =
+        std::ranges::count_if(leads, [&](double lead) { return std::abs(lead - usual) <= 0.25; });
     EXPECT_GE(on_the_clock, std::ssize(leads) * 95 / 100)
         << "from " << leads.front() - usual << " to " << leads.back() - usual << " s off the clock";
     EXPECT_NEAR(clock_over_video(pictures, 1, lengths[0] - 1), 1, 0.05);

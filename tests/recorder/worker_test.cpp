@@ -59,8 +59,9 @@ std::vector<std::int64_t> slots_from(std::int64_t first, std::int64_t end) {
     return slots;
 }
 
-// A hitch of a few frames is caught up frame by frame; after a stall the loop goes on at the slot that is due,
-// and the picture made before it holds over the slots in between, so that what follows is not stamped early.
+// A hitch of a few frames is caught up frame by frame; after a stall the loop goes on at the slot that is
+// due, and the picture made before it holds over the slots in between, so that what follows is not stamped
+// early.
 TEST_F(Worker, AfterAStallThePictureHoldsAndTheLoopGoesOnAtTheSlotThatIsDue) {
     struct Case {
         std::chrono::milliseconds stall;

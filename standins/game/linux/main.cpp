@@ -80,7 +80,8 @@ private:
         const double now = now_seconds();
         if (options_.clock) {
             const ClockColour clock = clock_colour(now - started_);
-            fill(picture, static_cast<std::uint32_t>(clock.red) << 16 | static_cast<std::uint32_t>(clock.blue));
+            fill(picture,
+                 static_cast<std::uint32_t>(clock.red) << 16 | static_cast<std::uint32_t>(clock.blue));
         } else if (options_.flash_every && is_flashing(now, *options_.flash_every))
             fill(picture, flash_colour);
         else if (options_.colour || !match_began_)

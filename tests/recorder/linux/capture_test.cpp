@@ -125,11 +125,12 @@ TEST_F(Capture, APictureHeldOverAStallLastsUntilTheNextOne) {
     config.max_duration_sec = 4;
     config.audio_sources = {default_microphone_source()};
     CaptureSystem system;
-    system.open_encoder = [](const platform::CaptureDevice& device, const platform::EncoderSettings& settings)
-        -> Result<std::unique_ptr<platform::Encoder>> {
+    system.open_encoder =
+        [](const platform::CaptureDevice& device,
+           const platform::EncoderSettings& settings) -> Result<std::unique_ptr<platform::Encoder>> {
         // The fourth frame is inside the first fragment, the twentieth ends the second.
-        return std::unique_ptr<platform::Encoder>(
-            std::make_unique<StallingEncoder>(TRY(platform::open_encoder(device, settings)), std::set<std::int64_t>{4, 19}));
+        return std::unique_ptr<platform::Encoder>(std::make_unique<StallingEncoder>(
+            TRY(platform::open_encoder(device, settings)), std::set<std::int64_t>{4, 19}));
     };
     const CaptureOutcome outcome = start_capture(config, system).wait_recording();
     ASSERT_EQ(outcome.error, std::nullopt);

@@ -175,7 +175,7 @@ TEST(WindowsEncoder, AFramesSurfaceIsKeptForAsLongAsTheSinkWriterKeepsItsSample)
         SurfacePool::Lease lease = must(pool.take());
         ASSERT_EQ(lease.index, 0U);
         must(encoder->write_video_frame({.native = texture.get(), .hold = std::move(lease.hold)},
-                                      std::chrono::nanoseconds::zero()));
+                                        std::chrono::nanoseconds::zero()));
     }
     ASSERT_EQ(writer->samples.size(), 1U);
     EXPECT_EQ(must(pool.take()).index, 1U);
