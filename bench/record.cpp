@@ -1,5 +1,8 @@
 // A minute of 720p60 with three audio tracks, beside the ffmpeg command line doing the same, and beside
-// our own recording without its flushes to the disk.
+// our own recording without its flushes to the disk. Then 15 s of the game's clock, beside spinning
+// processes and alone: how long the video is beside its sound and the time that passed, and how well its
+// pictures keep to the clock.
+#include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "platform/process.hpp"
 #include "ratio.hpp"
@@ -7,8 +10,10 @@
 #include "scratch/linux/running_game.hpp"
 #include "scratch/linux/sound_server.hpp"
 #include "scratch/linux/virtual_display.hpp"
+#include "support/linux/busy_machine.hpp"
 #include "support/linux/environment.hpp"
 #include "support/linux/media_probe.hpp"
+#include "support/linux/picture_clock.hpp"
 #include "support/testing.hpp"
 
 #include <sys/resource.h>
@@ -106,6 +111,51 @@ void report_synchrony(const Path& file) {
                beep_after_ms(flashes.front()), beep_after_ms(flashes.back()));
 }
 
+/// The lengths of a recording of the game's clock, made alone or beside spinning processes.
+struct Paced {
+    double video_seconds = 0;
+    double sound_seconds = 0;
+    double wall_seconds = 0;
+    double clock_over_video = 0;
+};
+
+Paced record_clock(const Path& file, const std::string& game, bool busy) {
+    std::optional<test::BusyMachine> spinning;
+    if (busy)
+        spinning.emplace();
+    const auto began = std::chrono::steady_clock::now();
+    const recorder::CaptureOutcome outcome =
+        recorder::start_capture({.max_duration_sec = 15,
+                                 .output_path = file,
+                                 .audio_sources = {{"game", game}, recorder::default_microphone_source()},
+                                 .window_process = game})
+            .wait_recording();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    spinning.reset();
+    if (outcome.error)
+        throw std::runtime_error(*outcome.error);
+    const std::vector<std::string> lengths = test::probe(file, "", "stream=duration");
+    const double video = parse_double(lengths.at(0)).value_or(0);
+    return {video, parse_double(lengths.at(2)).value_or(0), wall,
+            test::clock_over_video(test::read_picture_clock(file), 2, video - 2)};
+}
+
+void report_pacing(const test::ScratchFolder& folder, const std::string& name) {
+    const standin::RunningGame game({"--log", "none", "--fps", "60", "--clock", "on"}, {}, name);
+    const Paced alone = record_clock(folder / "alone.mp4", name, false);
+    const Paced busy = record_clock(folder / "busy.mp4", name, true);
+    const auto both = [](const char* what, double busy, double alone, const char* target) {
+        fmt::print("{}, beside two spinning processes a core and alone: {:.3f} and {:.3f} (target {})\n",
+                   what, busy, alone, target);
+    };
+    both("video over sound", busy.video_seconds / busy.sound_seconds,
+         alone.video_seconds / alone.sound_seconds, "1.00 within 0.02");
+    both("video over the recording's wall time", busy.video_seconds / busy.wall_seconds,
+         alone.video_seconds / alone.wall_seconds, "near 1");
+    both("the game's clock over the video's time", busy.clock_over_video, alone.clock_over_video,
+         "1.00 within 0.05");
+}
+
 } // namespace
 
 int main() {
@@ -151,4 +201,5 @@ int main() {
                late_percent(unflushed_again));
     fmt::print("resident growth after 10 s: {:.1f} MB (target under 5)\n", ours.megabytes_grown);
     report_synchrony(folder / "ours.mp4");
+    report_pacing(folder, name);
 }

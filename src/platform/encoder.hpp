@@ -4,6 +4,7 @@
 #include "platform/screen.hpp"
 #include "platform/video_codec.hpp"
 
+#include <chrono>
 #include <span>
 
 namespace quorvine::platform {
@@ -38,7 +39,9 @@ public:
 
     virtual std::optional<std::string> encoder_name() const = 0;
 
-    virtual Result<void> write_video_frame(VideoSurface surface, std::int64_t frame_number) = 0;
+    /// `time` is the frame's place in the video. Its picture shows until the next frame's time, so a
+    /// picture held over a gap is one longer sample; the last one shows for one frame interval.
+    virtual Result<void> write_video_frame(VideoSurface surface, std::chrono::nanoseconds time) = 0;
     /// Each block of a track begins where the one before it ended.
     virtual Result<void> write_audio_samples(std::size_t track, std::int64_t first_frame,
                                              std::span<const std::int16_t> samples) = 0;

@@ -28,43 +28,58 @@ AudioTracks::AudioTracks(platform::Encoder& encoder,
         tracks_.push_back({packets, BlockWriter(tracks_.size() + 1, block_frames(audio_buffer_ms))});
 }
 
-Result<void> AudioTracks::pump_audio(platform::QpcTime now) {
+Result<void> AudioTracks::pump_audio(platform::QpcTime now, std::int64_t video_end) {
     const std::int64_t position = platform::audio_frames_in(now - qpc0_);
     const bool resync = position - shortest_track() > longest_lag;
-    return advance(resync ? position - lag_after_padding : 0, no_end);
+    return advance(resync ? position - lag_after_padding : 0, video_end);
 }
 
 Result<void> AudioTracks::finish(std::int64_t end) {
     TRY(advance(end, end));
-    for (AudioTrack& track : tracks_)
+    for (AudioTrack& track : tracks_) {
+        track.ahead = {};
         TRY(track.writer.flush(encoder_));
+    }
     return mix_.flush(encoder_);
 }
 
-Result<void> AudioTracks::advance(std::int64_t pad_to, std::int64_t end) {
+Result<void> AudioTracks::advance(std::int64_t pad_to, std::int64_t video_end) {
     for (AudioTrack& track : tracks_) {
         if (track.packets)
-            TRY(take_packets(track, end));
-        if (const std::optional<PlacedAudio> silence = track.timeline.pad_to(pad_to))
-            TRY(append(track, *silence));
+            take_packets(track);
+        if (std::optional<PlacedAudio> silence = track.timeline.pad_to(pad_to))
+            hold_back(track.ahead, std::move(*silence));
+        TRY(release(track, video_end));
     }
-    return mix_until(std::min(shortest_track(), end));
+    return mix_until(std::min(shortest_track(), video_end));
 }
 
-Result<void> AudioTracks::take_packets(AudioTrack& track, std::int64_t end) {
+void AudioTracks::take_packets(AudioTrack& track) {
     while (std::optional<platform::AudioPacket> packet = track.packets->try_receive()) {
-        std::optional<PlacedAudio> placed = track.timeline.place_packet(qpc0_, std::move(*packet));
-        if (!placed || placed->start >= end)
-            continue;
-        placed->resize(std::min(placed->frames(), end - placed->start));
-        TRY(append(track, *placed));
+        if (std::optional<PlacedAudio> placed = track.timeline.place_packet(qpc0_, std::move(*packet)))
+            hold_back(track.ahead, std::move(*placed));
     }
-    return {};
 }
 
-Result<void> AudioTracks::append(AudioTrack& track, const PlacedAudio& audio) {
-    track.mix_queue.insert(track.mix_queue.end(), audio.samples.begin(), audio.samples.end());
-    return track.writer.push(encoder_, audio);
+/// The timeline places each piece where the one before it ended, so what is held back stays one piece.
+void AudioTracks::hold_back(PlacedAudio& ahead, PlacedAudio audio) {
+    if (ahead.samples.empty())
+        ahead.start = audio.start;
+    ahead.samples.insert(ahead.samples.end(), audio.samples.begin(), audio.samples.end());
+}
+
+Result<void> AudioTracks::release(AudioTrack& track, std::int64_t video_end) {
+    const std::int64_t frames =
+        std::clamp<std::int64_t>(video_end - track.ahead.start, 0, track.ahead.frames());
+    if (frames == 0)
+        return {};
+    const auto first = track.ahead.samples.begin();
+    const auto last = first + frames * platform::audio_channels;
+    const PlacedAudio released{track.ahead.start, std::vector<std::int16_t>(first, last)};
+    track.ahead.samples.erase(first, last);
+    track.ahead.start += frames;
+    track.mix_queue.insert(track.mix_queue.end(), released.samples.begin(), released.samples.end());
+    return track.writer.push(encoder_, released);
 }
 
 Result<void> AudioTracks::mix_until(std::int64_t position) {

@@ -14,9 +14,10 @@ public:
     AudioTracks(platform::Encoder& encoder, const std::vector<std::shared_ptr<PacketChannel>>& sources,
                 std::uint32_t audio_buffer_ms, platform::QpcTime qpc0);
 
-    /// Writes what has arrived. Tracks that fall far behind `now` are padded, or the mix would stall.
-    Result<void> pump_audio(platform::QpcTime now);
-    /// Brings every track and the mix to `end`, in frames, and writes all that is held back.
+    /// Writes what has arrived, up to `video_end` in frames: the sound beyond is held back, since the video
+    /// may yet end there. Tracks that fall far behind `now` are padded, or the mix would stall.
+    Result<void> pump_audio(platform::QpcTime now, std::int64_t video_end);
+    /// Brings every track and the mix to `end`, in frames, and writes all that is held back before it.
     Result<void> finish(std::int64_t end);
 
 private:
@@ -24,13 +25,16 @@ private:
         std::shared_ptr<PacketChannel> packets;
         BlockWriter writer;
         TrackTimeline timeline;
+        /// Placed, but beyond the video so far.
+        PlacedAudio ahead;
         /// What the mix has not taken yet.
         std::deque<std::int16_t> mix_queue;
     };
 
-    Result<void> advance(std::int64_t pad_to, std::int64_t end);
-    Result<void> take_packets(AudioTrack& track, std::int64_t end);
-    Result<void> append(AudioTrack& track, const PlacedAudio& audio);
+    Result<void> advance(std::int64_t pad_to, std::int64_t video_end);
+    void take_packets(AudioTrack& track);
+    static void hold_back(PlacedAudio& ahead, PlacedAudio audio);
+    Result<void> release(AudioTrack& track, std::int64_t video_end);
     Result<void> mix_until(std::int64_t position);
     std::int64_t shortest_track() const;
 

@@ -27,9 +27,12 @@ struct CaptureOutcome {
     /// The first failure, as the name of its stage, ": " and the detail.
     std::optional<std::string> error;
     std::optional<std::string> finalize_error;
+    /// The frames in the file.
     std::int64_t frames = 0;
+    /// The time that the video covers: up to the end of its last frame, held pictures included.
     double duration_sec = 0;
-    /// Frames that were made more than one frame interval after they were due.
+    /// Frames that were made more than one frame interval after they were due, and the slots that the loop
+    /// skipped when it was too far behind, over which the picture before them held.
     std::uint64_t late_frames = 0;
     bool finalized = false;
     /// No frame was written, and the file was removed.

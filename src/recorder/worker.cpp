@@ -15,6 +15,11 @@ namespace {
 using namespace std::chrono_literals;
 using platform::QpcTime;
 
+/// Past this the picture would run ahead of its sound by more than viewers overlook: sound that trails
+/// its picture is noticed from about 125 ms on. At 60 fps it leaves six frames, so that a hitch of a few
+/// frames is still caught up frame by frame rather than held.
+constexpr std::chrono::milliseconds longest_picture_lag{100};
+
 class Worker {
 public:
     Worker(const CaptureConfig& config, const CaptureSystem& system, const CancelCheck& is_stop_requested)
@@ -125,51 +130,66 @@ private:
         return false;
     }
 
-    /// The clock sets the pace, not the capture: no frame number is skipped, and a frame that is late
-    /// is made at once, so the video is always as long as the time that passed.
+    /// The clock sets the pace, not the capture. A frame that is late is made at once, so that a short
+    /// hold-up is caught up frame by frame. A picture made more than `longest_picture_lag` after its slot
+    /// would run ahead of the sound, which is placed by the clock: there the loop goes on at the slot that
+    /// is due now, and the last picture holds over the slots in between as one longer sample. So whatever
+    /// the load, the video keeps to the time that passed, and shows what the screen showed then.
     Result<void> write_frames() {
         const QpcTime qpc0 = system_.qpc_now();
         if (!packets_.empty())
             audio_.emplace(*encoder_, packets_, config_.audio_buffer_ms, qpc0);
 
         const std::chrono::nanoseconds interval(round_half_even(1e9 / config_.fps));
+        std::int64_t slot = 0;
         std::uint64_t late_frames = 0;
-        while (!is_stop_requested_() && !has_reached_time_limit()) {
-            const std::chrono::nanoseconds early = interval * outcome_.frames - (system_.qpc_now() - qpc0);
-            if (early > 0ns)
-                system_.sleep(early);
-            else if (-early > interval)
+        while (!is_stop_requested_() && !has_reached_time_limit(slot)) {
+            const std::chrono::nanoseconds behind = system_.qpc_now() - qpc0 - interval * slot;
+            const std::int64_t overdue_slots = behind / interval;
+            if (behind < 0ns)
+                system_.sleep(-behind);
+            else if (behind > longest_picture_lag && overdue_slots > 0) {
+                late_frames += overdue_slots;
+                slot += overdue_slots;
+                if (has_reached_time_limit(slot))
+                    break;
+            } else if (behind > interval)
                 ++late_frames;
-            TRY(write_frame(outcome_.frames));
-            ++outcome_.frames;
+            TRY(write_frame(slot, interval));
+            ++slot;
         }
         outcome_.late_frames = late_frames;
         return {};
     }
 
-    bool has_reached_time_limit() const {
+    bool has_reached_time_limit(std::int64_t slot) const {
         return config_.max_duration_sec &&
-               outcome_.frames >=
-                   saturating_cast<std::int64_t>(std::round(config_.fps * *config_.max_duration_sec));
+               slot >= saturating_cast<std::int64_t>(std::round(config_.fps * *config_.max_duration_sec));
     }
 
-    Result<void> write_frame(std::int64_t number) {
+    /// A frame counts as soon as the encoder has it, even where the sound after it fails.
+    Result<void> write_frame(std::int64_t slot, std::chrono::nanoseconds interval) {
         TRY(poll_screen());
-        const platform::VideoSurface surface = TRY(frames_->convert_frame(number).context("縮小・色変換: "));
-        TRY(encoder_->write_video_frame(surface, number).context("映像の書き込み: "));
+        const platform::VideoSurface surface =
+            TRY(frames_->convert_frame(outcome_.frames).context("縮小・色変換: "));
+        TRY(encoder_->write_video_frame(surface, interval * slot).context("映像の書き込み: "));
+        ++outcome_.frames;
+        slots_covered_ = slot + 1;
         if (audio_)
-            TRY(audio_->pump_audio(system_.qpc_now()).context("音声の書き込み: "));
+            TRY(audio_->pump_audio(system_.qpc_now(), audio_end()).context("音声の書き込み: "));
         return {};
     }
 
+    /// Where the video ends so far, in audio frames: its last picture shows for one interval.
+    std::int64_t audio_end() const { return slots_covered_ * platform::audio_sample_rate / config_.fps; }
+
     Result<PollResult> poll_screen() { return poll_frame(*frames_).context("画面の取り込み: "); }
 
+    /// Every stream ends where the last picture does, so that the record's length is what plays.
     void finish_file() {
-        outcome_.duration_sec = static_cast<double>(outcome_.frames) / config_.fps;
-        if (audio_) {
-            const std::int64_t end = outcome_.frames * platform::audio_sample_rate / config_.fps;
-            note_failure(audio_->finish(end).context("音声の書き切り: "));
-        }
+        outcome_.duration_sec = static_cast<double>(slots_covered_) / config_.fps;
+        if (audio_)
+            note_failure(audio_->finish(audio_end()).context("音声の書き切り: "));
         const Result<void> closed = encoder_->finalize().context("ファイルを閉じる（Finalize）: ");
         outcome_.finalized = closed.has_value();
         if (!closed)
@@ -204,6 +224,8 @@ private:
     std::unique_ptr<platform::Encoder> encoder_;
     std::optional<AudioTracks> audio_;
     std::optional<FragmentFlusher> flusher_;
+    /// The slots from the first up to the last frame written, which a held picture fills.
+    std::int64_t slots_covered_ = 0;
 };
 
 } // namespace

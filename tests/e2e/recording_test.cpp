@@ -1,3 +1,4 @@
+#include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "core/recording_files.hpp"
 #include "core/recording_settings.hpp"
@@ -8,8 +9,10 @@
 #include "scratch/linux/sound_server.hpp"
 #include "scratch/linux/virtual_display.hpp"
 #include "support/dashboard_client.hpp"
+#include "support/linux/busy_machine.hpp"
 #include "support/linux/file_call_trace.hpp"
 #include "support/linux/media_probe.hpp"
+#include "support/linux/picture_clock.hpp"
 #include "support/linux/read_only_folder.hpp"
 #include "support/running_app.hpp"
 #include "json/json.hpp"
@@ -95,6 +98,46 @@ TEST_F(Recording, AMatchIsRecordedFromItsStartUntilAfterItsEnd) {
     EXPECT_THAT(probe(video_of(record), "v", "stream=codec_name,height"), ElementsAre("h264,540"));
     EXPECT_EQ(std::ssize(decode_colours(video_of(record))), record.frames);
     EXPECT_GT(tone_level(decode_track(video_of(record), 1), 440), 0.1);
+    EXPECT_EQ(app.quit(), 0);
+}
+
+// A machine that cannot keep up with the recording holds pictures rather than letting them run ahead of the
+// sound: with every core taken from the match's start to its end, each stream ends with the match and the
+// picture keeps to the game's clock.
+TEST_F(Recording, AMatchRecordedOnABusyMachineKeepsItsPictureWithItsSoundAndTheClock) {
+    // At the usual 720p60, which a busy machine cannot keep up with.
+    profile.write_config(
+        {{"recording", json::to_value(core::RecordingSettings{.modes = {core::MatchMode::Competitive}})}});
+    RunningApp app(profile, {"--no-window", "--post-match-ms", "1000"});
+    start_game({"--clock", "on", "--match-id", match_id, "--loading", "0", "--menu", profile.folder / "begin",
+                "--match", "12.5"});
+    ASSERT_TRUE(eventually([&] { return has_file_open(app.process(), profile.game_log()); }));
+    std::optional<BusyMachine> busy(std::in_place);
+    profile.folder.write("begin", "");
+    const RecordingMeta record = wait_for_record(1);
+    busy.reset();
+
+    std::vector<double> lengths;
+    for (const std::string& length : probe(video_of(record), "", "stream=duration"))
+        lengths.push_back(parse_double(length).value_or(0));
+    ASSERT_GE(lengths.size(), 2U);
+    EXPECT_LE(std::ranges::max(lengths) - std::ranges::min(lengths), 0.25) << testing::PrintToString(lengths);
+    EXPECT_NEAR(record.duration_sec, lengths[0], 0.001);
+    EXPECT_GT(record.duration_sec, 12);
+
+    const std::vector<ClockedPicture> pictures = read_picture_clock(video_of(record));
+    EXPECT_EQ(std::ssize(pictures), record.frames);
+    std::vector<double> leads;
+    for (const ClockedPicture& picture : pictures)
+        leads.push_back(picture.clock - picture.time);
+    std::ranges::sort(leads);
+    const double usual = leads[leads.size() / 2];
+    // The game itself may draw late now and then on such a machine.
+    const auto on_the_clock =
+        std::ranges::count_if(leads, [&](double lead) { return std::abs(lead - usual) <= 0.25; });
+    EXPECT_GE(on_the_clock, std::ssize(leads) * 95 / 100)
+        << "from " << leads.front() - usual << " to " << leads.back() - usual << " s off the clock";
+    EXPECT_NEAR(clock_over_video(pictures, 1, lengths[0] - 1), 1, 0.05);
     EXPECT_EQ(app.quit(), 0);
 }
 

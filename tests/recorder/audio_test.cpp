@@ -12,6 +12,8 @@ using Block = Written::Block;
 using Samples = std::vector<std::int16_t>;
 
 constexpr QpcTime qpc0 = std::chrono::hours(1000);
+/// A video that runs on beyond every sound of the test.
+constexpr std::int64_t whole_video = std::numeric_limits<std::int64_t>::max();
 
 QpcTime time_of(std::int64_t position) {
     return qpc0 + platform::duration_of_audio(position) + QpcTime(1);
@@ -80,11 +82,11 @@ TEST_F(Tracks, TheMixIsTheSaturatedSumAndWaitsForTheSlowestSource) {
     AudioTracks tracks(*encoder, {first, second}, 0, qpc0);
     first->send({runs({{100, 32767}, {100, -30000}, {100, 5}}), time_of(0)});
     second->send(packet(0, 100, 32767));
-    must(tracks.pump_audio(time_of(300)));
+    must(tracks.pump_audio(time_of(300), whole_video));
     EXPECT_EQ(machine.written.samples[0], runs({{100, 32767}}));
 
     second->send({runs({{100, -30000}, {100, 7}}), time_of(100)});
-    must(tracks.pump_audio(time_of(300)));
+    must(tracks.pump_audio(time_of(300), whole_video));
     EXPECT_EQ(machine.written.samples[0], runs({{100, 32767}, {100, -32768}, {100, 12}}));
     EXPECT_EQ(machine.written.samples[2], runs({{100, 32767}, {100, -30000}, {100, 7}}));
 }
@@ -92,10 +94,10 @@ TEST_F(Tracks, TheMixIsTheSaturatedSumAndWaitsForTheSlowestSource) {
 TEST_F(Tracks, ASourceThatFallsHalfASecondBehindIsPadded) {
     AudioTracks tracks(*encoder, {first, nullptr}, 100, qpc0);
     first->send(packet(0, 24000, 9));
-    must(tracks.pump_audio(time_of(24000)));
+    must(tracks.pump_audio(time_of(24000), whole_video));
     EXPECT_TRUE(machine.written.blocks[0].empty());
 
-    must(tracks.pump_audio(time_of(24001)));
+    must(tracks.pump_audio(time_of(24001), whole_video));
     EXPECT_EQ(machine.written.samples[0], runs({{12001, 9}}));
     EXPECT_EQ(machine.written.samples[1], runs({{24000, 9}}));
     EXPECT_EQ(machine.written.samples[2], runs({{12001, 0}}));
@@ -110,6 +112,21 @@ TEST_F(Tracks, EveryTrackIsCutOrPaddedToTheEnd) {
     EXPECT_EQ(machine.written.samples[0], runs({{50, 8}, {71850, 0}, {100, 3}}));
     EXPECT_EQ(machine.written.samples[1], runs({{71900, 0}, {100, 3}}));
     EXPECT_EQ(machine.written.samples[2], runs({{50, 8}, {71950, 0}}));
+}
+
+// Sound beyond the video so far waits for it, and the end cuts what never gets a picture.
+TEST_F(Tracks, EachTrackAndTheMixEndWhereTheVideoDoes) {
+    AudioTracks tracks(*encoder, {first, second}, 0, qpc0);
+    first->send(packet(0, 1000, 3));
+    second->send(packet(0, 1000, 4));
+    must(tracks.pump_audio(time_of(1000), 600));
+    EXPECT_EQ(machine.written.samples[0], runs({{600, 7}}));
+    EXPECT_EQ(machine.written.samples[1], runs({{600, 3}}));
+
+    must(tracks.finish(800));
+    EXPECT_EQ(machine.written.samples[0], runs({{800, 7}}));
+    EXPECT_EQ(machine.written.samples[1], runs({{800, 3}}));
+    EXPECT_EQ(machine.written.samples[2], runs({{800, 4}}));
 }
 
 TEST(AudioCapture, KeepsTheOldestPacketsWhenNobodyTakesThem) {

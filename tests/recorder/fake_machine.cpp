@@ -73,10 +73,12 @@ struct FakeEncoder final : Encoder {
 
     std::optional<std::string> encoder_name() const override { return "Fake encoder"; }
 
-    Result<void> write_video_frame(VideoSurface, std::int64_t frame_number) override {
+    Result<void> write_video_frame(VideoSurface, std::chrono::nanoseconds time) override {
         TRY(machine.faults.admit("write_video"));
-        machine.written.video_frames.push_back(frame_number);
-        machine.on_video_frame(frame_number);
+        std::vector<Written::Frame>& frames = machine.written.video_frames;
+        first_made_at = frames.empty() ? machine.now : first_made_at;
+        frames.push_back({time, machine.now - first_made_at});
+        machine.on_video_frame(std::ssize(frames) - 1);
         return {};
     }
 
@@ -97,6 +99,7 @@ struct FakeEncoder final : Encoder {
     }
 
     FakeMachine& machine;
+    std::chrono::nanoseconds first_made_at{};
 };
 
 struct SilentStream final : SoundStream {

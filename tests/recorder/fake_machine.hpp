@@ -28,7 +28,14 @@ struct Written {
         bool operator==(const Block&) const = default;
     };
 
-    std::vector<std::int64_t> video_frames;
+    struct Frame {
+        /// Its place in the video.
+        std::chrono::nanoseconds time;
+        /// When it was handed over, from the first frame's.
+        std::chrono::nanoseconds made_at;
+    };
+
+    std::vector<Frame> video_frames;
     std::map<std::size_t, std::vector<Block>> blocks;
     std::map<std::size_t, std::vector<std::int16_t>> samples;
     bool finalized = false;
@@ -43,6 +50,7 @@ struct FakeMachine {
     /// What successive polls find; after the last one, nothing.
     std::deque<std::optional<platform::FrameSize>> arriving = {platform::FrameSize{1920, 1080}};
     std::vector<std::string> frame_calls;
+    /// Told each frame's number in the file.
     std::function<void(std::int64_t)> on_video_frame = [](std::int64_t) {};
     std::function<void()> on_finalize = [] {};
     std::vector<platform::ProcessEntry> processes = {{10, 1, "VALORANT-Win64-Shipping.exe"}};

@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 using test::must;
 using testing::ElementsAre;
 
+constexpr std::chrono::nanoseconds frame_interval = 16'666'667ns;
+
 class Worker : public testing::Test {
 protected:
     CaptureOutcome record_for(double seconds) {
@@ -44,19 +46,69 @@ TEST_F(Worker, RepeatsTheLastPictureAndEndsEveryTrackWithTheVideo) {
         EXPECT_EQ(machine.written.samples[track].size(), 72000U * 2);
 }
 
-TEST_F(Worker, CatchesUpAfterAStallWithoutSkippingAFrame) {
-    config.audio_sources.clear();
-    const auto began = machine.now;
-    machine.on_video_frame = [&](std::int64_t number) { machine.now += number == 10 ? 2s : 0s; };
+std::vector<std::int64_t> slots_of(const std::vector<Written::Frame>& frames) {
+    std::vector<std::int64_t> slots;
+    for (const Written::Frame& frame : frames)
+        slots.push_back(frame.time / frame_interval);
+    return slots;
+}
+
+std::vector<std::int64_t> slots_from(std::int64_t first, std::int64_t end) {
+    std::vector<std::int64_t> slots(end - first);
+    std::iota(slots.begin(), slots.end(), first);
+    return slots;
+}
+
+// A hitch of a few frames is caught up frame by frame; after a stall the loop goes on at the slot that is
+// due, and the picture made before it holds over the slots in between, so that what follows is not stamped
+// early.
+TEST_F(Worker, AfterAStallThePictureHoldsAndTheLoopGoesOnAtTheSlotThatIsDue) {
+    struct Case {
+        std::chrono::milliseconds stall;
+        std::vector<std::int64_t> slots;
+        std::uint64_t late_frames;
+    };
+    std::vector<std::int64_t> held = slots_from(0, 11);
+    std::ranges::copy(slots_from(129, 240), std::back_inserter(held));
+    const Case cases[] = {{60ms, slots_from(0, 240), 2}, {2000ms, held, 118}};
+    for (const Case& c : cases) {
+        machine = {};
+        config.audio_sources.clear();
+        const auto began = machine.now;
+        machine.on_video_frame = [&](std::int64_t number) { machine.now += number == 10 ? c.stall : 0ms; };
+        const CaptureOutcome outcome = record_for(4);
+
+        EXPECT_EQ(slots_of(machine.written.video_frames), c.slots) << c.stall;
+        for (const Written::Frame& frame : machine.written.video_frames)
+            EXPECT_EQ(frame.time, frame.time / frame_interval * frame_interval);
+        EXPECT_EQ(outcome.late_frames, c.late_frames);
+        EXPECT_EQ(outcome.frames, std::ssize(c.slots));
+        EXPECT_EQ(outcome.duration_sec, 4);
+        EXPECT_LT(machine.now - began, 4s);
+        EXPECT_EQ(machine.opened_with->audio_tracks, 0U);
+        EXPECT_TRUE(machine.written.blocks.empty());
+    }
+}
+
+// Each turn takes longer than a frame interval: the picture of each moment of the video is what the screen
+// showed then, whatever falls out, and the sound of every track ends with the last picture.
+TEST_F(Worker, AMachineThatCannotKeepUpKeepsEachPictureAtItsMoment) {
+    machine.on_video_frame = [&](std::int64_t) { machine.now += frame_interval * 3 / 2; };
     const CaptureOutcome outcome = record_for(4);
 
-    std::vector<std::int64_t> every_number(240);
-    std::iota(every_number.begin(), every_number.end(), 0);
-    EXPECT_EQ(machine.written.video_frames, every_number);
-    EXPECT_EQ(outcome.late_frames, 118U);
-    EXPECT_LT(machine.now - began, 4s);
-    EXPECT_EQ(machine.opened_with->audio_tracks, 0U);
-    EXPECT_TRUE(machine.written.blocks.empty());
+    const std::vector<Written::Frame>& frames = machine.written.video_frames;
+    ASSERT_EQ(std::ssize(frames), outcome.frames);
+    EXPECT_LT(outcome.frames, 200);
+    for (const Written::Frame& frame : frames) {
+        EXPECT_GE(frame.made_at, frame.time);
+        EXPECT_LE(frame.made_at - frame.time, 100ms) << frame.time;
+    }
+    const std::int64_t slots = frames.back().time / frame_interval + 1;
+    EXPECT_GT(slots, 240 - 7);
+    EXPECT_DOUBLE_EQ(outcome.duration_sec, slots / 60.0);
+    EXPECT_GE(outcome.late_frames, static_cast<std::uint64_t>(slots - outcome.frames));
+    for (const std::size_t track : {0, 1, 2})
+        EXPECT_EQ(std::ssize(machine.written.samples[track]), slots * 800 * 2) << track;
 }
 
 TEST_F(Worker, TheGrowingVideoIsFlushedBesideTheFrameLoopUntilItIsClosed) {
@@ -236,7 +288,7 @@ TEST_F(Worker, AFailureMidwayKeepsAndClosesWhatWasWritten) {
         {{{"take_frame", 6}}, "画面の取り込み: broken", 5},
         {{{"convert_frame", 5}}, "縮小・色変換: broken", 5},
         {{{"write_video", 5}, {"write_audio", 0}}, "映像の書き込み: broken", 5},
-        {{{"write_audio", 0}}, "音声の書き込み: broken", 31},
+        {{{"write_audio", 0}}, "音声の書き込み: broken", 32},
         {{{"write_audio", 3}}, "音声の書き切り: broken", 36},
         {{{"finalize", 0}}, std::nullopt, 36, "ファイルを閉じる（Finalize）: broken"},
     };

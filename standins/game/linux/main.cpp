@@ -1,5 +1,6 @@
 // Stands in for the game: a process of its name with a window, a tone and a log of one match.
 #include "base/log.hpp"
+#include "game/clock_colour.hpp"
 #include "game/linux/flash.hpp"
 #include "game/linux/options.hpp"
 #include "game/linux/tone.hpp"
@@ -49,6 +50,7 @@ private:
             window_ = TRY(Window::open(*options_.window).context("window: "));
         if (options_.tone_hz)
             tone_ = TRY(start_tone(*options_.tone_hz, options_.flash_every).context("tone: "));
+        started_ = now_seconds();
         TRY(draw());
         std::puts("ready");
         std::fflush(stdout);
@@ -76,7 +78,11 @@ private:
             return {};
         const platform::SharedImage& picture = *TRY(window_->next_picture());
         const double now = now_seconds();
-        if (options_.flash_every && is_flashing(now, *options_.flash_every))
+        if (options_.clock) {
+            const ClockColour clock = clock_colour(now - started_);
+            fill(picture,
+                 static_cast<std::uint32_t>(clock.red) << 16 | static_cast<std::uint32_t>(clock.blue));
+        } else if (options_.flash_every && is_flashing(now, *options_.flash_every))
             fill(picture, flash_colour);
         else if (options_.colour || !match_began_)
             fill(picture, options_.colour.value_or(menu_colour));
@@ -89,6 +95,7 @@ private:
 
     Options options_;
     painter::Script script_ = painter::short_match();
+    double started_ = 0;
     std::optional<double> match_began_;
     std::optional<GameLog> log_;
     std::optional<Window> window_;

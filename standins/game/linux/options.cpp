@@ -52,6 +52,8 @@ bool set_option(Options& options, std::string_view name, std::string_view value)
         return (options.colour = parse_integer<std::uint32_t>(value, 16)).has_value();
     else if (name == "--tone")
         return (options.tone_hz = parse_double(value)) || none;
+    else if (name == "--clock")
+        return (options.clock = value == "on") || none;
     else if (name == "--flash-every")
         return (options.flash_every = parse_double(value)) > 0;
     else

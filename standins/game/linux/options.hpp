@@ -22,6 +22,8 @@ Prints "ready" once its window and tone are up, plays one match and returns to t
   --colour RRGGBB        in place of the painted match
   --tone HZ|none         (440)
   --flash-every SECONDS  flash white at this interval, and sound the tone only then
+  --clock on|none        paint the time since the start as the picture's colour (game/clock_colour.hpp),
+                         in place of all else (none)
 
 A WAIT is a number of seconds, the path of a file whose appearance ends it, or both as SECONDS,PATH
 for whichever comes first.
@@ -45,6 +47,7 @@ struct Options {
     std::optional<std::uint32_t> colour;
     std::optional<double> tone_hz = 440;
     std::optional<double> flash_every;
+    bool clock = false;
 };
 
 Result<Options> parse_options(const std::vector<std::string>& arguments);

@@ -1,4 +1,7 @@
+#include "base/numbers.hpp"
 #include "base/scope_exit.hpp"
+#include "base/text.hpp"
+#include "mp4/video_length.hpp"
 #include "recorder/capture_target.hpp"
 #include "recorder/frame_poll.hpp"
 #include "recorder/hardware_encoders.hpp"
@@ -15,6 +18,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <set>
+#include <thread>
 
 namespace quorvine::recorder {
 namespace {
@@ -83,6 +88,70 @@ TEST_F(Capture, TheVideoHasItsSizeRateKeyframesAndColours) {
     EXPECT_EQ(probe(file, "v", "packet=pts_time,flags"), packets);
     // The covered window shows from the first time that it draws itself.
     EXPECT_THAT(decode_colours(file).back(), IsAbout(game_colour));
+}
+
+/// The system's encoder, held up for a while after it is handed some of the frames.
+class StallingEncoder final : public platform::Encoder {
+public:
+    StallingEncoder(std::unique_ptr<platform::Encoder> encoder, std::set<std::int64_t> stalled_after)
+        : encoder_(std::move(encoder)), stalled_after_(std::move(stalled_after)) {}
+
+    std::optional<std::string> encoder_name() const override { return encoder_->encoder_name(); }
+
+    Result<void> write_video_frame(platform::VideoSurface surface, std::chrono::nanoseconds time) override {
+        TRY(encoder_->write_video_frame(std::move(surface), time));
+        if (stalled_after_.contains(frames_++))
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        return {};
+    }
+
+    Result<void> write_audio_samples(std::size_t track, std::int64_t first_frame,
+                                     std::span<const std::int16_t> samples) override {
+        return encoder_->write_audio_samples(track, first_frame, samples);
+    }
+
+    Result<void> finalize() override { return encoder_->finalize(); }
+
+private:
+    std::unique_ptr<platform::Encoder> encoder_;
+    std::set<std::int64_t> stalled_after_;
+    std::int64_t frames_ = 0;
+};
+
+// A picture held over a stall is one sample that lasts until the next picture, inside a fragment and at a
+// fragment's end alike, and the record's length and frames are what the file plays.
+TEST_F(Capture, APictureHeldOverAStallLastsUntilTheNextOne) {
+    const RunningGame game = start_game();
+    config.max_duration_sec = 4;
+    config.audio_sources = {default_microphone_source()};
+    CaptureSystem system;
+    system.open_encoder =
+        [](const platform::CaptureDevice& device,
+           const platform::EncoderSettings& settings) -> Result<std::unique_ptr<platform::Encoder>> {
+        // The fourth frame is inside the first fragment, the twentieth ends the second.
+        return std::unique_ptr<platform::Encoder>(std::make_unique<StallingEncoder>(
+            TRY(platform::open_encoder(device, settings)), std::set<std::int64_t>{4, 19}));
+    };
+    const CaptureOutcome outcome = start_capture(config, system).wait_recording();
+    ASSERT_EQ(outcome.error, std::nullopt);
+
+    std::vector<double> times;
+    for (const std::string& time : probe(file, "v", "packet=pts_time"))
+        times.push_back(parse_double(time).value());
+    ASSERT_EQ(std::ssize(times), outcome.frames);
+    EXPECT_GT(times.at(5) - times.at(4), 0.9);
+    EXPECT_GT(times.at(20) - times.at(19), 0.9);
+    // The samples' durations leave no gap: they add up to where the last one ends.
+    const mp4::VideoLength length = mp4::read_video_length(file).value();
+    EXPECT_EQ(length.frames, outcome.frames);
+    EXPECT_NEAR(length.seconds, times.back() + 1.0 / 30, 1e-6);
+    EXPECT_NEAR(length.seconds, outcome.duration_sec, 1e-6);
+    const std::vector<std::string> streams = probe(file, "", "stream=duration");
+    ASSERT_EQ(streams.size(), 3U);
+    EXPECT_EQ(streams[0], fmt::format("{:.6f}", outcome.duration_sec));
+    // The sound ends within one of its encoder's frames of the picture.
+    for (const std::string& stream : streams)
+        EXPECT_NEAR(parse_double(stream).value(), outcome.duration_sec, 1024.0 / 48000) << stream;
 }
 
 TEST_F(Capture, TheMonitorCanGoIntoAPlainFile) {

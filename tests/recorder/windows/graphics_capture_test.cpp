@@ -132,10 +132,9 @@ public:
 
     std::optional<std::string> encoder_name() const override { return encoder_->encoder_name(); }
 
-    Result<void> write_video_frame(platform::VideoSurface surface, std::int64_t frame_number) override {
-        handed_at_.resize(std::max(handed_at_.size(), static_cast<std::size_t>(frame_number) + 1));
-        handed_at_[static_cast<std::size_t>(frame_number)] = card_seconds();
-        return encoder_->write_video_frame(std::move(surface), frame_number);
+    Result<void> write_video_frame(platform::VideoSurface surface, std::chrono::nanoseconds time) override {
+        handed_at_.push_back(card_seconds());
+        return encoder_->write_video_frame(std::move(surface), time);
     }
 
     Result<void> write_audio_samples(std::size_t track, std::int64_t first_frame,

@@ -174,12 +174,40 @@ TEST(WindowsEncoder, AFramesSurfaceIsKeptForAsLongAsTheSinkWriterKeepsItsSample)
     {
         SurfacePool::Lease lease = must(pool.take());
         ASSERT_EQ(lease.index, 0U);
-        must(encoder->write_video_frame({.native = texture.get(), .hold = std::move(lease.hold)}, 0));
+        must(encoder->write_video_frame({.native = texture.get(), .hold = std::move(lease.hold)},
+                                        std::chrono::nanoseconds::zero()));
     }
     ASSERT_EQ(writer->samples.size(), 1U);
     EXPECT_EQ(must(pool.take()).index, 1U);
     writer->samples.clear();
     EXPECT_EQ(must(pool.take()).index, 0U);
+}
+
+// Each sample is written at its frame's time, rounded to the writer's 100 ns, for one interval: a picture
+// held over slots without a frame is told by the gap before the next sample's time.
+TEST(WindowsEncoder, EachFrameIsWrittenAtItsTimeAndAHeldPictureLeavesAGap) {
+    const MediaFoundation media;
+    ASSERT_EQ(media.result(), S_OK);
+    const ComPtr<ID3D11Texture2D> texture = warp_texture();
+    ASSERT_TRUE(texture);
+    const auto writer = ComPtr<KeepingWriter>::adopt(new KeepingWriter);
+    const std::unique_ptr<Encoder> encoder = sink_writer_encoder(
+        ComPtr<IMFSinkWriter>::share(writer.get()), {.frame_duration = QpcTime(333'333)}, std::nullopt);
+    constexpr std::chrono::nanoseconds interval(33'333'333);
+    for (const int slot : {0, 1, 5})
+        must(encoder->write_video_frame({.native = texture.get()}, interval * slot));
+
+    std::vector<std::pair<LONGLONG, LONGLONG>> written;
+    for (const ComPtr<IMFSample>& sample : writer->samples) {
+        LONGLONG time = -1;
+        LONGLONG duration = -1;
+        EXPECT_EQ(sample->GetSampleTime(&time), S_OK);
+        EXPECT_EQ(sample->GetSampleDuration(&duration), S_OK);
+        written.emplace_back(time, duration);
+    }
+    EXPECT_THAT(written, testing::ElementsAre(std::pair<LONGLONG, LONGLONG>{0, 333'333},
+                                              std::pair<LONGLONG, LONGLONG>{333'333, 333'333},
+                                              std::pair<LONGLONG, LONGLONG>{1'666'667, 333'333}));
 }
 
 } // namespace

@@ -50,9 +50,9 @@ public:
         return friendly_name_of(*video_.codec->codec);
     }
 
-    Result<void> write_video_frame(VideoSurface surface, std::int64_t frame_number) override {
+    Result<void> write_video_frame(VideoSurface surface, std::chrono::nanoseconds time) override {
         auto* picture = static_cast<AVFrame*>(surface.native);
-        picture->pts = frame_number;
+        picture->pts = ::av_rescale_q(time.count(), {1, std::nano::den}, video_.codec->time_base);
         return encode(video_, picture);
     }
 

@@ -126,11 +126,15 @@ public:
 
     std::optional<std::string> encoder_name() const override { return encoder_name_; }
 
-    Result<void> write_video_frame(VideoSurface surface, std::int64_t frame_number) override {
+    /// A picture held over slots without a frame is told by the gap before the next sample's time, not by a
+    /// longer duration of its own: the writer has it before the next frame is known, and holding each frame
+    /// back until then would keep its surface from the converter one frame longer. The file's sample
+    /// lasts until the next one's time, as it does for any stream whose rate varies.
+    Result<void> write_video_frame(VideoSurface surface, std::chrono::nanoseconds time) override {
         const ComPtr<IMFMediaBuffer> buffer =
             TRY(wrap_texture(static_cast<ID3D11Texture2D*>(surface.native)));
         TRY(hold_surface(buffer, std::move(surface.hold)));
-        return write_sample(streams_.video, buffer.get(), frame_number * streams_.frame_duration,
+        return write_sample(streams_.video, buffer.get(), std::chrono::round<QpcTime>(time),
                             streams_.frame_duration);
     }
 
