@@ -24,9 +24,10 @@ struct FlushedVideo {
     std::string bytes;
 };
 
-/// Two fragments, the second written once the disk has answered the first one's flush, through a file
-/// system that refuses the flushes that `faults` names and logs what a power cut could keep.
-FlushedVideo flush_two_fragments(const FlushFaults& faults, const std::string& first, const std::string& second) {
+/// Two fragments, the second written once the disk has answered `flushes_first` flushes of the first, through
+/// a file system that refuses the flushes that `faults` names and logs what a power cut could keep.
+FlushedVideo flush_two_fragments(const FlushFaults& faults, const std::string& first, const std::string& second,
+                                 int flushes_first = 3) {
     CrashMount disk(faults);
     const Path video = disk.mount() / "match.recording.mp4";
     platform::File file = must(platform::File::open(video, platform::OpenMode::Replace));
@@ -40,7 +41,7 @@ FlushedVideo flush_two_fragments(const FlushFaults& faults, const std::string& f
         ++flushes;
         return flushed;
     }));
-    EXPECT_TRUE(test::eventually([&] { return flushes >= 3; }));
+    EXPECT_TRUE(test::eventually([&] { return flushes >= flushes_first; }));
     must(file.write(second));
     const int before_second = flushes;
     EXPECT_TRUE(test::eventually([&] { return flushes >= before_second + 2; }));
@@ -48,6 +49,12 @@ FlushedVideo flush_two_fragments(const FlushFaults& faults, const std::string& f
     flushed.log = disk.finish_log();
     flushed.bytes = must(platform::read_file(video));
     return flushed;
+}
+
+std::size_t writes_at(const std::vector<Operation>& log, std::uint64_t offset) {
+    return static_cast<std::size_t>(std::ranges::count_if(log, [&](const Operation& operation) {
+        return operation.kind == OperationKind::Write && operation.offset == offset;
+    }));
 }
 
 std::optional<std::size_t> first_refusal(const std::vector<Operation>& log) {
@@ -90,10 +97,21 @@ TEST(FragmentFlusherCrashTest, ARefusalThatTheFlushAfterWritingAgainDoesNotAnswe
     const std::optional<std::size_t> refused = first_refusal(flushed.log);
     ASSERT_TRUE(refused);
     EXPECT_EQ(standin::crash::answer_to_refused_flush(flushed.log, *refused), std::nullopt);
-    const auto writes_at_start = std::ranges::count_if(flushed.log, [](const Operation& operation) {
-        return operation.kind == OperationKind::Write && operation.offset == 0;
-    });
-    EXPECT_EQ(writes_at_start, 2) << "the muxer's write and the one written again";
+    EXPECT_EQ(writes_at(flushed.log, 0), 2U) << "the muxer's write and the one written again";
+}
+
+// What a flush that the disk took holds is not written again after a later refusal.
+TEST(FragmentFlusherCrashTest, OnlyWhatFollowsTheLastFlushThatTheDiskTookIsWrittenAgain) {
+    const std::string first(300'000, 'a');
+    const std::string second(5'000, 'b');
+    const FlushedVideo flushed = flush_two_fragments({FlushFaults::Kind::FilesFail, 3}, first, second, 2);
+    EXPECT_EQ(flushed.at_risk, std::nullopt);
+    EXPECT_EQ(writes_at(flushed.log, 0), 1U);
+    const std::optional<std::size_t> refused = first_refusal(flushed.log);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(standin::crash::answer_to_refused_flush(flushed.log, *refused));
+    EXPECT_EQ(CutState::build(flushed.log, flushed.log.size(), CutMode::Strict).contents("match.recording.mp4"),
+              first + second);
 }
 
 } // namespace
