@@ -21,7 +21,8 @@ Result<std::uint64_t> write_again(const Path& video, std::uint64_t from) {
     const std::uint64_t end = TRY(file.info()).size;
     std::string piece(piece_bytes, '\0');
     for (std::uint64_t offset = from; offset < end;) {
-        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, piece_bytes));
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, piece_bytes));
         const std::size_t read = TRY(file.read_at(offset, std::span(piece).first(wanted)));
         if (read == 0)
             break;

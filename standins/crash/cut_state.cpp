@@ -169,7 +169,8 @@ public:
     }
 
     bool covers(const ByteRanges& other) const {
-        return std::ranges::all_of(other.ranges_, [&](const auto& range) { return covers(range.first, range.second); });
+        return std::ranges::all_of(other.ranges_,
+                                   [&](const auto& range) { return covers(range.first, range.second); });
     }
 
 private:

@@ -306,10 +306,12 @@ TEST(CutStateTest, ARefusedFlushLosesForGoodWhatItLeftUnwritten) {
 TEST(CutStateTest, ARefusedFlushIsAnsweredOnceWhatItLostIsWrittenAgainAndAFlushKeepsIt) {
     constexpr std::uint64_t video = 2, other = 3;
     const auto write = [](std::uint64_t node, std::uint64_t offset, std::string bytes) {
-        return Operation{.kind = OperationKind::Write, .node = node, .offset = offset, .data = std::move(bytes)};
+        return Operation{
+            .kind = OperationKind::Write, .node = node, .offset = offset, .data = std::move(bytes)};
     };
     const auto flush = [](int answer) {
-        return Operation{.kind = OperationKind::Flush, .node = video, .other = static_cast<std::uint64_t>(answer)};
+        return Operation{
+            .kind = OperationKind::Flush, .node = video, .other = static_cast<std::uint64_t>(answer)};
     };
     struct Case {
         std::string what;
@@ -324,8 +326,7 @@ TEST(CutStateTest, ARefusedFlushIsAnsweredOnceWhatItLostIsWrittenAgainAndAFlushK
         {"written again in two parts", {write(video, 1, "bc"), write(video, 0, "a"), flush(0)}, 2, "abc"},
         {"flushed as unsupported", {write(video, 0, "abc"), flush(EINVAL)}, 1, "abc"},
         {"written again in part", {write(video, 0, "ab"), flush(0)}, std::nullopt, "ab"},
-        {"its flush refused", {write(video, 0, "abc"), flush(EIO), flush(0)}, std::nullopt,
-         ""},
+        {"its flush refused", {write(video, 0, "abc"), flush(EIO), flush(0)}, std::nullopt, ""},
         {"written again after that",
          {write(video, 0, "abc"), flush(EIO), write(video, 0, "abc"), flush(0)},
          3,
@@ -341,7 +342,8 @@ TEST(CutStateTest, ARefusedFlushIsAnsweredOnceWhatItLostIsWrittenAgainAndAFlushK
         log.add(flush(EIO));
         for (const Operation& operation : c.after_refusal)
             log.add(operation);
-        const std::optional<std::size_t> answer = standin::crash::answer_to_refused_flush(log.operations, refused);
+        const std::optional<std::size_t> answer =
+            standin::crash::answer_to_refused_flush(log.operations, refused);
         EXPECT_EQ(answer, c.answer ? std::optional(refused + 1 + *c.answer) : std::nullopt);
         EXPECT_EQ(CutState::build(log.operations, log.next(), CutMode::Strict).contents("a.mp4"), c.strict);
     }

@@ -489,8 +489,8 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
     // A thread that answers and then sits idle has said all it will of the save once the road saw the
     // reply; the application's end is no reply. Nor does a flush of the refused file itself keep the window
     // open past the thread's other work.
-    const bool flushed_itself = end != road.log.end() && refused->kind == OperationKind::Flush &&
-                                end->node == refused->node;
+    const bool flushed_itself =
+        end != road.log.end() && refused->kind == OperationKind::Flush && end->node == refused->node;
     if (end == road.log.end() || flushed_itself)
         end = std::min({end, std::find_if(refused + 1, road.log.end(), went_on),
                         std::find_if(refused + 1, road.log.end(), [](const Operation& operation) {

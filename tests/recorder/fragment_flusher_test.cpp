@@ -33,12 +33,13 @@ TEST(FragmentFlusherTest, ARefusalStaysOnlyWhereTheFlushAfterWritingAgainIsRefus
         const test::ScratchFolder folder;
         const Path video = folder.write("match.mp4", "fragment");
         std::atomic<int> flushes = 0;
-        FragmentFlusher flusher = must(FragmentFlusher::start(video, 1ms, [&](const Path& path) -> Result<void> {
-            EXPECT_EQ(path, video);
-            if (refused.contains(++flushes))
-                return fail(std::string(refused_words));
-            return {};
-        }));
+        FragmentFlusher flusher =
+            must(FragmentFlusher::start(video, 1ms, [&](const Path& path) -> Result<void> {
+                EXPECT_EQ(path, video);
+                if (refused.contains(++flushes))
+                    return fail(std::string(refused_words));
+                return {};
+            }));
         ASSERT_TRUE(test::eventually([&] { return flushes >= 6; }));
         EXPECT_EQ(flusher.stop(), at_risk ? std::optional<std::string>(refused_words) : std::nullopt);
         EXPECT_EQ(folder.read("match.mp4"), "fragment");

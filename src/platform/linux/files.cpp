@@ -142,7 +142,8 @@ Result<void> File::write_at(std::uint64_t offset, std::string_view bytes) {
         if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
             return fail_with_errno(EFBIG);
         const ssize_t count = retry_interrupted([&] {
-            return ::pwrite(static_cast<int>(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            return ::pwrite(static_cast<int>(handle_), bytes.data(), bytes.size(),
+                            static_cast<off_t>(offset));
         });
         TRY(check_errno(count));
         bytes.remove_prefix(count);

@@ -183,7 +183,8 @@ Result<void> File::write_at(std::uint64_t offset, std::string_view bytes) {
         OVERLAPPED at = at_offset(offset);
         DWORD count = 0;
         TRY(check_win32(::WriteFile(as_handle(handle_), bytes.data(),
-                                    static_cast<DWORD>(std::min(bytes.size(), largest_transfer)), &count, &at)));
+                                    static_cast<DWORD>(std::min(bytes.size(), largest_transfer)), &count,
+                                    &at)));
         bytes.remove_prefix(count);
         offset += count;
     }

@@ -26,8 +26,8 @@ struct FlushedVideo {
 
 /// Two fragments, the second written once the disk has answered `flushes_first` flushes of the first, through
 /// a file system that refuses the flushes that `faults` names and logs what a power cut could keep.
-FlushedVideo flush_two_fragments(const FlushFaults& faults, const std::string& first, const std::string& second,
-                                 int flushes_first = 3) {
+FlushedVideo flush_two_fragments(const FlushFaults& faults, const std::string& first,
+                                 const std::string& second, int flushes_first = 3) {
     CrashMount disk(faults);
     const Path video = disk.mount() / "match.recording.mp4";
     platform::File file = must(platform::File::open(video, platform::OpenMode::Replace));
@@ -81,16 +81,16 @@ TEST(FragmentFlusherCrashTest, ARefusedFlushIsAnsweredByWritingTheRangeAgain) {
                                  .contents("match.recording.mp4")
                                  .value_or("");
     EXPECT_EQ(kept.substr(0, first.size()), first) << "a cut right after the answer";
-    EXPECT_EQ(CutState::build(flushed.log, flushed.log.size(), CutMode::Strict).contents("match.recording.mp4"),
-              first + second);
+    EXPECT_EQ(
+        CutState::build(flushed.log, flushed.log.size(), CutMode::Strict).contents("match.recording.mp4"),
+        first + second);
 }
 
 // A disk that refuses the flush after the range was written again too keeps the refusal for the recording's
 // end, and the range is not written again at every later flush.
 TEST(FragmentFlusherCrashTest, ARefusalThatTheFlushAfterWritingAgainDoesNotAnswerStays) {
     const std::string first(300'000, 'a');
-    const FlushedVideo flushed =
-        flush_two_fragments({FlushFaults::Kind::FilesFail, 1, true}, first, "b");
+    const FlushedVideo flushed = flush_two_fragments({FlushFaults::Kind::FilesFail, 1, true}, first, "b");
     EXPECT_EQ(flushed.at_risk, "Input/output error (os error 5)");
     EXPECT_EQ(flushed.bytes, first + "b");
 
@@ -110,8 +110,9 @@ TEST(FragmentFlusherCrashTest, OnlyWhatFollowsTheLastFlushThatTheDiskTookIsWritt
     const std::optional<std::size_t> refused = first_refusal(flushed.log);
     ASSERT_TRUE(refused);
     EXPECT_TRUE(standin::crash::answer_to_refused_flush(flushed.log, *refused));
-    EXPECT_EQ(CutState::build(flushed.log, flushed.log.size(), CutMode::Strict).contents("match.recording.mp4"),
-              first + second);
+    EXPECT_EQ(
+        CutState::build(flushed.log, flushed.log.size(), CutMode::Strict).contents("match.recording.mp4"),
+        first + second);
 }
 
 } // namespace
