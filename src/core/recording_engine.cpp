@@ -125,10 +125,9 @@ void RecordingEngine::start_recording(const MatchMeta& match, bool mid_match, En
     // The match matters more than its record, so the recording starts either way, unless the folder takes
     // no file at all: then there is no video either, and nothing to say of a recording that never began.
     // The live record's first write has nothing older to keep, and without it a crash could not close the
-    // recording.
-    if (const Result<void> written =
-            write_recording_meta(paths.recording_json, record, platform::RefusedContent::IsPublished);
-        !written) {
+    // recording. A save whose flush the disk refused is made again at once rather than at the match's end:
+    // until then a cut could lose the record that closes the recording.
+    if (const Result<platform::Durability> written = publish_record(paths.recording_json, record); !written) {
         if (refuses_new_files(written.error())) {
             video_lock.reset();
             platform::remove_file(paths.recording_mp4).ignore();

@@ -51,6 +51,17 @@ Result<platform::Durability> save_record(const Path& path, const RecordingMeta& 
     return platform::write_file_durably(path, temporary_of(path), recording_meta_json(record));
 }
 
+Result<platform::Durability> publish_record(const Path& path, const RecordingMeta& record) {
+    const std::string bytes = recording_meta_json(record);
+    if (TRY(platform::publish_atomically(path, temporary_of(path), bytes)) == platform::Durability::Durable)
+        return platform::Durability::Durable;
+    const Result<platform::Durability> again = platform::write_file_durably(path, temporary_of(path), bytes);
+    // A save whose content was refused never reached the rename, which asks for refused names first.
+    if (!again)
+        platform::ask_again_for_refused_names(path.parent_path());
+    return again.value_or(platform::Durability::AtRisk);
+}
+
 RecordingPaths recording_paths_for_stem(const Path& folder, std::string_view stem) {
     const Path base = folder / to_path(stem);
     return {with_suffix(base, ".recording.mp4"), with_suffix(base, live_record_suffix),

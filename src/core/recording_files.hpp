@@ -40,6 +40,13 @@ bool is_missing(const Path& path);
 /// the older record.
 Result<platform::Durability> save_record(const Path& path, const RecordingMeta& record);
 
+/// Publishes a record that is the first under its name, whatever its flushes answer, and saves it again at
+/// once where the disk refused one: a refused flush may have dropped the pages and marked them clean, so a
+/// later flush of the same file would answer for pages that are lost, while a new save's flushes ask for all
+/// of it again. The new save keeps the published one where the disk refuses its content too. Tells whether
+/// the disk took the content and the name of the record that stands.
+Result<platform::Durability> publish_record(const Path& path, const RecordingMeta& record);
+
 /// `refused` says whether an older record is at stake: the live record that the first write made
 /// is, while a recording's first record under a name is not, and must never be missing.
 Result<void>

@@ -65,6 +65,8 @@ public:
     Result<std::size_t> read_at(std::uint64_t offset, std::span<char> buffer) const;
     Result<std::string> read_all() const;
     Result<void> write(std::string_view bytes);
+    /// Writes at `offset`, wherever the file's position is, and leaves the position as it was.
+    Result<void> write_at(std::uint64_t offset, std::string_view bytes);
     /// Cuts the file at `size` bytes, or lengthens it with zeros.
     Result<void> resize(std::uint64_t size);
     /// Returns once what was written is on the disk; answers as `sync_file` does, and a flush that does not

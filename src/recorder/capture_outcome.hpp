@@ -37,9 +37,10 @@ struct CaptureOutcome {
     bool finalized = false;
     /// No frame was written, and the file was removed.
     bool empty = false;
-    /// The answer of the first flush of the growing video that the disk refused. Those pages may be gone
-    /// from the cache while a later flush calls them clean, so the video is at risk: whoever finalises its
-    /// files leaves it for the next start to check.
+    /// The answer of a flush of the growing video that the disk refused and that no flush answered: the
+    /// range that it left unwritten was not written again and flushed. Those pages may be gone from the
+    /// cache while a later flush calls them clean, so the video is at risk: whoever finalises its files
+    /// leaves it for the next start to check.
     std::optional<std::string> flush_refusal;
     /// The lock on a video that the recorder made, which whoever finalises its files holds until its
     /// record is final; none where it could not be taken, or where the caller made the video.

@@ -27,8 +27,9 @@ public:
 
     CaptureOutcome run() {
         note_failure(record());
+        // Once the flusher has stopped: a flush still under way may yet be refused, and its answer with it.
         if (flusher_)
-            outcome_.flush_refusal = flusher_->first_refusal();
+            outcome_.flush_refusal = flusher_->stop();
         flusher_.reset();
         if (frames_)
             frames_->close();

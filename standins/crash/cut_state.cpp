@@ -136,7 +136,97 @@ private:
     std::optional<std::size_t> barrier_;
 };
 
+/// Byte ranges of a file, as half-open intervals, merged where they touch.
+class ByteRanges {
+public:
+    void add(std::uint64_t begin, std::uint64_t end) {
+        if (begin >= end)
+            return;
+        auto next = ranges_.upper_bound(begin);
+        if (next != ranges_.begin() && std::prev(next)->second >= begin) {
+            --next;
+            begin = next->first;
+            end = std::max(end, next->second);
+            next = ranges_.erase(next);
+        }
+        while (next != ranges_.end() && next->first <= end) {
+            end = std::max(end, next->second);
+            next = ranges_.erase(next);
+        }
+        ranges_.emplace(begin, end);
+    }
+
+    bool covers(std::uint64_t begin, std::uint64_t end) const {
+        if (begin >= end)
+            return true;
+        const auto range = ranges_.upper_bound(begin);
+        return range != ranges_.begin() && std::prev(range)->second >= end;
+    }
+
+    void add_all(const ByteRanges& other) {
+        for (const auto& [begin, end] : other.ranges_)
+            add(begin, end);
+    }
+
+    bool covers(const ByteRanges& other) const {
+        return std::ranges::all_of(other.ranges_,
+                                   [&](const auto& range) { return covers(range.first, range.second); });
+    }
+
+private:
+    std::map<std::uint64_t, std::uint64_t> ranges_;
+};
+
+/// The bytes of a file that its writes since the last flush of it touched, and whether they truncated it.
+struct Changes {
+    ByteRanges bytes;
+    bool truncated = false;
+
+    void note(const Operation& operation) {
+        if (operation.kind == OperationKind::Write)
+            bytes.add(operation.offset, operation.offset + operation.data.size());
+        else if (operation.kind == OperationKind::Truncate)
+            truncated = true;
+    }
+};
+
 } // namespace
+
+std::optional<std::size_t> answer_to_refused_flush(const std::vector<Operation>& log, std::size_t refused) {
+    if (refused >= log.size() || log[refused].kind != OperationKind::Flush || makes_durable(log[refused]))
+        return std::nullopt;
+    const std::uint64_t node = log[refused].node;
+    // What the refusal lost: the changes since the file's flush before it, or since the barrier.
+    Changes lost;
+    for (std::size_t index = refused; index-- > 0;) {
+        const Operation& operation = log[index];
+        if (operation.kind == OperationKind::Barrier ||
+            (operation.kind == OperationKind::Flush && operation.node == node))
+            break;
+        if (operation.node == node)
+            lost.note(operation);
+    }
+    // What the program wrote again: the changes that a flush which counts followed before any refused one.
+    Changes written_again;
+    Changes pending;
+    for (std::size_t index = refused + 1; index < log.size(); ++index) {
+        const Operation& operation = log[index];
+        if (operation.node != node)
+            continue;
+        if (operation.kind != OperationKind::Flush) {
+            pending.note(operation);
+            continue;
+        }
+        if (makes_durable(operation)) {
+            written_again.bytes.add_all(pending.bytes);
+            written_again.truncated = written_again.truncated || pending.truncated;
+            if (written_again.bytes.covers(lost.bytes) && (written_again.truncated || !lost.truncated))
+                return index;
+        }
+        pending = {};
+    }
+    return std::nullopt;
+}
 
 CutState CutState::build(const std::vector<Operation>& log, std::size_t cut, CutMode mode,
                          std::uint64_t seed) {

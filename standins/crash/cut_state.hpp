@@ -23,6 +23,14 @@ enum class CutMode {
     Overtaken,
 };
 
+/// Where the program answered the refused flush of a file at `refused`: the first later flush of that file
+/// that the disk took once every byte that the refused one left unwritten had been written again (and every
+/// lost truncation made again) and no refused flush had come between those writes and it. The disk marked the
+/// lost pages clean, so only a new write puts them back in its cache, and only a flush that counts after it
+/// keeps them; from there on the strict state holds the file as the programs saw it up to that flush. None
+/// where the log never answers it, or where `refused` is no refused flush of a file.
+std::optional<std::size_t> answer_to_refused_flush(const std::vector<Operation>& log, std::size_t refused);
+
 /// The files that a power cut leaves once the first `cut` operations of a log had returned.
 class CutState {
 public:

@@ -301,6 +301,69 @@ TEST(CutStateTest, ARefusedFlushLosesForGoodWhatItLeftUnwritten) {
     }
 }
 
+// The pages of a refused flush come back only with a new write of their bytes, kept by a flush that counts
+// after it: that flush answers the refusal, and from there on the strict state holds what the programs saw.
+TEST(CutStateTest, ARefusedFlushIsAnsweredOnceWhatItLostIsWrittenAgainAndAFlushKeepsIt) {
+    constexpr std::uint64_t video = 2, other = 3;
+    const auto write = [](std::uint64_t node, std::uint64_t offset, std::string bytes) {
+        return Operation{
+            .kind = OperationKind::Write, .node = node, .offset = offset, .data = std::move(bytes)};
+    };
+    const auto flush = [](int answer) {
+        return Operation{
+            .kind = OperationKind::Flush, .node = video, .other = static_cast<std::uint64_t>(answer)};
+    };
+    struct Case {
+        std::string what;
+        std::vector<Operation> after_refusal;
+        /// Counted among the operations after the refusal.
+        std::optional<std::size_t> answer;
+        std::string strict;
+    };
+    const Case cases[] = {
+        {"flushed again", {flush(0)}, std::nullopt, ""},
+        {"written again and flushed", {write(video, 0, "abc"), flush(0)}, 1, "abc"},
+        {"written again in two parts", {write(video, 1, "bc"), write(video, 0, "a"), flush(0)}, 2, "abc"},
+        {"flushed as unsupported", {write(video, 0, "abc"), flush(EINVAL)}, 1, "abc"},
+        {"written again in part", {write(video, 0, "ab"), flush(0)}, std::nullopt, "ab"},
+        {"its flush refused", {write(video, 0, "abc"), flush(EIO), flush(0)}, std::nullopt, ""},
+        {"written again after that",
+         {write(video, 0, "abc"), flush(EIO), write(video, 0, "abc"), flush(0)},
+         3,
+         "abc"},
+        {"another file written", {write(other, 0, "abc"), flush(0)}, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandMadeLog log;
+        log.file(root_node, "a.mp4", video).file(root_node, "b.mp4", other).flush_folder(root_node).barrier();
+        log.write(video, 0, "ab").write(video, 2, "c");
+        const std::size_t refused = log.next();
+        log.add(flush(EIO));
+        for (const Operation& operation : c.after_refusal)
+            log.add(operation);
+        const std::optional<std::size_t> answer =
+            standin::crash::answer_to_refused_flush(log.operations, refused);
+        EXPECT_EQ(answer, c.answer ? std::optional(refused + 1 + *c.answer) : std::nullopt);
+        EXPECT_EQ(CutState::build(log.operations, log.next(), CutMode::Strict).contents("a.mp4"), c.strict);
+    }
+    HandMadeLog flushed;
+    flushed.file(root_node, "a.mp4", video).barrier().write(video, 0, "a").flush(video);
+    EXPECT_EQ(standin::crash::answer_to_refused_flush(flushed.operations, 3), std::nullopt)
+        << "a flush that the disk took needs no answer";
+
+    // A lost truncation is answered by a new one; what the barrier put on the disk was never lost.
+    HandMadeLog cut;
+    cut.file(root_node, "a.mp4", video).write(video, 0, "abcdef").barrier().truncate(video, 3);
+    const std::size_t refused = cut.next();
+    cut.add(flush(EIO)).add(flush(0));
+    EXPECT_EQ(standin::crash::answer_to_refused_flush(cut.operations, refused), std::nullopt);
+    EXPECT_EQ(CutState::build(cut.operations, cut.next(), CutMode::Strict).contents("a.mp4"), "abcdef");
+    cut.truncate(video, 3).add(flush(0));
+    EXPECT_EQ(standin::crash::answer_to_refused_flush(cut.operations, refused), cut.next() - 1);
+    EXPECT_EQ(CutState::build(cut.operations, cut.next(), CutMode::Strict).contents("a.mp4"), "abc");
+}
+
 TEST(CutStateTest, WritesLinksHolesAndTimesIntoANewFolder) {
     HandMadeLog log;
     log.folder(root_node, "videos", 2)

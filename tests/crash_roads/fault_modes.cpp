@@ -332,8 +332,12 @@ bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_
         if (changes_content(log[index], node))
             written = true;
         else if (log[index].kind == OperationKind::Flush && log[index].node == node) {
-            if (written && !standin::crash::makes_durable(log[index]))
-                return true;
+            // Unless the program wrote again what the refusal lost and a flush that the disk took kept it.
+            if (written && !standin::crash::makes_durable(log[index])) {
+                const std::optional<std::size_t> answer = standin::crash::answer_to_refused_flush(log, index);
+                if (!answer || *answer >= cut)
+                    return true;
+            }
             written = false;
         }
     }
@@ -462,12 +466,17 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
             return false;
         if (operation.kind == OperationKind::FlushFolder)
             return operation.folder == refused->folder;
-        // A flush of the refused file itself asks nothing again: the disk marked what it lost clean.
-        return operation.node != refused->node && refused_place && names.of(operation.node) == refused_place;
+        // The next flush of the refused file that the disk takes keeps what the program wrote again of what
+        // the refusal lost, and nothing else of it: the disk marked those pages clean.
+        if (operation.node == refused->node)
+            return standin::crash::makes_durable(operation);
+        return refused_place && names.of(operation.node) == refused_place;
     };
+    // Writing again what the refusal lost is the thread's answer, not other work.
     const auto went_on = [&](const Operation& operation) {
         return operation.thread == refused->thread && operation.kind != OperationKind::Flush &&
-               operation.kind != OperationKind::FlushFolder;
+               operation.kind != OperationKind::FlushFolder &&
+               !(operation.kind == OperationKind::Write && operation.node == refused->node);
     };
     // The window closes with the operation that ends it: a cut right after the ask has its flush. A new
     // save has asked once its name is on the disk too, with the flush of the folder that it stands in.
@@ -478,12 +487,15 @@ bool may_excuse(const RoadLog& road, std::size_t cut) {
                 return operation.kind == OperationKind::FlushFolder && operation.folder == place->first;
             });
     // A thread that answers and then sits idle has said all it will of the save once the road saw the
-    // reply; the application's end is no reply.
-    if (end == road.log.end())
-        end = std::min(std::find_if(refused + 1, road.log.end(), went_on),
-                       std::find_if(refused + 1, road.log.end(), [](const Operation& operation) {
-                           return operation.kind == OperationKind::Mark && operation.data != app_ended_mark;
-                       }));
+    // reply; the application's end is no reply. Nor does a flush of the refused file itself keep the window
+    // open past the thread's other work.
+    const bool flushed_itself =
+        end != road.log.end() && refused->kind == OperationKind::Flush && end->node == refused->node;
+    if (end == road.log.end() || flushed_itself)
+        end = std::min({end, std::find_if(refused + 1, road.log.end(), went_on),
+                        std::find_if(refused + 1, road.log.end(), [](const Operation& operation) {
+                            return operation.kind == OperationKind::Mark && operation.data != app_ended_mark;
+                        })});
     // A removal or a rename in a folder whose names the disk refused relies on them: a cut may keep it and
     // lose what came before, such as a journal's name before the removal that it guards.
     if (refused->kind == OperationKind::FlushFolder)

@@ -69,8 +69,9 @@ std::set<std::uint64_t> unprotected_folders(const std::vector<Operation>& log, s
 bool is_lost_to_refused_flush(const std::vector<Operation>& log, std::size_t renamed, std::size_t cut);
 
 /// Whether a write or truncation of `node` since the barrier was followed first by a flush of it that the
-/// disk refused: the disk marked those pages clean, and a later flush of the file answers success without
-/// them.
+/// disk refused and that the program did not answer before the cut by writing it again and a flush that the
+/// disk took (`answer_to_refused_flush`): the disk marked those pages clean, and a later flush of the file
+/// alone answers success without them.
 bool has_unflushed_refused_content(const std::vector<Operation>& log, std::size_t cut, std::uint64_t node);
 
 /// Whether a refused flush left `lost` unprotected at the cut, where `seen` is what the programs saw there
@@ -93,10 +94,12 @@ std::size_t excuse_refused_flushes(const CheckedCut& checked, std::vector<Broken
 /// Whether a refused flush may still excuse what a cut at `cut` costs. When every flush of a kind is
 /// refused, always: asking again gets the same answer. When one alone is, only from the refusal to the
 /// program's next ask of the same flush (of a file that stands where the refused one stood, as a new save's
-/// temporary file does, then up to its folder's flush; or of the same folder), which the disk takes: a flush
-/// of the refused file itself asks nothing again, for the disk marked what it lost clean; the cuts after the
-/// refusal and before that ask. Where the program never asks again, only until the thread that asked goes on
-/// to other work than flushing, or until the road marks a reply that it saw, whichever comes first. A refused
+/// temporary file does, then up to its folder's flush; or of the same folder), which the disk takes; the cuts
+/// after the refusal and before that ask. A flush of the refused file itself that the disk takes ends it too,
+/// but not past the thread's next other work: it keeps what the program wrote again of what the refusal lost,
+/// and nothing else of it, for the disk marked those pages clean. Where the program never asks again, only
+/// until the thread that asked goes on to other work than flushing or writing the refused file again, or
+/// until the road marks a reply that it saw, whichever comes first. A refused
 /// folder flush's window closes too at the first removal or rename in that folder, which relies on the names
 /// that the refusal left off the disk. Past that the program had its chance to keep its net until the disk
 /// took the new one, and what a cut still costs there is what it let go of.

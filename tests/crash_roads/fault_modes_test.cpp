@@ -129,6 +129,25 @@ TEST(RefusedFlushes, LeaveUnprotectedForGoodWhatAFileFlushLeftUnwritten) {
                   unprotected);
         EXPECT_EQ(is_lost_to_refused_flush(log.operations, renamed, log.next()), unprotected);
     }
+
+    // What the program wrote again of what the refusal lost, with a flush that the disk took after it, is
+    // protected from that flush on; a part written again leaves the rest lost.
+    for (const auto& [written_again, unprotected] : {std::pair{"ab", false}, std::pair{"a", true}}) {
+        SCOPED_TRACE(written_again);
+        HandMadeLog log;
+        log.barrier().file(root_node, "a.recording.mp4", video).write(video, 0, "ab");
+        log.add({.kind = OperationKind::Flush, .node = video, .other = EIO});
+        log.write(video, 0, written_again);
+        const std::size_t answered = log.next();
+        log.flush(video);
+        const std::size_t renamed = log.next();
+        log.rename(video, root_node, "a.recording.mp4", root_node, "a.mp4").flush_folder(root_node);
+        const CutState seen = CutState::build(log.operations, log.next(), CutMode::Everything);
+        EXPECT_EQ(is_unprotected(log.operations, log.next(), seen, seen, {"a.mp4", LostFile::Part::Content}),
+                  unprotected);
+        EXPECT_EQ(is_lost_to_refused_flush(log.operations, renamed, log.next()), unprotected);
+        EXPECT_TRUE(has_unflushed_refused_content(log.operations, answered, video)) << "before that flush";
+    }
 }
 
 // A name that the disk held at the folder's last flush that it took is not lost to a refused flush after a
@@ -790,6 +809,31 @@ TEST(RefusedFlushes, ExcuseOnlyUntilTheProgramAsksAgain) {
                  .folder = save,
                  .name = "S.pruning.json"});
         EXPECT_EQ(excusable_cuts(log, {Kind::FoldersFail, 1}), excusable);
+    }
+
+    // A flushing thread's refused flush of the growing video, which it answers by writing the range again
+    // and flushing it: the window closes with the next flush of the file that the disk takes, which keeps
+    // what was written again, and nothing that the thread did not write again.
+    constexpr std::uint32_t muxer = other_thread;
+    constexpr std::uint32_t flusher = saver;
+    for (const auto& [writes_again, excusable] :
+         {std::pair{true, std::set<std::size_t>{5, 6}}, std::pair{false, std::set<std::size_t>{5}}}) {
+        SCOPED_TRACE(writes_again ? "written again" : "flushed again alone");
+        HandMadeLog log;
+        log.folder(root_node, "save", save).barrier();
+        log.add({.kind = OperationKind::CreateFile,
+                 .thread = muxer,
+                 .node = video,
+                 .folder = save,
+                 .name = "S.recording.mp4"});
+        log.add({.kind = OperationKind::Write, .thread = muxer, .node = video, .data = "moof"});
+        log.add({.kind = OperationKind::Flush, .thread = flusher, .node = video, .other = EIO});
+        if (writes_again)
+            log.add({.kind = OperationKind::Write, .thread = flusher, .node = video, .data = "moof"});
+        log.add({.kind = OperationKind::Flush, .thread = flusher, .node = video});
+        log.add({.kind = OperationKind::Write, .thread = muxer, .node = video, .offset = 4, .data = "mdat"});
+        log.add({.kind = OperationKind::Flush, .thread = flusher, .node = video});
+        EXPECT_EQ(excusable_cuts(log, {Kind::FilesFail, 1}), excusable);
     }
 
     const RoadLog one{.log = refused(Kind::FilesFail, saver).operations, .faults = {Kind::FilesFail, 1}};

@@ -67,6 +67,17 @@ TEST(Files, CutsAFileInPlaceOnlyWhereItExists) {
     EXPECT_EQ(scratch.files(), std::vector<std::string>{"video"});
 }
 
+// Writing a range again in place, as the recorder does after a refused flush, leaves a writer's own place.
+TEST(Files, AWriteAtAnOffsetChangesOnlyItsRangeAndNotWhereTheNextWriteGoes) {
+    const ScratchFolder scratch;
+    File file = must(File::open(scratch / "video", OpenMode::Replace));
+    must(file.write("abcdef"));
+    must(file.write_at(1, "XY"));
+    must(file.write_at(8, "Z"));
+    must(file.write("gh"));
+    EXPECT_EQ(scratch.read("video"), std::string("aXYdefghZ"));
+}
+
 TEST(Files, FlushesWhatExistsAndTellsWhatIsMissing) {
     const ScratchFolder scratch;
     must(sync_file(scratch.write("file", "abc")));

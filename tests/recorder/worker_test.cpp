@@ -135,12 +135,12 @@ TEST_F(Worker, TheGrowingVideoIsFlushedBesideTheFrameLoopUntilItIsClosed) {
     EXPECT_TRUE(machine.written.finalized);
 }
 
-// A disk that refused one flush may call the same lost pages clean at the next, so no later flush undoes a
-// refusal: it is carried to the outcome, whatever the flushes after it answer.
+// A disk that refused one flush may call the same lost pages clean at the next, so a refusal that the flush
+// after writing them again does not answer is carried to the outcome, whatever later flushes answer.
 TEST_F(Worker, AFlushThatTheDiskRefusedPutsTheVideoAtRisk) {
     std::atomic<int> flushes = 0;
     system.sync_file = [&](const Path&) -> Result<void> {
-        if (++flushes == 1)
+        if (++flushes <= 2)
             return fail("Input/output error (os error 5)");
         return {};
     };

@@ -136,6 +136,22 @@ Result<void> File::write(std::string_view bytes) {
     return {};
 }
 
+Result<void> File::write_at(std::uint64_t offset, std::string_view bytes) {
+    TRY(admit_file_operation());
+    while (!bytes.empty()) {
+        if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+            return fail_with_errno(EFBIG);
+        const ssize_t count = retry_interrupted([&] {
+            return ::pwrite(static_cast<int>(handle_), bytes.data(), bytes.size(),
+                            static_cast<off_t>(offset));
+        });
+        TRY(check_errno(count));
+        bytes.remove_prefix(count);
+        offset += count;
+    }
+    return {};
+}
+
 Result<void> File::resize(std::uint64_t size) {
     TRY(admit_file_operation());
     if (size > std::numeric_limits<off_t>::max())

@@ -197,6 +197,23 @@ Result<void> File::write(std::string_view bytes) {
     return {};
 }
 
+Result<void> File::write_at(std::uint64_t offset, std::string_view bytes) {
+    TRY(admit_file_operation());
+    // A synchronous handle moves its position past what an OVERLAPPED write wrote: it is put back after.
+    LARGE_INTEGER position{};
+    TRY(check_win32(::SetFilePointerEx(as_handle(handle_), {}, &position, FILE_CURRENT)));
+    while (!bytes.empty()) {
+        OVERLAPPED at = at_offset(offset);
+        DWORD count = 0;
+        TRY(check_win32(::WriteFile(as_handle(handle_), bytes.data(),
+                                    static_cast<DWORD>(std::min(bytes.size(), largest_transfer)), &count,
+                                    &at)));
+        bytes.remove_prefix(count);
+        offset += count;
+    }
+    return check_win32(::SetFilePointerEx(as_handle(handle_), position, nullptr, FILE_BEGIN));
+}
+
 Result<void> File::resize(std::uint64_t size) {
     TRY(admit_file_operation());
     if (size > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max()))

@@ -200,5 +200,52 @@ TEST(Durability, TheSaveFoldersNameIsAskedAgainBeforeARecordingReliesOnIt) {
     EXPECT_TRUE(made_in_order(calls, {{"fsync", folder.path()}, {"rename", paths.recording_json}}));
 }
 
+// A refused flush of the live record may have dropped its pages, and a later flush of the same file would
+// call them clean: whichever flush of the start the disk refuses, the live record that the recorder starts
+// beside is a save whose content's flush the disk took, before its name's.
+TEST(Durability, ALiveRecordWhoseFlushTheDiskRefusedIsSavedAgainAtOnce) {
+    bool refused_its_content = false;
+    for (int failing_flush = 1;; ++failing_flush) {
+        SCOPED_TRACE(failing_flush);
+        const ScratchFolder folder;
+        RecordingEngine engine(
+            folder / "videos", {},
+            {.spawn =
+                 [](const recorder::CaptureConfig& config) {
+                     must(platform::write_file(config.output_path, "video"));
+                     return std::make_unique<EndedHandle>();
+                 },
+             .free_space_probe = [](const Path&) { return std::uint64_t{20'000'000'000}; }});
+        EngineNotices notices;
+        std::optional<FileFaults> faults(std::in_place, failing_flush, FileFaults::Mode::Once,
+                                         FileFaults::Target::FailedFlushes);
+        FileCallTrace trace;
+        engine.start_recording({}, false, notices);
+        const std::vector<FileCall> calls = trace.stop();
+        const bool triggered = faults->triggered();
+        faults.reset();
+        if (!triggered)
+            break;
+        ASSERT_TRUE(engine.active());
+        EXPECT_THAT(notices, ElementsAre());
+        const RecordingPaths& paths = engine.active()->paths;
+        const Path temporary = with_extension(paths.recording_json, "json.tmp");
+        const auto count = [&](std::string_view name, const Path& path) {
+            std::size_t found = 0;
+            for (std::optional<std::size_t> at = find_call(calls, name, path); at;
+                 at = find_call(calls, name, path, *at + 1))
+                ++found;
+            return found;
+        };
+        // Each save flushes its temporary file before it renames it, unless the disk refused that flush.
+        refused_its_content =
+            refused_its_content || count("fsync", temporary) < count("rename", paths.recording_json);
+        EXPECT_TRUE(made_in_order(calls, {{"fsync", temporary}, {"rename", paths.recording_json}}));
+        EXPECT_EQ(must(parse_recording_meta(must(platform::read_file(paths.recording_json)))).status,
+                  "録画中");
+    }
+    EXPECT_TRUE(refused_its_content) << "no start met a refusal of the live record's first flush";
+}
+
 } // namespace
 } // namespace quorvine::core
