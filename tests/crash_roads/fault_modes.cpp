@@ -627,6 +627,28 @@ struct MissedRefusal : std::runtime_error {
 
 } // namespace
 
+std::optional<std::string> unreached_refusal(const RoadLog& road) {
+    const FlushFaults& faults = road.faults;
+    if (faults.only == 0)
+        return std::nullopt;
+    const std::uint64_t made =
+        road.log.empty() ? 0 : flush_number(road.log, road.log.size() - 1, faults.kind);
+    if (made >= faults.only)
+        return std::nullopt;
+    const auto ordinal = [](std::uint64_t number) {
+        const std::uint64_t tens = number % 100;
+        const std::uint64_t ones = number % 10;
+        const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                             : ones == 1              ? "st"
+                             : ones == 2              ? "nd"
+                             : ones == 3              ? "rd"
+                                                      : "th";
+        return fmt::format("{}{}", number, suffix);
+    };
+    return fmt::format("{} names the {} flush of a {}, and the run made {} of them", to_text(faults),
+                       ordinal(faults.only), faults.hits_folders() ? "folder" : "file", made);
+}
+
 void expect_sampled_refusal(const RoadLog& road) {
     if (!chosen_refusal || road.faults.only == 0)
         return;

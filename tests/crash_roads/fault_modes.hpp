@@ -151,6 +151,10 @@ void expect_road_holds_under_faults(std::string_view name,
                                     const std::function<RoadLog(const FlushFaults&)>& play_and_check,
                                     const std::vector<SampleRefusal>& sampled = {});
 
+/// Where the faults name the N-th flush of a kind and the run made fewer, in words: the run played a working
+/// disk, and its checks show nothing of the refusal that the mode names.
+std::optional<std::string> unreached_refusal(const RoadLog& road);
+
 /// Throws, before anything is checked, when the road's run under one refused flush that the sample chose
 /// refused another one, as a run's timing can make it: `expect_road_holds_under_faults` plays it again at
 /// the place where this run made it.

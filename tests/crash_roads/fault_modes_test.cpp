@@ -863,6 +863,29 @@ TEST(RefusedFlushes, AreFollowedInTheSample) {
     EXPECT_EQ(faulted_plan(faulted, is_dangerous, {}).cuts, expected);
 }
 
+// A mode that names a flush that the run never made has played a working disk: it fails, and says so, rather
+// than passing for a refusal that it never showed.
+TEST(RefusedFlushes, NamedBeyondTheRunsFlushesFailTheRun) {
+    const RoadLog played{.log = finished(0, 0, 0).operations, .first_cut = 1};
+    for (const auto& [faults, told] : {
+             std::pair{FlushFaults{Kind::FilesFail, 3}, ""},
+             std::pair{FlushFaults{Kind::FilesFail, 3, true}, ""},
+             std::pair{FlushFaults{Kind::FilesFail}, ""},
+             std::pair{FlushFaults{Kind::FoldersUnsupported, 4}, ""},
+             std::pair{FlushFaults{Kind::FilesFail, 4},
+                       "files-eio@4 names the 4th flush of a file, and the run made 3 of them"},
+             std::pair{FlushFaults{Kind::FilesFail, 40, true},
+                       "files-eio@40+ names the 40th flush of a file, and the run made 3 of them"},
+             std::pair{FlushFaults{Kind::FoldersFail, 5},
+                       "folders-eio@5 names the 5th flush of a folder, and the run made 4 of them"},
+         }) {
+        SCOPED_TRACE(to_text(faults));
+        RoadLog road = played;
+        road.faults = faults;
+        EXPECT_EQ(unreached_refusal(road).value_or(""), told);
+    }
+}
+
 // On a disk that refuses every file's flush no JSON file holds what a save wrote: neither one of the earlier
 // life that a save replaced, nor one that a save made after the barrier from content the disk refused.
 TEST(RefusedFlushes, KeepEveryJsonFileFromTheSavesThatTheyRefused) {
