@@ -596,7 +596,11 @@ TEST(RecordedMatches, AcceptAClosePutOffForACutThatTheDiskRefusedWhereNothingIsL
     for (const Case& c : {
              Case{"put off", later_for_good, {2, 4, 5}, false, {}},
              Case{"put off after the video's final name", later_for_good, {2, 4, 5}, true, {}},
-             Case{"put off, four seconds without a flush", later_for_good, {2}, false, {"kept 2.0 of the 6.0"}},
+             Case{"put off, four seconds without a flush",
+                  later_for_good,
+                  {2},
+                  false,
+                  {"kept 2.0 of the 6.0"}},
              Case{"left on a working disk", {}, {2, 4, 5}, false, {not_closed}},
              Case{"left on a working disk after the video's final name",
                   {},
@@ -619,7 +623,8 @@ TEST(RecordedMatches, AcceptAClosePutOffForACutThatTheDiskRefusedWhereNothingIsL
                 log.flush(7);
         }
         if (c.finished)
-            log.rename(7, 5, file_name_of(paths.recording_mp4), 5, file_name_of(paths.final_mp4)).flush_folder(5);
+            log.rename(7, 5, file_name_of(paths.recording_mp4), 5, file_name_of(paths.final_mp4))
+                .flush_folder(5);
 
         const RoadLog road{.log = log.operations, .first_cut = 5, .profile = "p", .faults = c.faults};
         const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);

@@ -401,8 +401,8 @@ void expect_road_holds(std::string_view name, const RoadLog& road, const Dangero
         fmt::print("crash road {} under {}: the named refusal never came: {}\n", name, to_text(road.faults),
                    *unreached);
         std::fflush(stdout);
-        ADD_FAILURE() << name << " under " << to_text(road.faults) << ": the named refusal never came: "
-                      << *unreached;
+        ADD_FAILURE() << name << " under " << to_text(road.faults)
+                      << ": the named refusal never came: " << *unreached;
         return;
     }
     const CrashSettings settings = crash_settings();

@@ -228,7 +228,10 @@ TEST(Recovery, AnEmptyVideoThatNoRecordNamesIsRemovedQuietlyUnlessItIsLocked) {
     const Case cases[] = {
         {{{".recording.mp4", ""}}, false, {}, 0},
         {{{".recording.mp4", ""}}, true, {stem + ".recording.mp4"}, 0},
-        {{{".recording.mp4", ""}, {".recording.json", live_record()}}, false, {stem + ".json", stem + ".mp4"}, 1},
+        {{{".recording.mp4", ""}, {".recording.json", live_record()}},
+         false,
+         {stem + ".json", stem + ".mp4"},
+         1},
         {{{".recording.mp4", torn}}, false, {stem + ".json", stem + ".mp4"}, 1},
     };
     for (const Case& c : cases) {

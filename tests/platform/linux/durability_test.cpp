@@ -156,7 +156,8 @@ TEST(Durability, ANameThatTheDiskRefusedIsAskedAgainBeforeAnythingReliesOnIt) {
                   make_folders,
                   [](const Path& scratch) {
                       must(write_file(scratch / "v.part", "frames"));
-                      EXPECT_EQ(must(publish_file(scratch / "v.part", scratch / "a/b/v")), Durability::Durable);
+                      EXPECT_EQ(must(publish_file(scratch / "v.part", scratch / "a/b/v")),
+                                Durability::Durable);
                   },
                   {{"fsync", "a"}, {"rename", "a/b/v"}}},
              Case{"a folder whose name the disk kept refusing, before a file is published out of it",
@@ -165,7 +166,8 @@ TEST(Durability, ANameThatTheDiskRefusedIsAskedAgainBeforeAnythingReliesOnIt) {
                   make_folders,
                   [](const Path& scratch) {
                       must(write_file(scratch / "a/b/v.part", "frames"));
-                      EXPECT_EQ(must(publish_file(scratch / "a/b/v.part", scratch / "v")), Durability::Durable);
+                      EXPECT_EQ(must(publish_file(scratch / "a/b/v.part", scratch / "v")),
+                                Durability::Durable);
                   },
                   {{"fsync", "a"}, {"rename", "v"}}},
          }) {
