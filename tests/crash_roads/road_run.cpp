@@ -396,15 +396,7 @@ bool is_rename_or_flush(const Operation& operation) {
 void expect_road_holds(std::string_view name, const RoadLog& road, const DangerousOperation& is_dangerous,
                        const std::vector<Invariants>& invariants) {
     expect_sampled_refusal(road);
-    // Its cut states would only be the working disk's again.
-    if (const std::optional<std::string> unreached = unreached_refusal(road)) {
-        fmt::print("crash road {} under {}: the named refusal never came: {}\n", name, to_text(road.faults),
-                   *unreached);
-        std::fflush(stdout);
-        ADD_FAILURE() << name << " under " << to_text(road.faults)
-                      << ": the named refusal never came: " << *unreached;
-        return;
-    }
+    expect_reached_refusal(road);
     const CrashSettings settings = crash_settings();
     const bool faulted = road.faults.kind != FlushFaults::Kind::None;
     const CutPlan plan = faulted              ? faulted_plan(road, is_dangerous, settings)
