@@ -96,7 +96,8 @@ Result<void> set_aside(const Path& record) {
 /// What a start made of one stem. Only the last two are failures, and they are logged: the start tries
 /// again next time.
 namespace outcome {
-/// No recording of ours was running under the stem, or another program is still writing it.
+/// No recording of ours was running under the stem, or another program is still writing it, or an empty
+/// video that no record names was removed.
 struct NothingToDo {};
 /// A recording that had been closed, whose files a cut or a refused flush left half done, is finished.
 struct Settled {};
@@ -242,6 +243,23 @@ std::optional<outcome::TryAgain> cut_damage(platform::File& held, const Path& vi
     return std::nullopt;
 }
 
+/// Whether the video holds no byte, as the engine makes it before the live record's first save.
+bool is_empty(const platform::File& video) {
+    const Result<platform::FileInfo> info = video.info();
+    return info && info->size == 0;
+}
+
+/// A cut between the growing video's making and its live record's first save, or another instance's start
+/// just then, leaves an empty video under the live name and no record. It holds nothing to close: a record
+/// of an interrupted recording of no frames would only show the player an empty match. A start that is
+/// making one holds its lock, and `hold_video` has left that alone.
+StemOutcome remove_empty_video(const Path& video) {
+    if (const Result<platform::Durability> removed = platform::remove_durably(video); !removed)
+        return outcome::TryAgain{
+            fmt::format("the empty video {} cannot be removed: {}", to_utf8(video), removed.error().message)};
+    return outcome::NothingToDo{};
+}
+
 /// What a record says of a video's length, as the video holds it now.
 void take_length(RecordingMeta& record, const Path& video) {
     if (const std::optional<mp4::VideoLength> length = mp4::read_video_length(video)) {
@@ -354,6 +372,8 @@ StemOutcome recover_recording(const Path& folder, std::string_view stem) {
     if (video != VideoAt::Neither)
         if (std::optional<StemOutcome> unheld = hold_video(video_path, held))
             return std::move(*unheld);
+    if (live_record_lost && held && is_empty(held->file))
+        return remove_empty_video(paths.recording_mp4);
     // What the cut left of the record that was closing the recording: the live record still tells of it.
     if (closed.state == Garbled)
         if (const Result<void> aside = set_aside(paths.final_json); !aside)

@@ -72,7 +72,7 @@ void set_limit(const Path& profile, std::uint64_t gb) {
 /// references wait for.
 bool keeps_removals_for_later(const FlushFaults& faults) {
     return refuses_every_file_flush(faults) ||
-           (faults.kind == FlushFaults::Kind::FoldersFail && faults.only == 0);
+           (faults.kind == FlushFaults::Kind::FoldersFail && refuses_every_flush(faults));
 }
 
 /// Whether the dashboard tells why the removals wait: the refused saves, or the removal that the disk

@@ -529,8 +529,12 @@ bool tally_fails(const RoadLog& road, const RefusalTally& tally) {
     return road.faults.refuses_one() && tally.excused_late + tally.skipped_late != 0;
 }
 
+bool refuses_every_flush(const FlushFaults& faults) {
+    return faults.only == 0 || (faults.only == 1 && faults.onward);
+}
+
 bool refuses_every_file_flush(const FlushFaults& faults) {
-    return faults.kind == Kind::FilesFail && faults.only == 0;
+    return faults.kind == Kind::FilesFail && refuses_every_flush(faults);
 }
 
 bool tells_of_refused_save(const json::Value& desktop) {
@@ -637,7 +641,39 @@ struct MissedRefusal : std::runtime_error {
     FlushFaults faults;
 };
 
+/// A run that never reached the flush that its mode refuses.
+struct UnreachedRefusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 } // namespace
+
+std::optional<std::string> unreached_refusal(const RoadLog& road) {
+    const FlushFaults& faults = road.faults;
+    if (faults.only == 0)
+        return std::nullopt;
+    const std::uint64_t made =
+        road.log.empty() ? 0 : flush_number(road.log, road.log.size() - 1, faults.kind);
+    if (made >= faults.only)
+        return std::nullopt;
+    const auto ordinal = [](std::uint64_t number) {
+        const std::uint64_t tens = number % 100;
+        const std::uint64_t ones = number % 10;
+        const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                             : ones == 1              ? "st"
+                             : ones == 2              ? "nd"
+                             : ones == 3              ? "rd"
+                                                      : "th";
+        return fmt::format("{}{}", number, suffix);
+    };
+    return fmt::format("{} names the {} flush of a {}, and the run made {} of them", to_text(faults),
+                       ordinal(faults.only), faults.hits_folders() ? "folder" : "file", made);
+}
+
+void expect_reached_refusal(const RoadLog& road) {
+    if (const std::optional<std::string> unreached = unreached_refusal(road))
+        throw UnreachedRefusal(*unreached);
+}
 
 void expect_sampled_refusal(const RoadLog& road) {
     if (!chosen_refusal || road.faults.only == 0)
@@ -687,6 +723,14 @@ void expect_road_holds_under_faults(std::string_view name,
                     continue;
                 }
                 ADD_FAILURE() << title << ": " << missed.what();
+            } catch (const UnreachedRefusal& unreached) {
+                const bool again = !std::getenv("QUORVINE_CRASH_FAULTS") && attempt < 3;
+                fmt::print("crash road {}: the refusal never came: {}{}\n", title, unreached.what(),
+                           again ? ", played again" : "");
+                std::fflush(stdout);
+                if (again)
+                    continue;
+                ADD_FAILURE() << title << ": the refusal never came: " << unreached.what();
             } catch (const std::exception& exception) {
                 fmt::print("crash road {}: the run did not end: {}\n", title, exception.what());
                 std::fflush(stdout);

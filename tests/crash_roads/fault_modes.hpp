@@ -120,6 +120,10 @@ std::vector<std::string> tally_lines(const RoadLog& road, const RefusalTally& ta
 /// no longer allows it.
 bool tally_fails(const RoadLog& road, const RefusalTally& tally);
 
+/// Whether the disk refuses every flush of the faults' kind after the barrier: with none named, or from the
+/// first on, which is the same disk.
+bool refuses_every_flush(const FlushFaults& faults);
+
 /// Whether the disk refuses every flush of a file, as the fault mode says: no save whose content the library
 /// must flush is ever taken, and what needs one is left for a later pass.
 bool refuses_every_file_flush(const FlushFaults& faults);
@@ -153,6 +157,16 @@ std::vector<std::string> repeated_warnings(const RoadLog& clean, const RoadLog& 
 void expect_road_holds_under_faults(std::string_view name,
                                     const std::function<RoadLog(const FlushFaults&)>& play_and_check,
                                     const std::vector<SampleRefusal>& sampled = {});
+
+/// Where the faults name the N-th flush of a kind and the run made fewer, in words: the run played a working
+/// disk, and its checks show nothing of the refusal that the mode names.
+std::optional<std::string> unreached_refusal(const RoadLog& road);
+
+/// Throws, before anything is checked, where `unreached_refusal` tells of the run: its cut states would be
+/// the working disk's again. `expect_road_holds_under_faults` fails the mode where QUORVINE_CRASH_FAULTS
+/// named it, and plays a mode that the working disk's run chose again first, since a run's timing can make
+/// one flush fewer.
+void expect_reached_refusal(const RoadLog& road);
 
 /// Throws, before anything is checked, when the road's run under one refused flush that the sample chose
 /// refused another one, as a run's timing can make it: `expect_road_holds_under_faults` plays it again at

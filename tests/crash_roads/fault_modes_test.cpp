@@ -1,12 +1,15 @@
 #include "crash/hand_made_log.hpp"
 #include "crash_roads/fault_modes.hpp"
 #include "platform/files.hpp"
+#include "support/linux/environment.hpp"
 #include "support/testing.hpp"
 #include "json/json.hpp"
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace quorvine::test {
 namespace {
@@ -905,6 +908,77 @@ TEST(RefusedFlushes, AreFollowedInTheSample) {
     ASSERT_EQ(faulted.log[expected.back() - 1].to_name, "S.json");
     expected.push_back(faulted.log.size());
     EXPECT_EQ(faulted_plan(faulted, is_dangerous, {}).cuts, expected);
+}
+
+// A mode that names a flush that the run never made has played a working disk: it fails, and says so, rather
+// than passing for a refusal that it never showed.
+TEST(RefusedFlushes, NamedBeyondTheRunsFlushesFailTheRun) {
+    const RoadLog played{.log = finished(0, 0, 0).operations, .first_cut = 1};
+    for (const auto& [faults, told] : {
+             std::pair{FlushFaults{Kind::FilesFail, 3}, ""},
+             std::pair{FlushFaults{Kind::FilesFail, 3, true}, ""},
+             std::pair{FlushFaults{Kind::FilesFail}, ""},
+             std::pair{FlushFaults{Kind::FoldersUnsupported, 4}, ""},
+             std::pair{FlushFaults{Kind::FilesFail, 4},
+                       "files-eio@4 names the 4th flush of a file, and the run made 3 of them"},
+             std::pair{FlushFaults{Kind::FilesFail, 40, true},
+                       "files-eio@40+ names the 40th flush of a file, and the run made 3 of them"},
+             std::pair{FlushFaults{Kind::FoldersFail, 5},
+                       "folders-eio@5 names the 5th flush of a folder, and the run made 4 of them"},
+         }) {
+        SCOPED_TRACE(to_text(faults));
+        RoadLog road = played;
+        road.faults = faults;
+        EXPECT_EQ(unreached_refusal(road).value_or(""), told);
+    }
+}
+
+// A disk that refuses every flush of a kind from the first after the barrier on is the one that refuses
+// them all: the roads expect of it what they expect of that one.
+TEST(RefusedFlushes, FromTheFirstOnAreEveryFlush) {
+    for (const auto& [faults, every_file, every] : {
+             std::tuple{FlushFaults{Kind::FilesFail}, true, true},
+             std::tuple{FlushFaults{Kind::FilesFail, 1, true}, true, true},
+             std::tuple{FlushFaults{Kind::FilesFail, 1}, false, false},
+             std::tuple{FlushFaults{Kind::FilesFail, 2, true}, false, false},
+             std::tuple{FlushFaults{Kind::FoldersFail, 1, true}, false, true},
+         }) {
+        SCOPED_TRACE(to_text(faults));
+        EXPECT_EQ(refuses_every_file_flush(faults), every_file);
+        EXPECT_EQ(refuses_every_flush(faults), every);
+    }
+}
+
+// A run's timing can make one flush fewer than the working disk's run: a mode that the working disk's run
+// chose is played again before it fails, and one that QUORVINE_CRASH_FAULTS named fails at once.
+TEST(RefusedFlushes, NeverReachedArePlayedAgainUnlessNamedAndThenFailTheMode) {
+    const RoadLog clean{.log = finished(0, 0, 0).operations, .first_cut = 1};
+    std::map<std::string, int> plays;
+    const auto play = [&](const FlushFaults& faults) {
+        ++plays[to_text(faults)];
+        RoadLog road = clean;
+        road.faults = faults;
+        // The last flush of a file, the closing record's, never comes.
+        for (std::size_t index = road.log.size(); faults.kind == Kind::FilesFail && index-- > 0;)
+            if (road.log[index].kind == OperationKind::Flush) {
+                road.log.erase(road.log.begin() + static_cast<std::ptrdiff_t>(index));
+                break;
+            }
+        expect_reached_refusal(road);
+        return road;
+    };
+    const std::string told = "the refusal never came: files-eio@3 names the 3rd flush of a file, and the run "
+                             "made 2 of them";
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        plays.clear();
+        const ScopedEnvironment variables{{{"QUORVINE_CRASH_FAULTS", "files-eio@3,files-eio@2"}}};
+        if (!named)
+            ::unsetenv("QUORVINE_CRASH_FAULTS");
+        EXPECT_NONFATAL_FAILURE(expect_road_holds_under_faults("hand-made", play), told);
+        EXPECT_EQ(plays["files-eio@3"], named ? 1 : 3);
+        EXPECT_EQ(plays["files-eio@2"], named ? 1 : 0);
+    }
 }
 
 // On a disk that refuses every file's flush no JSON file holds what a save wrote: neither one of the earlier

@@ -165,6 +165,26 @@ std::string live_of_final(std::string_view video) {
     return std::string(strip_suffix(video, ".mp4").value_or("")) + std::string(core::live_record_suffix);
 }
 
+/// Whether the start put off closing the recording of `stem`, as one on a disk that refuses every file's
+/// flush does where the cut of a torn video cannot reach the disk: it left the live record as the cut did,
+/// no closing record, and the video under one of its names, for a later start to close. Nothing is lost by
+/// that, as long as the video still holds what the rule of the last seconds asks.
+std::optional<std::string> video_of_put_off_close(const CheckedCut& checked, std::string_view stem) {
+    const Path save = checked.in_profile(save_folder);
+    const std::optional<core::RecordingMeta> live =
+        record_at(save / to_path(fmt::format("{}{}", stem, core::live_record_suffix)));
+    if (!refuses_every_file_flush(start_faults(checked.road)) || !live ||
+        live->status != core::recording_status::running ||
+        platform::link_info(save / to_path(fmt::format("{}.json", stem))))
+        return std::nullopt;
+    const std::string growing = fmt::format("{}.recording.mp4", stem);
+    const std::string finished = fmt::format("{}.mp4", stem);
+    const bool grows = platform::is_file(save / to_path(growing));
+    if (grows == platform::is_file(save / to_path(finished)))
+        return std::nullopt;
+    return grows ? growing : finished;
+}
+
 } // namespace
 
 std::optional<Playback> read_video(const Path& video, std::string* complaints) {
@@ -290,9 +310,12 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
                 continue;
             }
             // The start leaves the live record beside a record that does not read, which a refused flush
-            // of that record's content may explain; beside none, nothing does. Beside the record that it
-            // closed the recording with, on a disk that refuses that record's flushes, it must.
-            if (platform::path_exists(save / to_path(name)) && !closed_twice &&
+            // of that record's content may explain; beside none, nothing does, unless it put off the close
+            // for a cut that could not reach the disk. Beside the record that it closed the recording
+            // with, on a disk that refuses that record's flushes, it must.
+            const std::optional<std::string> put_off =
+                closed ? std::nullopt : video_of_put_off_close(checked, stem);
+            if (platform::path_exists(save / to_path(name)) && !closed_twice && !put_off &&
                 !(resave_refused && closed && closed->status == core::recording_status::interrupted)) {
                 const bool unreadable = !closed && platform::path_exists(save / to_path(stem + ".json"));
                 failures.push_back(
@@ -309,17 +332,18 @@ std::vector<Broken> lost_recordings(const CheckedCut& checked) {
                 video = stem + ".mp4";
                 seconds = seen_seconds(checked, fmt::format("{}/{}", save_folder, video));
             }
-            if (!closed) {
+            if (!closed && !put_off) {
                 failures.push_back({fmt::format("the running recording {} left no record", stem)});
                 continue;
             }
-            if (closed->status != core::recording_status::interrupted)
+            if (closed && closed->status != core::recording_status::interrupted)
                 failures.push_back(
                     {fmt::format("the running recording {} was closed as {}", stem, closed->status)});
             // What FFmpeg reads of the kept video, whatever it complains of: a video that does not play
             // cleanly is the other checks' business, and has not lost the seconds that it still holds.
+            const std::string kept_video = put_off ? *put_off : closed->file;
             const std::optional<Playback> playback =
-                closed->file.empty() ? std::nullopt : read_video(save / to_path(closed->file), nullptr);
+                kept_video.empty() ? std::nullopt : read_video(save / to_path(kept_video), nullptr);
             const double kept = playback ? playback->seconds : 0;
             // What the video held at the cut, whose flush a refusal may have cost, or its name, where the
             // cut left the start no video under either name.
@@ -393,7 +417,8 @@ std::vector<Broken> unpaired_files(const CheckedCut& checked) {
             failures.push_back(
                 {fmt::format("the video {} has no record {}", name, live), names_lost(name, live)});
         else if (name.starts_with(core::stem_prefix) && name.ends_with(".mp4") &&
-                 !name.ends_with(".recording.mp4") && !has(closed)) {
+                 !name.ends_with(".recording.mp4") && !has(closed) &&
+                 !video_of_put_off_close(checked, strip_suffix(name, ".mp4").value_or(""))) {
             // Nor a live record that the start could close: one beside it that does not read lost its
             // content, and one that is not there, its name.
             std::vector<LostFile> lost = names_lost(name, closed);

@@ -571,5 +571,77 @@ TEST(RecordedMatches, LoseNoMoreThanTheLastSecondsOfARunningRecording) {
     }
 }
 
+// A start on a disk that refuses every file's flush cannot make the cut of a torn video land, and puts off
+// closing the recording: it leaves the live record and the video, under the name that the cut left it, for a
+// later start. Nothing is lost by that while the video keeps what the rule of the last seconds asks; a start
+// on a working disk that leaves them has failed to close the recording.
+TEST(RecordedMatches, AcceptAClosePutOffForACutThatTheDiskRefusedWhereNothingIsLost) {
+    const standin::ScratchFolder scratch;
+    const std::vector<std::string> writes = written_in_fragments(scratch, 6);
+    ASSERT_EQ(writes.size(), 7U) << "its header and six fragments";
+    const StartedRecording started;
+    const auto& [paths, stem, record] = started;
+    using Kind = FlushFaults::Kind;
+    const FlushFaults later_for_good{Kind::FilesFail, 9, true};
+    struct Case {
+        const char* name;
+        FlushFaults faults;
+        /// After which fragments the growing video is flushed.
+        std::set<std::size_t> flushed_after;
+        /// Whether the video took its final name before the cut.
+        bool finished;
+        std::vector<std::string> failures;
+    };
+    const std::string not_closed = fmt::format("the live record {}.recording.json was not closed", stem);
+    for (const Case& c : {
+             Case{"put off", later_for_good, {2, 4, 5}, false, {}},
+             Case{"put off after the video's final name", later_for_good, {2, 4, 5}, true, {}},
+             Case{"put off, four seconds without a flush",
+                  later_for_good,
+                  {2},
+                  false,
+                  {"kept 2.0 of the 6.0"}},
+             Case{"left on a working disk", {}, {2, 4, 5}, false, {not_closed}},
+             Case{"left on a working disk after the video's final name",
+                  {},
+                  {2, 4, 5},
+                  true,
+                  {not_closed, fmt::format("the video {}.mp4 has no record", stem)}},
+             Case{"left where one refusal alone came", {Kind::FilesFail, 9}, {2, 4, 5}, false, {not_closed}},
+         }) {
+        SCOPED_TRACE(c.name);
+        HandMadeLog log = with_save_folder();
+        log.barrier();
+        log.file(5, file_name_of(paths.recording_mp4), 7).flush_folder(5);
+        log.file(5, stem + ".recording.json.tmp", 6).write(6, 0, core::recording_meta_json(record)).flush(6);
+        log.rename(6, 5, stem + ".recording.json.tmp", 5, file_name_of(paths.recording_json)).flush_folder(5);
+        std::uint64_t offset = 0;
+        for (std::size_t fragment = 0; fragment < writes.size(); ++fragment) {
+            log.write(7, offset, writes[fragment]);
+            offset += writes[fragment].size();
+            if (c.flushed_after.contains(fragment))
+                log.flush(7);
+        }
+        if (c.finished)
+            log.rename(7, 5, file_name_of(paths.recording_mp4), 5, file_name_of(paths.final_mp4))
+                .flush_folder(5);
+
+        const RoadLog road{.log = log.operations, .first_cut = 5, .profile = "p", .faults = c.faults};
+        const CutState seen = CutState::build(road.log, road.log.size(), CutMode::Everything);
+        const CutState left = CutState::build(road.log, road.log.size(), CutMode::Strict);
+        // The start left what the cut did.
+        const Path state = scratch / c.name;
+        must(left.write_to(state));
+        const CheckedCut checked{
+            .road = road, .cut = road.log.size(), .seen = seen, .started_on = left, .state = state};
+        std::vector<std::string> failures;
+        for (const Broken& broken : lost_recordings(checked))
+            failures.push_back(broken.what);
+        ASSERT_EQ(failures.size(), c.failures.size()) << join(failures, "\n");
+        for (std::size_t at = 0; at < failures.size(); ++at)
+            EXPECT_THAT(failures[at], testing::HasSubstr(c.failures[at]));
+    }
+}
+
 } // namespace
 } // namespace quorvine::test

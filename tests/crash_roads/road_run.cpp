@@ -396,6 +396,7 @@ bool is_rename_or_flush(const Operation& operation) {
 void expect_road_holds(std::string_view name, const RoadLog& road, const DangerousOperation& is_dangerous,
                        const std::vector<Invariants>& invariants) {
     expect_sampled_refusal(road);
+    expect_reached_refusal(road);
     const CrashSettings settings = crash_settings();
     const bool faulted = road.faults.kind != FlushFaults::Kind::None;
     const CutPlan plan = faulted              ? faulted_plan(road, is_dangerous, settings)

@@ -192,5 +192,44 @@ TEST(Recovery, AVideoThatAnotherProgramWritesIsLeftUntoldWhereItCannotBeChanged)
     EXPECT_EQ(folder.read(stem + ".mp4"), movie);
 }
 
+// A cut between the growing video's making and its live record's save leaves an empty video under the live
+// name and no record: it holds nothing, and goes without a word rather than closing as an interrupted
+// recording of no frames. One that another start is making holds its lock, and is left alone; beside a
+// record, or holding bytes, a video is closed as before.
+TEST(Recovery, AnEmptyVideoThatNoRecordNamesIsRemovedQuietlyUnlessItIsLocked) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> layout;
+        bool locked;
+        std::vector<std::string> left;
+        std::size_t closed;
+    };
+    const Case cases[] = {
+        {{{".recording.mp4", ""}}, false, {}, 0},
+        {{{".recording.mp4", ""}}, true, {stem + ".recording.mp4"}, 0},
+        {{{".recording.mp4", ""}, {".recording.json", live_record()}},
+         false,
+         {stem + ".json", stem + ".mp4"},
+         1},
+        {{{".recording.mp4", torn}}, false, {stem + ".json", stem + ".mp4"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{} files, locked {}", c.layout.size(), c.locked));
+        const ScratchFolder folder;
+        for (const auto& [suffix, content] : c.layout)
+            folder.write(stem + suffix, content);
+        folder.write("other.recording.mp4", "");
+        std::optional<LockHolder> holder;
+        if (c.locked) {
+            ASSERT_TRUE(holder.emplace(folder / (stem + ".recording.mp4")).locked());
+        }
+        std::vector<std::string> warnings;
+        EXPECT_EQ(recover_interrupted_recordings(folder.path(), warnings).size(), c.closed);
+        EXPECT_THAT(warnings, ElementsAre());
+        std::vector<std::string> left = c.left;
+        left.insert(left.begin(), "other.recording.mp4");
+        EXPECT_EQ(folder.files(), left);
+    }
+}
+
 } // namespace
 } // namespace quorvine::core

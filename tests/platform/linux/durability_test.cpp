@@ -150,6 +150,26 @@ TEST(Durability, ANameThatTheDiskRefusedIsAskedAgainBeforeAnythingReliesOnIt) {
                       EXPECT_EQ(must(remove_durably(scratch / "y")), Durability::Durable);
                   },
                   {{"fsync", ""}, {"unlink", "y"}}},
+             Case{"a folder whose name the disk kept refusing, before a file is published below it",
+                  2,
+                  FileFaults::Mode::ForGood,
+                  make_folders,
+                  [](const Path& scratch) {
+                      must(write_file(scratch / "v.part", "frames"));
+                      EXPECT_EQ(must(publish_file(scratch / "v.part", scratch / "a/b/v")),
+                                Durability::Durable);
+                  },
+                  {{"fsync", "a"}, {"rename", "a/b/v"}}},
+             Case{"a folder whose name the disk kept refusing, before a file is published out of it",
+                  2,
+                  FileFaults::Mode::ForGood,
+                  make_folders,
+                  [](const Path& scratch) {
+                      must(write_file(scratch / "a/b/v.part", "frames"));
+                      EXPECT_EQ(must(publish_file(scratch / "a/b/v.part", scratch / "v")),
+                                Durability::Durable);
+                  },
+                  {{"fsync", "a"}, {"rename", "v"}}},
          }) {
         SCOPED_TRACE(c.name);
         const ScratchFolder scratch;
