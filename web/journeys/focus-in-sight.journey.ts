@@ -288,3 +288,36 @@ for (const [theme, name] of THEMES) {
     await expectFocusShown(page, link, "widened");
   });
 }
+
+type Resized = Window & { focusOnResize?: Promise<string> };
+
+for (const [theme, name] of THEMES) {
+  test(`a window widened past the side menu's width hands the focus on from メニュー also when the browser dropped it first, in the ${name} theme`, async ({
+    dashboard,
+    page,
+  }) => {
+    const [narrow, wide] = SIZES;
+    await prepare(dashboard, narrow!, theme);
+    const link = page.getByRole("navigation", { name: "メインメニュー" }).getByRole("link", { name: "設定" });
+    const menu = dashboard.button("メニュー");
+    await pressUntil(page, "Shift+Tab", menu);
+    // The resize event comes before the page is told that the width crossed the menu's: there the hidden
+    // button loses the focus, as the browser may drop it before it tells of the change.
+    await page.evaluate(() => {
+      (window as Resized).focusOnResize = new Promise((told) =>
+        addEventListener(
+          "resize",
+          () => {
+            const focused = document.activeElement as HTMLElement;
+            if (!focused.checkVisibility()) focused.blur();
+            told(document.activeElement === document.body ? "dropped" : "kept");
+          },
+          { once: true },
+        ),
+      );
+    });
+    await page.setViewportSize(wide!);
+    expect(await page.evaluate(() => (window as Resized).focusOnResize)).toBe("dropped");
+    await expectFocusShown(page, link, "widened");
+  });
+}
