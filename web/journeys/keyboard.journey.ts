@@ -280,7 +280,8 @@ test.describe("on a day with more highlights than its row shows", () => {
           const cut: string[] = [];
           const faint: string[] = [];
           let pictured = false;
-          // Down through the page to the last control of the screen, and back up out of it.
+          // Down through the page to the last control of the screen, and back up to the page's first, the link
+          // that skips to the screen.
           for (const key of ["Tab", "Shift+Tab"]) {
             for (let step = 0; step < 400; step++) {
               const before = await page.evaluate(() => scrollY);
@@ -289,8 +290,9 @@ test.describe("on a day with more highlights than its row shows", () => {
               if (!ring) continue;
               if ((await page.evaluate(() => scrollY)) !== before) scrolled++;
               if (ring.share < 0.999) cut.push(`${key} ${ring.name}: ${ring.share.toFixed(2)}`);
-              // Each stop once, on the way down.
-              const seen = key === "Tab" ? await ringContrast(page) : null;
+              // Each stop once: those of the screen on the way down, those around it on the way up.
+              const around = await page.evaluate(() => document.activeElement!.closest("#main") === null);
+              const seen = (key === "Tab") !== around ? await ringContrast(page) : null;
               if (seen && size.width === 800 && !pictured) {
                 // The first picture of the screen that takes the focus, and the ring around it.
                 const island = await page.evaluate(() => {
@@ -312,12 +314,14 @@ test.describe("on a day with more highlights than its row shows", () => {
                 }
               }
               if (seen && seen.contrast < 3)
-                faint.push(`${seen.name}: ${seen.ring} on ${seen.behind}, ${seen.contrast.toFixed(2)}`);
+                faint.push(
+                  `${seen.name}, ${seen.side}: ${seen.ring} on ${seen.behind}, ${seen.contrast.toFixed(2)}`,
+                );
               if (seen && seen.contrast < least) {
                 least = seen.contrast;
                 test.info().annotations.push({
                   type: "weakest ring so far",
-                  description: `${seen.contrast.toFixed(2)}: ${seen.name} on ${hash}, ${seen.ring} on ${seen.behind}`,
+                  description: `${seen.contrast.toFixed(2)}: ${seen.name} on ${hash}, ${seen.side}, ${seen.ring} on ${seen.behind}`,
                 });
               }
               const atEnd = await page.evaluate((forward) => {
@@ -328,7 +332,7 @@ test.describe("on a day with more highlights than its row shows", () => {
                 const reachable = controls.filter(
                   (control) => control.tabIndex >= 0 && control.checkVisibility(),
                 );
-                return forward ? focused === reachable.at(-1) : focused.closest("#main") === null;
+                return forward ? focused === reachable.at(-1) : focused.matches(".skip");
               }, key === "Tab");
               if (atEnd) break;
             }
