@@ -483,6 +483,58 @@ test.describe("with two Riot IDs", () => {
     expect(await hasRing(heading)).toBe(true);
     await panel.screenshot({ path: test.info().outputPath("riot-id-heading-focused.png") });
   });
+
+  test("a question asked again before the browser tells of the last one's close stays open, and only its own answer acts", async ({
+    dashboard,
+    stage,
+    page,
+  }) => {
+    await dashboard.open("#settings");
+    await signIn(dashboard, stage);
+    // The first stays chosen, and each question about it is closed unanswered; the other goes each time, and
+    // is registered again for the next.
+    const [kept, other] = ["Hayate#JP1", "Kaede#JP2"];
+    const panel = dashboard.main.locator("section", { has: page.getByRole("heading", { name: "Riot ID" }) });
+    const rowOf = (riotId: string) => panel.getByRole("listitem").filter({ hasText: riotId });
+    const question = page.getByRole("dialog");
+    await register(dashboard, kept);
+    for (const theme of THEMES)
+      for (const width of [800, 1280]) {
+        const what = `${theme} at ${width}`;
+        await chooseTheme(dashboard, theme);
+        await page.setViewportSize({ width, height: 700 });
+        await register(dashboard, other);
+        await dashboard.button("外す", rowOf(kept)).press("Enter");
+        await expect(question).toContainText(kept);
+        // Closed, and the next question asked in the same task: the close event can only come after it opened.
+        const order = await page.evaluateHandle(() => [] as string[]);
+        await page.evaluate(
+          ([shown, ask, order]) => {
+            const dialog = shown as HTMLDialogElement;
+            const closed = () => order.push(dialog.open ? "while open" : "closed");
+            dialog.addEventListener("close", closed, { once: true });
+            dialog.close();
+            (ask as HTMLElement).click();
+          },
+          [
+            await question.elementHandle(),
+            await dashboard.button("外す", rowOf(other)).elementHandle(),
+            order,
+          ] as const,
+        );
+        await expect.poll(() => order.evaluate((events) => events), what).toEqual(["while open"]);
+        await expect(question, what).toBeVisible();
+        await expect(question, what).toContainText(`${other} の登録を外しますか？`);
+        await expect(dashboard.button("キャンセル", question), what).toBeFocused();
+        await page.keyboard.press("Tab");
+        await expect(dashboard.button("外す", question)).toBeFocused();
+        await page.keyboard.press("Enter");
+        await expect(rowOf(other), what).toHaveCount(0);
+        // The list as the application has it once more, with the question closed unanswered left alone.
+        await dashboard.nextPoll();
+        await expect(rowOf(kept), what).toHaveCount(1);
+      }
+  });
 });
 
 test.describe("with four clips", () => {
