@@ -176,17 +176,24 @@ test.describe("in the player of a whole match with many events", () => {
       ).toBeGreaterThan(0.999);
       await expect(last).toBeFocused();
 
-      // Once the focus has left the list, the list follows the current event again.
+      // Once the focus has left the list, the list shows the current event at once, and follows it again. The
+      // video waits meanwhile, so that no next event does it in the list's place.
+      const currentInSight = () =>
+        list.evaluate((element) => {
+          const row = element.querySelector(".now")!.getBoundingClientRect();
+          const top = element.getBoundingClientRect().top + element.clientTop;
+          return row.top >= top - 0.5 && row.bottom <= top + element.clientHeight + 0.5;
+        });
+      const video = player.locator("video");
+      await video.evaluate((element: HTMLVideoElement) => element.pause());
+      expect(await currentInSight(), "the current row, while the focus is on the last").toBe(false);
       await page.keyboard.press("Tab");
       expect(await shareOfFocused()).toBeNull();
+      expect(await currentInSight(), "the current row, once the focus has left the list").toBe(true);
+      await video.evaluate((element: HTMLVideoElement) => element.play());
       const left = await nowIndex();
       await expect.poll(nowIndex, { timeout: 120_000 }).toBeGreaterThan(left);
-      const current = await list.evaluate((element) => {
-        const row = element.querySelector(".now")!.getBoundingClientRect();
-        const top = element.getBoundingClientRect().top + element.clientTop;
-        return row.top >= top - 0.5 && row.bottom <= top + element.clientHeight + 0.5;
-      });
-      expect(current, "the current row is in the list's sight").toBe(true);
+      expect(await currentInSight(), "the current row is in the list's sight").toBe(true);
     });
   }
 });
@@ -278,6 +285,39 @@ for (const [theme, name] of THEMES) {
     await page.setViewportSize(narrow!);
     await expectFocusShown(page, menu, "narrowed");
     await page.setViewportSize(wide!);
+    await expectFocusShown(page, link, "widened");
+  });
+}
+
+type Resized = Window & { focusOnResize?: Promise<string> };
+
+for (const [theme, name] of THEMES) {
+  test(`a window widened past the side menu's width hands the focus on from メニュー also when the browser dropped it first, in the ${name} theme`, async ({
+    dashboard,
+    page,
+  }) => {
+    const [narrow, wide] = SIZES;
+    await prepare(dashboard, narrow!, theme);
+    const link = page.getByRole("navigation", { name: "メインメニュー" }).getByRole("link", { name: "設定" });
+    const menu = dashboard.button("メニュー");
+    await pressUntil(page, "Shift+Tab", menu);
+    // The resize event comes before the page is told that the width crossed the menu's: there the hidden
+    // button loses the focus, as the browser may drop it before it tells of the change.
+    await page.evaluate(() => {
+      (window as Resized).focusOnResize = new Promise((told) =>
+        addEventListener(
+          "resize",
+          () => {
+            const focused = document.activeElement as HTMLElement;
+            if (!focused.checkVisibility()) focused.blur();
+            told(document.activeElement === document.body ? "dropped" : "kept");
+          },
+          { once: true },
+        ),
+      );
+    });
+    await page.setViewportSize(wide!);
+    expect(await page.evaluate(() => (window as Resized).focusOnResize)).toBe("dropped");
     await expectFocusShown(page, link, "widened");
   });
 }

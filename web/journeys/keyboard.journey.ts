@@ -280,7 +280,8 @@ test.describe("on a day with more highlights than its row shows", () => {
           const cut: string[] = [];
           const faint: string[] = [];
           let pictured = false;
-          // Down through the page to the last control of the screen, and back up out of it.
+          // Down through the page to the last control of the screen, and back up to the page's first, the link
+          // that skips to the screen.
           for (const key of ["Tab", "Shift+Tab"]) {
             for (let step = 0; step < 400; step++) {
               const before = await page.evaluate(() => scrollY);
@@ -289,8 +290,9 @@ test.describe("on a day with more highlights than its row shows", () => {
               if (!ring) continue;
               if ((await page.evaluate(() => scrollY)) !== before) scrolled++;
               if (ring.share < 0.999) cut.push(`${key} ${ring.name}: ${ring.share.toFixed(2)}`);
-              // Each stop once, on the way down.
-              const seen = key === "Tab" ? await ringContrast(page) : null;
+              // Each stop once: those of the screen on the way down, those around it on the way up.
+              const around = await page.evaluate(() => document.activeElement!.closest("#main") === null);
+              const seen = (key === "Tab") !== around ? await ringContrast(page) : null;
               if (seen && size.width === 800 && !pictured) {
                 // The first picture of the screen that takes the focus, and the ring around it.
                 const island = await page.evaluate(() => {
@@ -312,12 +314,14 @@ test.describe("on a day with more highlights than its row shows", () => {
                 }
               }
               if (seen && seen.contrast < 3)
-                faint.push(`${seen.name}: ${seen.ring} on ${seen.behind}, ${seen.contrast.toFixed(2)}`);
+                faint.push(
+                  `${seen.name}, ${seen.side}: ${seen.ring} on ${seen.behind}, ${seen.contrast.toFixed(2)}`,
+                );
               if (seen && seen.contrast < least) {
                 least = seen.contrast;
                 test.info().annotations.push({
                   type: "weakest ring so far",
-                  description: `${seen.contrast.toFixed(2)}: ${seen.name} on ${hash}, ${seen.ring} on ${seen.behind}`,
+                  description: `${seen.contrast.toFixed(2)}: ${seen.name} on ${hash}, ${seen.side}, ${seen.ring} on ${seen.behind}`,
                 });
               }
               const atEnd = await page.evaluate((forward) => {
@@ -328,7 +332,7 @@ test.describe("on a day with more highlights than its row shows", () => {
                 const reachable = controls.filter(
                   (control) => control.tabIndex >= 0 && control.checkVisibility(),
                 );
-                return forward ? focused === reachable.at(-1) : focused.closest("#main") === null;
+                return forward ? focused === reachable.at(-1) : focused.matches(".skip");
               }, key === "Tab");
               if (atEnd) break;
             }
@@ -478,6 +482,58 @@ test.describe("with two Riot IDs", () => {
     await expect(heading).toBeFocused();
     expect(await hasRing(heading)).toBe(true);
     await panel.screenshot({ path: test.info().outputPath("riot-id-heading-focused.png") });
+  });
+
+  test("a question asked again before the browser tells of the last one's close stays open, and only its own answer acts", async ({
+    dashboard,
+    stage,
+    page,
+  }) => {
+    await dashboard.open("#settings");
+    await signIn(dashboard, stage);
+    // The first stays chosen, and each question about it is closed unanswered; the other goes each time, and
+    // is registered again for the next.
+    const [kept, other] = ["Hayate#JP1", "Kaede#JP2"];
+    const panel = dashboard.main.locator("section", { has: page.getByRole("heading", { name: "Riot ID" }) });
+    const rowOf = (riotId: string) => panel.getByRole("listitem").filter({ hasText: riotId });
+    const question = page.getByRole("dialog");
+    await register(dashboard, kept);
+    for (const theme of THEMES)
+      for (const width of [800, 1280]) {
+        const what = `${theme} at ${width}`;
+        await chooseTheme(dashboard, theme);
+        await page.setViewportSize({ width, height: 700 });
+        await register(dashboard, other);
+        await dashboard.button("外す", rowOf(kept)).press("Enter");
+        await expect(question).toContainText(kept);
+        // Closed, and the next question asked in the same task: the close event can only come after it opened.
+        const order = await page.evaluateHandle(() => [] as string[]);
+        await page.evaluate(
+          ([shown, ask, order]) => {
+            const dialog = shown as HTMLDialogElement;
+            const closed = () => order.push(dialog.open ? "while open" : "closed");
+            dialog.addEventListener("close", closed, { once: true });
+            dialog.close();
+            (ask as HTMLElement).click();
+          },
+          [
+            await question.elementHandle(),
+            await dashboard.button("外す", rowOf(other)).elementHandle(),
+            order,
+          ] as const,
+        );
+        await expect.poll(() => order.evaluate((events) => events), what).toEqual(["while open"]);
+        await expect(question, what).toBeVisible();
+        await expect(question, what).toContainText(`${other} の登録を外しますか？`);
+        await expect(dashboard.button("キャンセル", question), what).toBeFocused();
+        await page.keyboard.press("Tab");
+        await expect(dashboard.button("外す", question)).toBeFocused();
+        await page.keyboard.press("Enter");
+        await expect(rowOf(other), what).toHaveCount(0);
+        // The list as the application has it once more, with the question closed unanswered left alone.
+        await dashboard.nextPoll();
+        await expect(rowOf(kept), what).toHaveCount(1);
+      }
   });
 });
 

@@ -89,92 +89,198 @@ export function contrast(one: readonly number[], other: readonly number[]): numb
   return (lighter! + 0.05) / (darker! + 0.05);
 }
 
+interface RingLook {
+  contrast: number;
+  name: string;
+  side: string;
+  ring: string;
+  behind: string;
+}
+
 /**
- * The contrast of the focused control's ring against what the window shows just behind it, as drawn: beyond
- * its outer edge for a ring drawn outside the control, within its inner edge for one drawn inside it (an
- * outline with a negative offset, or an inset shadow of `::after` over a picture). What lies behind is the
- * median, by luminance, of pixels all along the four sides, so that a letter beside the ring does not count
- * for the page. Null when nothing but the page has the focus; a contrast of 1 for a control without a ring.
+ * The contrast of the focused control's ring as the window shows it: each pixel that the ring covers, as drawn
+ * with the control focused, against the same pixel with the control unfocused (where a control shows itself
+ * only while focused, what it covers), so that an opacity, a filter, an overlay or a line under the ring counts
+ * as the player sees it. Where the ring is, the stylesheet says (an outline with any solid band of shadow that
+ * it lies on, or the inset bands of `::after` over a picture); what colour it has, only the window. Across the
+ * ring's width its clearest pixel counts, and along each side, away from the rounded corners, the faintest
+ * place: the result is the faintest side's. Null when nothing but the page has the focus; a contrast of 1 for
+ * a control without a ring. The control has the focus again afterwards, with its ring.
  */
-export async function ringContrast(
-  page: Page,
-): Promise<{ contrast: number; name: string; ring: string; behind: string } | null> {
-  const look = await page.evaluate(() => {
-    const focused = document.activeElement as HTMLElement | null;
-    if (!focused || focused === document.body) return null;
-    const name = focused.ariaLabel || focused.innerText?.trim().slice(0, 40) || focused.tagName;
-    const rgb = (colour: string) =>
-      colour
-        .match(/[\d.]+/g)!
-        .slice(0, 3)
-        .map(Number);
-    const style = getComputedStyle(focused);
-    const after = getComputedStyle(focused, "::after");
-    const box = focused.getBoundingClientRect();
-    const edges = { left: box.left, top: box.top, right: box.right, bottom: box.bottom };
-    let ring: { colour: number[]; outer: number; inner: number } | null = null;
+export async function ringContrast(page: Page): Promise<RingLook | null> {
+  const focused = await page.evaluateHandle(() => document.activeElement as HTMLElement | null);
+  const look = await focused.evaluate((control) => {
+    if (!control || control === document.body) return null;
+    const name = control.ariaLabel || control.innerText?.trim().slice(0, 40) || control.tagName;
+    const style = getComputedStyle(control);
+    const after = getComputedStyle(control, "::after");
+    const { left, top, right, bottom } = control.getBoundingClientRect();
+    // The spreads of the solid bands that a shadow list draws, each `rgb(…) 0px 0px 0px 2px` or with `inset`.
+    const bands = (shadows: string, inset: boolean) =>
+      shadows
+        .split(/,(?![^(]*\))/)
+        .map((shadow) => ({
+          inset: /inset/.test(shadow),
+          sizes: shadow.replace(/rgba?\([^)]*\)|inset/g, ""),
+        }))
+        .map(({ inset, sizes }) => ({ inset, sizes: sizes.trim().split(/\s+/).map(parseFloat) }))
+        .filter(
+          (band) => band.inset === inset && band.sizes.length === 4 && !band.sizes.slice(0, 3).some(Boolean),
+        )
+        .map(({ sizes }) => sizes[3]!);
+    // How far the ring's inner and outer edges lie beyond the control's box, inwards when negative. A band of
+    // shadow drawn around the outline, on which it lies, is part of it.
+    // The line alone is the ring without the bands that it lies on.
+    let [ring, line]: ({ inner: number; outer: number } | null)[] = [null, null];
+    const inside = after.content === "none" ? [] : bands(after.boxShadow, true);
     if (style.outlineStyle !== "none" && parseFloat(style.outlineWidth) > 0) {
       const offset = parseFloat(style.outlineOffset);
+      const halo = bands(style.boxShadow, false);
+      line = { inner: offset, outer: offset + parseFloat(style.outlineWidth) };
       ring = {
-        colour: rgb(style.outlineColor),
-        outer: offset + parseFloat(style.outlineWidth),
-        inner: offset,
+        inner: halo.length ? Math.min(offset, 0) : offset,
+        outer: Math.max(line.outer, ...halo),
       };
-    } else if (after.content !== "none" && /inset/.test(after.boxShadow)) {
-      // `rgb(…) 0px 0px 0px 2px inset`: the spread is the ring's width.
-      const spread = parseFloat(
-        after.boxShadow
-          .replace(/rgba?\([^)]*\)/, "")
-          .trim()
-          .split(/\s+/)[3]!,
-      );
-      ring = { colour: rgb(after.boxShadow), outer: 0, inner: -spread };
+    } else if (inside.length) {
+      ring = { inner: -Math.max(...inside), outer: 0 };
+      line = { inner: -Math.min(...inside), outer: 0 };
     }
-    return { name, edges, ring, view: { width: innerWidth, height: innerHeight } };
+    // A corner's radius, in pixels also where it is a share of the box.
+    const radius = Math.max(
+      ...[
+        style.borderTopLeftRadius,
+        style.borderTopRightRadius,
+        style.borderBottomLeftRadius,
+        style.borderBottomRightRadius,
+      ].map((value) =>
+        value.endsWith("%")
+          ? (parseFloat(value) / 100) * Math.min(right - left, bottom - top)
+          : parseFloat(value),
+      ),
+    );
+    return {
+      name,
+      box: { left, top, right, bottom },
+      ring,
+      line,
+      radius,
+      view: { width: innerWidth, height: innerHeight },
+    };
   });
   if (!look) return null;
-  if (!look.ring) return { contrast: 1, name: look.name, ring: "none", behind: "" };
-  const { edges, ring, view } = look;
-  // Two pixels beyond the side of the ring that faces what lies behind it.
-  const reach = ring.inner >= 0 ? ring.outer + 2 : ring.inner - 2;
-  const [left, top, right, bottom] = [
-    edges.left - reach,
-    edges.top - reach,
-    edges.right + reach,
-    edges.bottom + reach,
-  ];
-  const points: [number, number][] = [];
-  for (const share of [0.15, 0.3, 0.5, 0.7, 0.85]) {
-    const [x, y] = [left + (right - left) * share, top + (bottom - top) * share];
-    points.push([x, top], [x, bottom], [left, y], [right, y]);
-  }
-  const shown = points
-    .map(([x, y]) => [Math.round(x), Math.round(y)] as const)
-    .filter(([x, y]) => x >= 0 && y >= 0 && x < view.width && y < view.height);
-  if (shown.length === 0) return null;
+  if (!look.ring || !look.line)
+    return { contrast: 1, name: look.name, side: "every", ring: "none", behind: "" };
+  const { box, ring, line, radius, view } = look;
+  // How far beyond the box lies what is just outside the line: the pixel past the edge that faces away from
+  // the control, or into it for a line drawn inside.
+  const beyond = line.inner >= 0 ? line.outer + 1.5 : line.inner - 1.5;
+  const reach = Math.max(ring.outer, beyond, 0) + 1;
   const clip = {
-    x: Math.min(...shown.map(([x]) => x)),
-    y: Math.min(...shown.map(([, y]) => y)),
+    x: Math.max(0, Math.floor(box.left - reach)),
+    y: Math.max(0, Math.floor(box.top - reach)),
     width: 0,
     height: 0,
   };
-  clip.width = Math.max(...shown.map(([x]) => x)) - clip.x + 1;
-  clip.height = Math.max(...shown.map(([, y]) => y)) - clip.y + 1;
-  const { data, info } = await sharp(await page.screenshot({ clip }))
-    .raw()
-    .toBuffer({ resolveWithObject: true });
-  const behind = shown
-    .map(([x, y]) => {
+  clip.width = Math.min(view.width, Math.ceil(box.right + reach)) - clip.x;
+  clip.height = Math.min(view.height, Math.ceil(box.bottom + reach)) - clip.y;
+  if (clip.width <= 0 || clip.height <= 0) return null;
+  const picture = async () => {
+    const { data, info } = await sharp(await page.screenshot({ clip, animations: "disabled" }))
+      .raw()
+      .toBuffer({ resolveWithObject: true });
+    return (x: number, y: number) => {
       const at = ((y - clip.y) * info.width + (x - clip.x)) * info.channels;
       return [...data.subarray(at, at + 3)];
-    })
-    .sort((a, b) => luminance(a) - luminance(b))[shown.length >> 1]!;
-  const hex = (colour: readonly number[]) =>
-    `#${colour.map((value) => Math.round(value).toString(16).padStart(2, "0")).join("")}`;
-  return {
-    contrast: contrast(ring.colour, behind),
-    name: look.name,
-    ring: hex(ring.colour),
-    behind: hex(behind),
+    };
   };
+  const shown = await picture();
+  const stays = await focused.evaluate(async (control, { left, top, right, bottom }) => {
+    control!.blur();
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+    const now = control!.getBoundingClientRect();
+    const moved = [now.left - left, now.top - top, now.right - right, now.bottom - bottom];
+    return control!.checkVisibility() && moved.every((by) => Math.abs(by) < 0.5);
+  }, box);
+  const unfocused = await picture();
+  const refocused = await focused.evaluate((control) => {
+    control!.focus({ preventScroll: true, focusVisible: true } as FocusOptions);
+    return document.activeElement === control && control!.matches(":focus-visible");
+  });
+  await focused.dispose();
+  if (!refocused) throw new Error(`${look.name}: took no ring back with the focus`);
+
+  // The whole pixels across a span of coordinates, and the places along a side between its corners.
+  const across = (from: number, to: number) => {
+    const [first, last] = [Math.ceil(from), Math.floor(to) - 1];
+    if (last < first) return [Math.floor((from + to) / 2)];
+    return Array.from({ length: last - first + 1 }, (_, step) => first + step);
+  };
+  const along = (from: number, to: number) => {
+    // A ring drawn inside the box turns its corners that much further in.
+    const corner = Math.max(radius, 0) + Math.max(ring.outer, -ring.inner, 0) + 1;
+    const [first, last] = [Math.ceil(from + corner), Math.floor(to - corner) - 1];
+    if (last < first) return [Math.floor((from + to) / 2)];
+    return Array.from({ length: last - first + 1 }, (_, step) => first + step);
+  };
+  type Band = { inner: number; outer: number };
+  // Each side: its places between the corners, the span of window coordinates that a band at a distance from
+  // the box covers across it, and the pixel at a place and a coordinate across.
+  const sides = [
+    {
+      side: "top",
+      places: along(box.left, box.right),
+      span: ({ inner, outer }: Band) => [box.top - outer, box.top - inner] as const,
+      at: (x: number, y: number) => [x, y] as const,
+    },
+    {
+      side: "bottom",
+      places: along(box.left, box.right),
+      span: ({ inner, outer }: Band) => [box.bottom + inner, box.bottom + outer] as const,
+      at: (x: number, y: number) => [x, y] as const,
+    },
+    {
+      side: "left",
+      places: along(box.top, box.bottom),
+      span: ({ inner, outer }: Band) => [box.left - outer, box.left - inner] as const,
+      at: (y: number, x: number) => [x, y] as const,
+    },
+    {
+      side: "right",
+      places: along(box.top, box.bottom),
+      span: ({ inner, outer }: Band) => [box.right + inner, box.right + outer] as const,
+      at: (y: number, x: number) => [x, y] as const,
+    },
+  ];
+  const inClip = ([x, y]: readonly [number, number]) =>
+    x >= clip.x && y >= clip.y && x < clip.x + clip.width && y < clip.y + clip.height;
+  let faintest: RingLook | null = null;
+  for (const { side, places, span, at } of sides) {
+    const outside = Math.floor(span({ inner: beyond, outer: beyond })[0]);
+    for (const place of places) {
+      // A control that shows itself only while focused has no look of its own unfocused: there its line
+      // counts against what lies just outside it.
+      const behind = stays ? unfocused : () => shown(...at(place, outside));
+      if (!stays && !inClip(at(place, outside))) continue;
+      const pairs = across(...span(stays ? ring : line))
+        .map((across) => at(place, across))
+        .filter(inClip)
+        .map(([x, y]) => ({ ring: shown(x, y), behind: behind(x, y) }));
+      if (pairs.length === 0) continue;
+      const clearest = pairs
+        .map((pair) => ({ ...pair, contrast: contrast(pair.ring, pair.behind) }))
+        .sort((a, b) => b.contrast - a.contrast)[0]!;
+      if (!faintest || clearest.contrast < faintest.contrast)
+        faintest = {
+          contrast: clearest.contrast,
+          name: look.name,
+          side,
+          ring: hex(clearest.ring),
+          behind: hex(clearest.behind),
+        };
+    }
+  }
+  return faintest;
 }
+
+const hex = (colour: readonly number[]) =>
+  `#${colour.map((value) => Math.round(value).toString(16).padStart(2, "0")).join("")}`;

@@ -77,6 +77,17 @@ class RecordingReview {
     this.media = mountMedia(this.mediaHost, this.matchVideo(options.time, options.killsOnly));
     host.replaceChildren(this.root);
     window.addEventListener(REEL_STATUS_EVENT, () => this.onReelStatus(), { signal: closed });
+    // The event list follows the current event only while the focus is outside it, so the focus that leaves
+    // it brings that event into view at once rather than at the next one.
+    this.root.addEventListener(
+      "focusout",
+      ({ target, relatedTarget }) => {
+        const list = this.root.querySelector(".mp-events");
+        if (list?.contains(target as Node) && !list.contains(relatedTarget as Node | null))
+          revealCurrentEvent(this.root);
+      },
+      { signal: closed },
+    );
   }
 
   private draw(): void {
