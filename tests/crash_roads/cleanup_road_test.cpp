@@ -71,14 +71,14 @@ void set_limit(const Path& profile, std::uint64_t gb) {
 /// recording, and when every folder's flush fails with EIO no video's removal reaches the disk, which the
 /// references wait for.
 bool keeps_removals_for_later(const FlushFaults& faults) {
-    return refuses_every_file_flush(faults) ||
+    return refuses_later_file_flushes(faults) ||
            (faults.kind == FlushFaults::Kind::FoldersFail && refuses_every_flush(faults));
 }
 
 /// Whether the dashboard tells why the removals wait: the refused saves, or the removal that the disk
 /// would not flush, in the storage panel's problem.
 bool tells_of_kept_removals(const FlushFaults& faults, const json::Value& desktop) {
-    if (refuses_every_file_flush(faults))
+    if (refuses_later_file_flushes(faults))
         return tells_of_refused_save(desktop);
     return contains(desktop["recording"]["storage"]["cleanup_problem"].as_string().value_or(""),
                     "録画の削除をディスクへ書き出せないため、付随情報の整理を次回に回します");
@@ -186,7 +186,7 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
     std::ranges::move(wrong_removals(profile->save_dir(), needs_removed, keeps),
                       std::back_inserter(played.road.run_failures));
     if (refused) {
-        if (refuses_every_file_flush(faults))
+        if (refuses_later_file_flushes(faults))
             std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
         const std::string attributions = attributions_path(library, crash.mount());
         if (CutState::build(played.road.log, played.road.log.size(), CutMode::Everything)
