@@ -12,6 +12,8 @@
 #include "support/dashboard_client.hpp"
 #include "json/json.hpp"
 
+#include <set>
+
 #include <unistd.h>
 
 namespace quorvine::test {
@@ -71,14 +73,14 @@ void set_limit(const Path& profile, std::uint64_t gb) {
 /// recording, and when every folder's flush fails with EIO no video's removal reaches the disk, which the
 /// references wait for.
 bool keeps_removals_for_later(const FlushFaults& faults) {
-    return refuses_every_file_flush(faults) ||
+    return refuses_later_file_flushes(faults) ||
            (faults.kind == FlushFaults::Kind::FoldersFail && refuses_every_flush(faults));
 }
 
 /// Whether the dashboard tells why the removals wait: the refused saves, or the removal that the disk
 /// would not flush, in the storage panel's problem.
 bool tells_of_kept_removals(const FlushFaults& faults, const json::Value& desktop) {
-    if (refuses_every_file_flush(faults))
+    if (refuses_later_file_flushes(faults))
         return tells_of_refused_save(desktop);
     return contains(desktop["recording"]["storage"]["cleanup_problem"].as_string().value_or(""),
                     "録画の削除をディスクへ書き出せないため、付随情報の整理を次回に回します");
@@ -186,22 +188,49 @@ PrunedStorage prune_storage(const FlushFaults& faults) {
     std::ranges::move(wrong_removals(profile->save_dir(), needs_removed, keeps),
                       std::back_inserter(played.road.run_failures));
     if (refused) {
-        if (refuses_every_file_flush(faults))
+        if (refuses_later_file_flushes(faults))
             std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
         const std::string attributions = attributions_path(library, crash.mount());
-        if (CutState::build(played.road.log, played.road.log.size(), CutMode::Everything)
-                .contents(attributions) !=
-            CutState::build(played.road.log, played.road.first_cut, CutMode::Everything)
-                .contents(attributions))
-            played.road.run_failures.push_back(fmt::format(
-                "{} is not as it was, although every removal waits for a later pass", attributions));
         const Path save = profile->save_dir();
+        // On a disk that refuses every file's flush from the N-th on, a removal whose saves all came before
+        // it finishes: its journal, its match record and its attribution are gone, and the rest wait.
+        const bool may_finish = !refuses_every_flush(faults);
+        std::set<std::string> finished;
         for (std::size_t index = 0; index < played.stems.size(); ++index) {
             const std::string& stem = played.stems[index];
             const core::RecordingPaths paths = core::recording_paths_for_stem(save, stem);
-            if (platform::path_exists(paths.pruning_journal) != (index < needs_removed))
+            const bool journal = platform::path_exists(paths.pruning_journal);
+            if (journal == (index < needs_removed))
+                continue;
+            if (index < needs_removed && may_finish &&
+                !platform::path_exists(library::match_record_path(library, stem))) {
+                finished.insert(stem);
+                continue;
+            }
+            played.road.run_failures.push_back(
+                fmt::format("{} {} a removal's journal", stem, index < needs_removed ? "lacks" : "has"));
+        }
+        if (finished.empty()) {
+            if (CutState::build(played.road.log, played.road.log.size(), CutMode::Everything)
+                    .contents(attributions) !=
+                CutState::build(played.road.log, played.road.first_cut, CutMode::Everything)
+                    .contents(attributions))
+                played.road.run_failures.push_back(fmt::format(
+                    "{} is not as it was, although every removal waits for a later pass", attributions));
+        } else {
+            std::set<std::string> left;
+            for (const auto& [id, entry] :
+                 library::load_attribution_file(library::community_user_dir(library, user_id)).entries)
+                left.insert(id);
+            std::set<std::string> expected;
+            for (const std::string& stem : played.stems)
+                if (!finished.contains(stem))
+                    expected.insert(stem);
+            if (left != expected)
                 played.road.run_failures.push_back(
-                    fmt::format("{} {} a removal's journal", stem, index < needs_removed ? "lacks" : "has"));
+                    fmt::format("{} holds the attributions of {} rather than of {}", attributions,
+                                join(std::vector(left.begin(), left.end()), ", "),
+                                join(std::vector(expected.begin(), expected.end()), ", ")));
         }
         std::ranges::move(kept_references(library_in(profile->folder.path()), save, played.stems),
                           std::back_inserter(played.road.run_failures));
@@ -223,9 +252,11 @@ std::vector<Broken> broken_removals(const CheckedCut& checked, const std::vector
         const library::Library library = library_in(checked.state / checked.road.profile);
         for (std::string& failure : kept_references(library, save, stems))
             failures.push_back({std::move(failure)});
+        // As the cut left them: a save that the disk took before its refusals began may be taken back by
+        // the cut, and the start cannot save them anew.
         const std::string attributions = attributions_path(library, checked.state);
         if (platform::read_file(checked.state / to_path(attributions)).ok() !=
-            checked.seen.contents(attributions))
+            checked.started_on.contents(checked.started_on_root + attributions))
             failures.push_back({fmt::format("{} is not as it was, although every removal waits for a "
                                             "later pass",
                                             attributions)});

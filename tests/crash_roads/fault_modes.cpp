@@ -537,6 +537,24 @@ bool refuses_every_file_flush(const FlushFaults& faults) {
     return faults.kind == Kind::FilesFail && refuses_every_flush(faults);
 }
 
+bool refuses_later_file_flushes(const FlushFaults& faults) {
+    return faults.kind == Kind::FilesFail && !faults.refuses_one();
+}
+
+bool are_verified_or_put_off(const json::Value& desktop, const json::Value& matches, std::size_t recordings) {
+    if (!desktop["recording"]["storage"]["used_bytes"].as_double().has_value())
+        return false;
+    const json::Array* entries = matches.as_array();
+    const auto clipped = entries
+                             ? std::ranges::count_if(*entries,
+                                                     [](const json::Value& entry) {
+                                                         const json::Array* clips = entry["clips"].as_array();
+                                                         return clips && !clips->empty();
+                                                     })
+                             : 0;
+    return static_cast<std::size_t>(clipped) >= recordings || tells_of_refused_save(desktop);
+}
+
 bool tells_of_refused_save(const json::Value& desktop) {
     RoadLog shown;
     keep_warnings(shown, desktop);
@@ -567,8 +585,18 @@ std::vector<std::string> refused_json_saves(const RoadLog& road) {
         if (entry.kind != CutState::Kind::File || !entry.path.ends_with(".json"))
             continue;
         const std::optional<std::string> now = after.contents(entry.path);
-        if (const CutState::Entry* older = before.find(entry.path)) {
-            if (older->kind == CutState::Kind::File && now != before.contents(entry.path))
+        const CutState::Entry* older = before.find(entry.path);
+        if (older && older->kind == CutState::Kind::File && now == before.contents(entry.path))
+            continue;
+        // The saves before the first refused flush were taken; what came after them must not stand.
+        if (!refuses_every_file_flush(road.faults)) {
+            if (is_content_refused(road, entry.node))
+                failures.push_back(fmt::format("{} holds {} bytes whose every flush the disk refused",
+                                               entry.path, now.value_or("").size()));
+            continue;
+        }
+        if (older) {
+            if (older->kind == CutState::Kind::File)
                 failures.push_back(fmt::format("{} was replaced although the disk refused every file's "
                                                "flush: {} bytes instead of the older {}",
                                                entry.path, now.value_or("").size(),

@@ -128,6 +128,17 @@ bool refuses_every_flush(const FlushFaults& faults);
 /// must flush is ever taken, and what needs one is left for a later pass.
 bool refuses_every_file_flush(const FlushFaults& faults);
 
+/// Whether the disk refuses every flush of a file from some flush on and stays so: every one, or the N-th
+/// and every later one. From there no save whose content the library must flush is taken, and what needs
+/// one waits for a later pass that the same disk refuses too.
+bool refuses_later_file_flushes(const FlushFaults& faults);
+
+/// Whether the painted recordings have got as far as a disk that refuses every later flush of a file lets
+/// them, once the library has measured them (`desktop["recording"]["storage"]["used_bytes"]`): each of the
+/// `recordings` in `matches` is shown with its clips, or the dashboard tells that the disk refused the saves
+/// that the others wait for. Their verification is then put off to a later pass, which asks the same disk.
+bool are_verified_or_put_off(const json::Value& desktop, const json::Value& matches, std::size_t recordings);
+
 /// Whether the dashboard tells the player that the disk refused a save's content: its account's problem,
 /// one of its warnings, or the storage panel's warning or problem holds the refusal's words. A warning of
 /// the disk that failed to write tells nothing of the saves.
@@ -139,8 +150,10 @@ bool is_content_refused(const RoadLog& road, std::uint64_t node);
 
 /// The JSON files that the run's end holds from a save that the disk refused, in words: on a disk that
 /// refuses every file's flush each save is refused, so a file of the earlier life stays as it was, and a
-/// file made since the barrier holds no content whose every flush failed. A file that is gone from its path
-/// (removed, or renamed to a journal) is the road's to judge, and one that nobody flushed, the cut states'.
+/// file made since the barrier holds no content whose every flush failed. On one that refuses them from the
+/// N-th on the saves before it were taken, and no file holds new content whose every flush failed. A file
+/// that is gone from its path (removed, or renamed to a journal) is the road's to judge, and one that nobody
+/// flushed, the cut states'.
 std::vector<std::string> refused_json_saves(const RoadLog& road);
 
 /// Keeps what the dashboard warns the player of: its list of warnings, and the storage panel's warning and

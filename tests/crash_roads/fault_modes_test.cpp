@@ -1023,6 +1023,81 @@ TEST(RefusedFlushes, KeepEveryJsonFileFromTheSavesThatTheyRefused) {
     }
 }
 
+// On a disk that refuses every file's flush from the N-th on, the saves that came before it were taken and
+// stand; a file that holds content whose every flush came later is a save that the disk refused.
+TEST(RefusedFlushes, FromTheNthOnKeepNoJsonFileFromTheLaterSaves) {
+    constexpr std::uint64_t older = 2;
+    constexpr std::uint64_t taken = 3;
+    constexpr std::uint64_t refused = 4;
+    const auto save = [](HandMadeLog& log, std::uint64_t node, const std::string& name, int answer) {
+        log.file(root_node, name + ".tmp", node).write(node, 0, "[" + std::to_string(node) + "]");
+        flush_answering(log, node, answer).rename(node, root_node, name + ".tmp", root_node, name);
+    };
+    struct Case {
+        const char* name;
+        HandMadeLog log;
+        std::size_t failures;
+    };
+    const auto config_taken = [&] {
+        HandMadeLog log;
+        log.file(root_node, "config.json", older).write(older, 0, "{}").barrier();
+        save(log, taken, "config.json", 0);
+        return log;
+    };
+    HandMadeLog only_taken = config_taken();
+    HandMadeLog replaced_again = config_taken();
+    save(replaced_again, refused, "config.json", EIO);
+    HandMadeLog made = config_taken();
+    save(made, refused, "owners.json", EIO);
+    for (const auto& [name, log, failures] :
+         {Case{"a save taken before the refusals", only_taken, 0},
+          Case{"a taken save replaced by a refused one", replaced_again, 1},
+          Case{"a file made from refused content", made, 1}}) {
+        SCOPED_TRACE(name);
+        const RoadLog road{.log = log.operations, .first_cut = 2, .faults = {Kind::FilesFail, 2, true}};
+        ASSERT_EQ(road.log[road.first_cut].kind, OperationKind::Barrier);
+        EXPECT_EQ(refused_json_saves(road).size(), failures)
+            << testing::PrintToString(refused_json_saves(road));
+    }
+}
+
+// Under a disk that refuses every later flush of a file the run waits, once the library has measured the
+// recordings, for each to be shown with its clips or for the dashboard to tell why the rest waits.
+TEST(RefusedFlushes, FromTheNthOnLetTheRunWaitForVerifiedOrPutOffRecordings) {
+    const std::string refused(platform::content_refused);
+    const std::string measured = R"("storage": {"used_bytes": 10})";
+    const std::string told = R"("warnings": ["録画を確かめられない: )" + refused + R"("])";
+    const std::string clipped = R"({"id": "a", "clips": [{"available": true}]})";
+    const std::string unclipped = R"({"id": "b", "clips": []})";
+    struct Case {
+        std::string desktop;
+        std::string matches;
+        bool settled;
+    };
+    for (const auto& [desktop, matches, settled] : {
+             Case{"{\"recording\": {" + measured + "}}", "[" + clipped + "," + clipped + "]", true},
+             Case{"{\"recording\": {" + measured + "}}", "[" + clipped + "," + unclipped + "]", false},
+             Case{"{\"recording\": {" + measured + "," + told + "}}", "[" + clipped + "," + unclipped + "]",
+                  true},
+             Case{"{\"recording\": {" + measured + "," + told + "}}", "[]", true},
+             Case{"{\"recording\": {" + told + "}}", "[" + unclipped + "]", false},
+             Case{R"({"recording": {}})", "[" + clipped + "," + clipped + "]", false},
+         }) {
+        SCOPED_TRACE(desktop + " " + matches);
+        EXPECT_EQ(are_verified_or_put_off(must(json::parse(desktop)), must(json::parse(matches)), 2),
+                  settled);
+    }
+    for (const auto& [faults, later] : {
+             std::tuple{FlushFaults{Kind::FilesFail}, true},
+             std::tuple{FlushFaults{Kind::FilesFail, 16, true}, true},
+             std::tuple{FlushFaults{Kind::FilesFail, 16}, false},
+             std::tuple{FlushFaults{Kind::FoldersFail, 16, true}, false},
+         }) {
+        SCOPED_TRACE(to_text(faults));
+        EXPECT_EQ(refuses_later_file_flushes(faults), later);
+    }
+}
+
 // A refused save is told by its own refusal, wherever the dashboard shows it; the status's warning of a disk
 // that failed to write tells of the disk, which a save that went on regardless would give too.
 TEST(RefusedFlushes, AreToldByTheSavesOwnRefusal) {

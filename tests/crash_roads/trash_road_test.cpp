@@ -88,7 +88,7 @@ bool is_measured(const json::Value& desktop) {
 /// the trash's note can never be durable before its move, and a move put off keeps them whole, which
 /// `lost_halves` accepts.
 bool may_put_off_moves(const FlushFaults& faults) {
-    return faults.only == 0 &&
+    return !faults.refuses_one() &&
            (faults.kind == FlushFaults::Kind::FoldersFail || faults.kind == FlushFaults::Kind::FilesFail);
 }
 
@@ -118,20 +118,23 @@ SortedRecordings sort_recordings(const FlushFaults& faults) {
     };
     // On a disk that refuses every file's flush nothing that a verification saves is taken: the kept
     // recordings stay unverified for a later pass once the library has measured them, and the dashboard
-    // says why.
+    // says why. On one that refuses them from the N-th on, what was saved before stands, and the rest waits
+    // so.
     const bool refused = refuses_every_file_flush(faults);
-    std::optional<standin::Stage> stage(
-        std::in_place,
-        standin::StageOptions{.matches = 4,
-                              .signed_in = true,
-                              .recordings = 2,
-                              .recordings_settled =
-                                  refused ? std::function([](const json::Value& desktop, const json::Value&) {
-                                      return is_measured(desktop);
-                                  })
-                                          : nullptr,
-                              .profile_parent = crash.mount(),
-                              .before_app = before_app});
+    const bool refused_later = refuses_later_file_flushes(faults);
+    std::function<bool(const json::Value&, const json::Value&)> settled;
+    if (refused)
+        settled = [](const json::Value& desktop, const json::Value&) { return is_measured(desktop); };
+    else if (refused_later)
+        settled = [](const json::Value& desktop, const json::Value& matches) {
+            return are_verified_or_put_off(desktop, matches, 2);
+        };
+    std::optional<standin::Stage> stage(std::in_place, standin::StageOptions{.matches = 4,
+                                                                             .signed_in = true,
+                                                                             .recordings = 2,
+                                                                             .recordings_settled = settled,
+                                                                             .profile_parent = crash.mount(),
+                                                                             .before_app = before_app});
     const Path save_dir = stage->profile().save_dir();
     const Path trash = stage->profile().folder.path() / to_path(trash_folder) / "files";
     if (!eventually([&] {
@@ -167,7 +170,7 @@ SortedRecordings sort_recordings(const FlushFaults& faults) {
     take_log(played.road, crash);
     stage.reset();
     crash.unmount();
-    if (refused)
+    if (refused_later)
         std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
     return played;
 }

@@ -42,14 +42,23 @@ VerifiedRecordings verify_recordings(const FlushFaults& faults) {
     VerifiedRecordings played{.crash = std::make_unique<CrashMount>(faults)};
     CrashMount& crash = *played.crash;
     // On a disk that refuses every file's flush nothing that a verification saves is taken: the recordings
-    // stay unverified for a later pass once the library has been over them, and the dashboard says why.
+    // stay unverified for a later pass once the library has been over them, and the dashboard says why. On
+    // one that refuses them from the N-th on, what was saved before stands, and the rest waits so.
     const bool refused = refuses_every_file_flush(faults);
+    const bool refused_later = refuses_later_file_flushes(faults);
+    std::function<bool(const json::Value&, const json::Value&)> settled;
+    if (refused)
+        settled = is_unverified_pass;
+    else if (refused_later)
+        settled = [](const json::Value& desktop, const json::Value& matches) {
+            return are_verified_or_put_off(desktop, matches, 2);
+        };
     std::optional<standin::Stage> stage(
         std::in_place,
         standin::StageOptions{.matches = 4,
                               .signed_in = true,
                               .recordings = 2,
-                              .recordings_settled = refused ? std::function(is_unverified_pass) : nullptr,
+                              .recordings_settled = settled,
                               .profile_parent = crash.mount(),
                               .before_app = [&](const standin::Profile&) { crash.barrier(); }});
     crash.mark("verified");
@@ -75,7 +84,7 @@ VerifiedRecordings verify_recordings(const FlushFaults& faults) {
     take_log(played.road, crash);
     stage.reset();
     crash.unmount();
-    if (refused)
+    if (refused_later)
         std::ranges::move(refused_json_saves(played.road), std::back_inserter(played.road.run_failures));
     return played;
 }
