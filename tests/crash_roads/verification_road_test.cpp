@@ -27,7 +27,7 @@ struct VerifiedRecordings {
 
 /// Whether the library's pass has been over the painted recordings on a disk that refuses every file's
 /// flush: it has measured them, and none has clips, which only a verification that was saved brings.
-bool is_unverified_pass(const json::Value& desktop, const json::Value& matches) {
+bool is_unverified_pass(const json::Value& desktop, const json::Value& matches, std::string_view) {
     const json::Array* entries = matches.as_array();
     return desktop["recording"]["storage"]["used_bytes"].as_double().has_value() && entries &&
            std::ranges::none_of(*entries, [](const json::Value& entry) {
@@ -46,12 +46,12 @@ VerifiedRecordings verify_recordings(const FlushFaults& faults) {
     // one that refuses them from the N-th on, what was saved before stands, and the rest waits so.
     const bool refused = refuses_every_file_flush(faults);
     const bool refused_later = refuses_later_file_flushes(faults);
-    std::function<bool(const json::Value&, const json::Value&)> settled;
+    std::function<bool(const json::Value&, const json::Value&, std::string_view)> settled;
     if (refused)
         settled = is_unverified_pass;
     else if (refused_later)
-        settled = [](const json::Value& desktop, const json::Value& matches) {
-            return are_verified_or_put_off(desktop, matches, 2);
+        settled = [](const json::Value& desktop, const json::Value& matches, std::string_view errors) {
+            return are_verified_or_put_off(desktop, matches, errors, 2);
         };
     std::optional<standin::Stage> stage(
         std::in_place,
