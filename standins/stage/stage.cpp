@@ -97,7 +97,8 @@ Stage::Stage(StageOptions options)
     : options_(std::move(options)),
       profile_(options_.profile_parent.value_or(platform::temporary_folder())),
       history_(sample_history(sample_player(), options_.matches, platform::utc_now().unix_seconds)),
-      server_(or_throw(HttpsServer::start(service_.handler(), {.ca_file = folder_ / "ca.pem"}))) {
+      server_(or_throw(HttpsServer::start(service_.handler(), {.ca_file = folder_ / "ca.pem"}))),
+      keeps_errors_(static_cast<bool>(options_.recordings_settled)) {
     if (options_.game)
         game_match_id_ = uuid_from("the stage's match " + profile_.instance);
     User user{.is_admin = options_.admin};
@@ -223,7 +224,8 @@ void Stage::wait_for_recordings() {
         pump();
         const json::Value listing = get_from_dashboard(dashboard_, "/api/matches");
         if (options_.recordings_settled)
-            return options_.recordings_settled(get_from_dashboard(dashboard_, "/api/desktop"), listing);
+            return options_.recordings_settled(get_from_dashboard(dashboard_, "/api/desktop"), listing,
+                                               app_errors_);
         const json::Array* entries = listing.as_array();
         return entries && std::ranges::all_of(recordings_, [&](const auto& recording) {
                    return std::ranges::any_of(*entries, [&](const json::Value& entry) {
@@ -236,6 +238,14 @@ void Stage::wait_for_recordings() {
         throw std::runtime_error(options_.recordings_settled
                                      ? "the painted recordings never got as far as the caller waits for"
                                      : "the painted recordings were not verified and clipped");
+    keeps_errors_ = false;
+    app_errors_.clear();
+}
+
+void Stage::take_errors(std::string_view bytes) {
+    copy_errors(bytes);
+    if (keeps_errors_)
+        app_errors_ += bytes;
 }
 
 /// The game keeps the replay under the match's id; the reader replays it as the community service tells it.
@@ -352,7 +362,7 @@ void Stage::start_app() {
     const bool printed = eventually([&] {
         ended = app_->wait_for(
             std::chrono::milliseconds(10), [&](platform::Stream stream, std::string_view bytes) {
-                stream == platform::Stream::Output ? void(app_output_ += bytes) : copy_errors(bytes);
+                stream == platform::Stream::Output ? void(app_output_ += bytes) : take_errors(bytes);
             });
         return ended || contains(app_output_, "\n");
     });
@@ -362,7 +372,7 @@ void Stage::start_app() {
 }
 
 void Stage::pump() {
-    if (app_ && app_->wait_for({}, [](platform::Stream, std::string_view bytes) { copy_errors(bytes); }))
+    if (app_ && app_->wait_for({}, [this](platform::Stream, std::string_view bytes) { take_errors(bytes); }))
         throw std::runtime_error("quorvine-dev has ended");
 }
 
@@ -379,7 +389,7 @@ void Stage::restart_app() {
     if (!eventually([&] {
             return app_
                 ->wait_for(std::chrono::milliseconds(10),
-                           [](platform::Stream, std::string_view bytes) { copy_errors(bytes); })
+                           [this](platform::Stream, std::string_view bytes) { take_errors(bytes); })
                 .has_value();
         }))
         throw std::runtime_error("quorvine-dev did not end");

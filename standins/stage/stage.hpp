@@ -31,9 +31,12 @@ struct StageOptions {
     /// The newest matches of the history that were recorded, painted, before the application started.
     std::size_t recordings = 0;
     /// Whether the painted recordings have got as far as the caller waits for, given the dashboard's state
-    /// (GET /api/desktop) and its match list (GET /api/matches), such as a disk that refuses what their
-    /// verification would save. Without it the stage waits until each is verified and clipped.
-    std::function<bool(const json::Value& desktop, const json::Value& matches)> recordings_settled;
+    /// (GET /api/desktop), its match list (GET /api/matches) and what the application has written to its
+    /// standard error since it started, where the library tells of a pass that failed, such as one on a disk
+    /// that refuses what their verification would save. Without it the stage waits until each is verified
+    /// and clipped.
+    std::function<bool(const json::Value& desktop, const json::Value& matches, std::string_view errors)>
+        recordings_settled;
     /// The application opens its window, on a display of the stage's own in a window of the user's.
     bool window = false;
     /// Each step is told on standard output in a plain line.
@@ -110,6 +113,9 @@ private:
     Match paint(const std::string& match_id, std::int64_t started_at, std::size_t place);
     /// Until the application has verified every painted recording and cut its clips.
     void wait_for_recordings();
+    /// Copies what the application writes to its standard error to ours, keeping it while the wait for the
+    /// painted recordings may read it.
+    void take_errors(std::string_view bytes);
 
     void download_replay(const Match& match);
     void start_game();
@@ -134,6 +140,9 @@ private:
     bool windowless_ = true;
     std::optional<platform::Child> app_;
     std::string app_output_;
+    /// What the application wrote to its standard error, while `recordings_settled` may still read it.
+    std::string app_errors_;
+    bool keeps_errors_ = false;
     std::string dashboard_;
 };
 

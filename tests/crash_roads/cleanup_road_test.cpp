@@ -380,28 +380,6 @@ RoadLog prune_and_check(const FlushFaults& faults) {
     return played.road;
 }
 
-/// A hand-made log of the files at `path`s below the mount, each folder made on the way.
-struct HandMadeTree {
-    HandMadeLog log;
-    std::map<std::string, std::uint64_t> nodes{{"", root_node}};
-
-    std::uint64_t folder_of(const std::string& path) {
-        const std::size_t slash = path.rfind('/');
-        const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
-        if (!nodes.contains(parent)) {
-            const std::uint64_t above = folder_of(parent);
-            log.folder(above, parent.substr(parent.rfind('/') + 1), nodes[parent] = nodes.size() + 1);
-        }
-        return nodes.at(parent);
-    }
-    std::uint64_t file(const std::string& path, std::string bytes) {
-        const std::uint64_t folder = folder_of(path);
-        const std::uint64_t node = nodes[path] = nodes.size() + 1;
-        log.file(folder, file_name_of(to_path(path)), node).write(node, 0, std::move(bytes));
-        return node;
-    }
-};
-
 // A removal's video whose removal a refused flush of the save folder left off the disk: the start finds the
 // video beside its journal and undoes the removal, which keeps a recording whose match record the purge
 // had removed already. The video's name coming back is what explains it.

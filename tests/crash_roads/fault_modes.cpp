@@ -541,7 +541,8 @@ bool refuses_later_file_flushes(const FlushFaults& faults) {
     return faults.kind == Kind::FilesFail && !faults.refuses_one();
 }
 
-bool are_verified_or_put_off(const json::Value& desktop, const json::Value& matches, std::size_t recordings) {
+bool are_verified_or_put_off(const json::Value& desktop, const json::Value& matches, std::string_view errors,
+                             std::size_t recordings) {
     if (!desktop["recording"]["storage"]["used_bytes"].as_double().has_value())
         return false;
     const json::Array* entries = matches.as_array();
@@ -552,7 +553,14 @@ bool are_verified_or_put_off(const json::Value& desktop, const json::Value& matc
                                                          return clips && !clips->empty();
                                                      })
                              : 0;
-    return static_cast<std::size_t>(clipped) >= recordings || tells_of_refused_save(desktop);
+    // The library tells of a pass that the disk refused on standard error alone; the dashboard's warning of
+    // the disk that failed to write is there already.
+    const bool put_off = std::ranges::any_of(split_lines(errors), [](std::string_view line) {
+        return (line.starts_with("録画を確かめられない: ") ||
+                line.starts_with("クリップを記録に書けない（")) &&
+               contains(line, platform::content_refused);
+    });
+    return static_cast<std::size_t>(clipped) >= recordings || put_off || tells_of_refused_save(desktop);
 }
 
 bool tells_of_refused_save(const json::Value& desktop) {

@@ -136,8 +136,11 @@ bool refuses_later_file_flushes(const FlushFaults& faults);
 /// Whether the painted recordings have got as far as a disk that refuses every later flush of a file lets
 /// them, once the library has measured them (`desktop["recording"]["storage"]["used_bytes"]`): each of the
 /// `recordings` in `matches` is shown with its clips, or the dashboard tells that the disk refused the saves
-/// that the others wait for. Their verification is then put off to a later pass, which asks the same disk.
-bool are_verified_or_put_off(const json::Value& desktop, const json::Value& matches, std::size_t recordings);
+/// that the others wait for, or the application's standard error (`errors`) tells that the disk refused
+/// what its verification pass or a clip's record would save. The rest is then put off to a later pass,
+/// which asks the same disk.
+bool are_verified_or_put_off(const json::Value& desktop, const json::Value& matches, std::string_view errors,
+                             std::size_t recordings);
 
 /// Whether the dashboard tells the player that the disk refused a save's content: its account's problem,
 /// one of its warnings, or the storage panel's warning or problem holds the refusal's words. A warning of

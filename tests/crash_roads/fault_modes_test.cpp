@@ -1062,29 +1062,40 @@ TEST(RefusedFlushes, FromTheNthOnKeepNoJsonFileFromTheLaterSaves) {
 }
 
 // Under a disk that refuses every later flush of a file the run waits, once the library has measured the
-// recordings, for each to be shown with its clips or for the dashboard to tell why the rest waits.
+// recordings, for each to be shown with its clips or for the application to tell why the rest waits: the
+// library tells of a refused pass on its standard error, and the dashboard of a refused save of the account.
 TEST(RefusedFlushes, FromTheNthOnLetTheRunWaitForVerifiedOrPutOffRecordings) {
     const std::string refused(platform::content_refused);
-    const std::string measured = R"("storage": {"used_bytes": 10})";
-    const std::string told = R"("warnings": ["録画を確かめられない: )" + refused + R"("])";
+    const std::string measured = R"({"recording": {"storage": {"used_bytes": 10}}})";
+    const std::string told =
+        R"({"recording": {"storage": {"used_bytes": 10}}, "account": {"problem": ")" + refused + R"("}})";
     const std::string clipped = R"({"id": "a", "clips": [{"available": true}]})";
     const std::string unclipped = R"({"id": "b", "clips": []})";
+    const std::string both = "[" + clipped + "," + clipped + "]";
+    const std::string one = "[" + clipped + "," + unclipped + "]";
+    const std::string flush_warning =
+        "/x/library をディスクへ書き出せません。停電の直後には変更が戻ることがあります: "
+        "Input/output error (os error 5)\n";
     struct Case {
         std::string desktop;
         std::string matches;
+        std::string errors;
         bool settled;
     };
-    for (const auto& [desktop, matches, settled] : {
-             Case{"{\"recording\": {" + measured + "}}", "[" + clipped + "," + clipped + "]", true},
-             Case{"{\"recording\": {" + measured + "}}", "[" + clipped + "," + unclipped + "]", false},
-             Case{"{\"recording\": {" + measured + "," + told + "}}", "[" + clipped + "," + unclipped + "]",
-                  true},
-             Case{"{\"recording\": {" + measured + "," + told + "}}", "[]", true},
-             Case{"{\"recording\": {" + told + "}}", "[" + unclipped + "]", false},
-             Case{R"({"recording": {}})", "[" + clipped + "," + clipped + "]", false},
+    for (const auto& [desktop, matches, errors, settled] : {
+             Case{measured, both, "", true},
+             Case{measured, one, "", false},
+             Case{measured, one, flush_warning, false},
+             Case{measured, one, "録画を確かめられない: 応答がありません\n", false},
+             Case{measured, one, flush_warning + "録画を確かめられない: " + refused + "\n", true},
+             Case{measured, "[]", "クリップを記録に書けない（b）: " + refused + "\n", true},
+             Case{measured, one, "ほかのこと 録画を確かめられない: " + refused + "\n", false},
+             Case{told, one, "", true},
+             Case{R"({"recording": {}})", one, "録画を確かめられない: " + refused + "\n", false},
+             Case{R"({"recording": {}})", both, "", false},
          }) {
-        SCOPED_TRACE(desktop + " " + matches);
-        EXPECT_EQ(are_verified_or_put_off(must(json::parse(desktop)), must(json::parse(matches)), 2),
+        SCOPED_TRACE(desktop + " " + matches + " " + errors);
+        EXPECT_EQ(are_verified_or_put_off(must(json::parse(desktop)), must(json::parse(matches)), errors, 2),
                   settled);
     }
     for (const auto& [faults, later] : {

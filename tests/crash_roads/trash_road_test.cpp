@@ -122,12 +122,14 @@ SortedRecordings sort_recordings(const FlushFaults& faults) {
     // so.
     const bool refused = refuses_every_file_flush(faults);
     const bool refused_later = refuses_later_file_flushes(faults);
-    std::function<bool(const json::Value&, const json::Value&)> settled;
+    std::function<bool(const json::Value&, const json::Value&, std::string_view)> settled;
     if (refused)
-        settled = [](const json::Value& desktop, const json::Value&) { return is_measured(desktop); };
+        settled = [](const json::Value& desktop, const json::Value&, std::string_view) {
+            return is_measured(desktop);
+        };
     else if (refused_later)
-        settled = [](const json::Value& desktop, const json::Value& matches) {
-            return are_verified_or_put_off(desktop, matches, 2);
+        settled = [](const json::Value& desktop, const json::Value& matches, std::string_view errors) {
+            return are_verified_or_put_off(desktop, matches, errors, 2);
         };
     std::optional<standin::Stage> stage(std::in_place, standin::StageOptions{.matches = 4,
                                                                              .signed_in = true,

@@ -1,4 +1,5 @@
 #include "base/text.hpp"
+#include "crash/hand_made_log.hpp"
 #include "crash/linux/crash_mount.hpp"
 #include "crash_roads/fault_modes.hpp"
 #include "crash_roads/invariants.hpp"
@@ -27,7 +28,7 @@ struct VerifiedRecordings {
 
 /// Whether the library's pass has been over the painted recordings on a disk that refuses every file's
 /// flush: it has measured them, and none has clips, which only a verification that was saved brings.
-bool is_unverified_pass(const json::Value& desktop, const json::Value& matches) {
+bool is_unverified_pass(const json::Value& desktop, const json::Value& matches, std::string_view) {
     const json::Array* entries = matches.as_array();
     return desktop["recording"]["storage"]["used_bytes"].as_double().has_value() && entries &&
            std::ranges::none_of(*entries, [](const json::Value& entry) {
@@ -46,12 +47,12 @@ VerifiedRecordings verify_recordings(const FlushFaults& faults) {
     // one that refuses them from the N-th on, what was saved before stands, and the rest waits so.
     const bool refused = refuses_every_file_flush(faults);
     const bool refused_later = refuses_later_file_flushes(faults);
-    std::function<bool(const json::Value&, const json::Value&)> settled;
+    std::function<bool(const json::Value&, const json::Value&, std::string_view)> settled;
     if (refused)
         settled = is_unverified_pass;
     else if (refused_later)
-        settled = [](const json::Value& desktop, const json::Value& matches) {
-            return are_verified_or_put_off(desktop, matches, 2);
+        settled = [](const json::Value& desktop, const json::Value& matches, std::string_view errors) {
+            return are_verified_or_put_off(desktop, matches, errors, 2);
         };
     std::optional<standin::Stage> stage(
         std::in_place,
@@ -125,8 +126,28 @@ std::vector<std::string> grounds_of(const CheckedCut& checked, std::string_view 
     return {grounds.begin(), grounds.end()};
 }
 
+/// Whether the start left the file at `relative`, below the state, as it found it: the same bytes, or missing
+/// as it was.
+bool is_left_as_found(const CheckedCut& checked, const Path& relative) {
+    const Result<std::string> now = platform::read_file(checked.state / relative);
+    const std::optional<std::string> found =
+        checked.started_on.contents(checked.started_on_root + to_utf8(relative));
+    return now ? found == *now : !found && !platform::path_exists(checked.state / relative);
+}
+
+/// Whether a first half at `relative` waits for a later start with nothing lost: a start that meets a disk
+/// refusing every file's flush can neither commit it nor save the attributions that would undo it, and leaves
+/// it as it found it, beside its user's attributions.json as it found them.
+bool waits_for_a_later_start(const CheckedCut& checked, const Path& relative) {
+    // user/accounts/account/matchdata/id.json.tentative
+    const Path attributions =
+        relative.parent_path().parent_path().parent_path().parent_path() / "attributions.json";
+    return refuses_later_file_flushes(checked.road.faults) && is_left_as_found(checked, relative) &&
+           is_left_as_found(checked, attributions);
+}
+
 /// No entry of owners.json or attributions.json that a returned save had written is lost, and the start
-/// leaves no first half of a two-step save behind.
+/// leaves no first half of a two-step save behind but one that waits for a later start.
 std::vector<Broken> lost_entries(const CheckedCut& checked) {
     std::vector<Broken> failures;
     const std::vector<Operation>& log = checked.road.log;
@@ -165,9 +186,11 @@ std::vector<Broken> lost_entries(const CheckedCut& checked) {
     const std::vector<Broken> unreadable = unreadable_json(checked);
     std::error_code error;
     for (const auto& file : std::filesystem::recursive_directory_iterator(checked.state, error))
-        if (file.path().native().ends_with(".json.tentative")) {
-            Broken left{fmt::format("the start left the first half of a two-step save: {}",
-                                    to_utf8(file.path().lexically_relative(checked.state)))};
+        if (const Path relative = file.path().lexically_relative(checked.state);
+            file.path().native().ends_with(".json.tentative") &&
+            !waits_for_a_later_start(checked, relative)) {
+            Broken left{
+                fmt::format("the start left the first half of a two-step save: {}", to_utf8(relative))};
             for (const Broken& blocking : unreadable) {
                 left.what += "; " + blocking.what;
                 std::ranges::copy(blocking.lost, std::back_inserter(left.lost));
@@ -190,6 +213,53 @@ std::vector<Broken> unreadable_after_commit(const CheckedCut& checked) {
         }
     }
     return failures;
+}
+
+// A start on a disk that refuses every file's flush can neither commit a first half nor save the attributions
+// that would undo it: one that it left as it found it, beside its attributions as it found them, waits for a
+// later start. Changed by the start, or left on any other disk, it is a first half left behind.
+TEST(VerificationChecks, LetAFirstHalfWaitOnlyAsFoundWhereTheStartsDiskRefusesEveryFileFlush) {
+    using Kind = FlushFaults::Kind;
+    const std::string user = "p/local/quorvine/library/community/a";
+    const std::string attributions = user + "/attributions.json";
+    const std::string tentative = user + "/accounts/u/matchdata/m.json.tentative";
+    HandMadeTree tree;
+    tree.file(attributions, R"({"entries": {}})");
+    tree.file(tentative, R"({"match_id": "m"})");
+    tree.log.barrier();
+    struct Case {
+        FlushFaults faults;
+        std::string changed;
+        bool waits;
+    };
+    for (const auto& [faults, changed, waits] : {
+             Case{{Kind::FilesFail, 16, true}, "", true},
+             Case{{Kind::FilesFail}, "", true},
+             Case{{Kind::FilesFail, 16, true}, tentative, false},
+             Case{{Kind::FilesFail, 16, true}, attributions, false},
+             Case{{Kind::FilesFail, 16, true}, "-" + attributions, false},
+             Case{{}, "", false},
+             Case{{Kind::FilesFail, 16}, "", false},
+             Case{{Kind::FoldersFail}, "", false},
+         }) {
+        SCOPED_TRACE(to_text(faults) + " " + changed);
+        const RoadLog road{.log = tree.log.operations, .profile = "p", .faults = faults};
+        const CutState found = CutState::build(road.log, road.log.size(), CutMode::Everything);
+        const standin::ScratchFolder scratch;
+        const Path state = scratch / "state";
+        standin::or_throw(found.write_to(state));
+        if (const std::optional<std::string_view> removed = strip_prefix(changed, "-"))
+            standin::or_throw(platform::remove_file(state / to_path(*removed)));
+        else if (!changed.empty())
+            standin::or_throw(platform::write_file(state / to_path(changed), R"({"entries": {"r": {}}})"));
+        const CheckedCut checked{
+            .road = road, .cut = road.log.size(), .seen = found, .started_on = found, .state = state};
+        const std::vector<Broken> broken = lost_entries(checked);
+        EXPECT_EQ(broken.empty(), waits);
+        if (!waits && !broken.empty()) {
+            EXPECT_THAT(broken.front().what, testing::HasSubstr("first half of a two-step save"));
+        }
+    }
 }
 
 TEST(CrashRoads, Verification) {
