@@ -135,9 +135,10 @@ bool is_left_as_found(const CheckedCut& checked, const Path& relative) {
     return now ? found == *now : !found && !platform::path_exists(checked.state / relative);
 }
 
-/// Whether a first half at `relative` waits for a later start with nothing lost: a start that meets a disk
-/// refusing every file's flush can neither commit it nor save the attributions that would undo it, and leaves
-/// it as it found it, beside its user's attributions.json as it found them.
+/// Whether a first half at `relative` waits for a later start with nothing lost: a start removes one that it
+/// does not commit only once it has saved the attributions that no longer name it, which a disk refusing
+/// every file's flush never takes, so it leaves it as it found it, beside its user's attributions.json as it
+/// found them.
 bool waits_for_a_later_start(const CheckedCut& checked, const Path& relative) {
     // user/accounts/account/matchdata/id.json.tentative
     const Path attributions =
@@ -215,9 +216,9 @@ std::vector<Broken> unreadable_after_commit(const CheckedCut& checked) {
     return failures;
 }
 
-// A start on a disk that refuses every file's flush can neither commit a first half nor save the attributions
-// that would undo it: one that it left as it found it, beside its attributions as it found them, waits for a
-// later start. Changed by the start, or left on any other disk, it is a first half left behind.
+// A start on a disk that refuses every file's flush cannot save the attributions that would let it drop a
+// first half: one that it left as it found it, beside its attributions as it found them, waits for a later
+// start. Changed by the start, or left on any other disk, it is a first half left behind.
 TEST(VerificationChecks, LetAFirstHalfWaitOnlyAsFoundWhereTheStartsDiskRefusesEveryFileFlush) {
     using Kind = FlushFaults::Kind;
     const std::string user = "p/local/quorvine/library/community/a";
