@@ -1,12 +1,14 @@
 #include "mp4/torn_fragment.hpp"
 #include "mp4/video_length.hpp"
 #include "platform/file.hpp"
+#include "platform/files.hpp"
 #include "ratio.hpp"
 #include "support/mp4_boxes.hpp"
 #include "support/testing.hpp"
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,20 +169,39 @@ int main(int argc, char** argv) {
         std::int64_t fragments;
         std::int64_t per_fragment;
         bool with_fields;
+        /// Whether the check leaves it as it is: one whose first fragment claims more samples than the
+        /// file's budget is not judged, and a bound never starts a cut.
+        bool left_whole;
     };
     for (const Crafted& crafted :
-         {Crafted{"12 fragments of a million samples", 12, 1'000'000, false},
-          Crafted{"4,096 fragments of 4,096 samples with their fields", 4096, 4096, true}}) {
-        const Path file =
-            write_crafted(folder, "crafted", crafted.fragments, crafted.per_fragment, crafted.with_fields);
-        const std::uint64_t crafted_size = std::filesystem::file_size(file);
-        double time = 0;
+         {Crafted{"12 fragments of a million samples", 12, 1'000'000, false, true},
+          Crafted{"4,096 fragments of 4,096 samples with their fields", 4096, 4096, true, false}}) {
+        // On the disk before its check, as a start finds a recording that a crash left.
+        const auto written = [&] {
+            const Path path = write_crafted(folder, "crafted", crafted.fragments, crafted.per_fragment,
+                                            crafted.with_fields);
+            test::must(platform::sync_file(path));
+            return path;
+        };
+        const std::uint64_t crafted_size = std::filesystem::file_size(written());
+        // A check that cuts the file leaves nothing to check for the next run: each run checks one written
+        // anew, and only the check is timed.
+        double time = std::numeric_limits<double>::infinity();
         std::optional<mp4::VideoLength> claimed;
-        for (int round = 0; round < 2; ++round)
-            time = bench::best_seconds(5, [&] { claimed = check(file); });
-        // Players refuse such a file: its record claims no frames, and nothing of it is cut.
-        if (claimed || std::filesystem::file_size(file) != crafted_size)
+        Path file;
+        for (int run = 0; run < 10; ++run) {
+            file = written();
+            time = std::min(time, bench::best_seconds(1, [&] { claimed = check(file); }));
+        }
+        // Players refuse such a file for its samples of no bytes. The judged one is cut back to its movie
+        // box, whose length says no frames; the other keeps its bytes, and its length says nothing.
+        const bool as_expected =
+            crafted.left_whole
+                ? !claimed && std::filesystem::file_size(file) == crafted_size
+                : claimed == mp4::VideoLength{} && std::filesystem::file_size(file) == movie().size();
+        if (!as_expected)
             std::abort();
+        file = written();
         fmt::print("a crafted video of {} samples of no bytes and no duration ({}; {:.0f} MB)\n",
                    crafted.fragments * crafted.per_fragment, crafted.name,
                    static_cast<double>(crafted_size) / 1e6);

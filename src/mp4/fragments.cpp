@@ -297,12 +297,14 @@ FragmentJudge::Fragment FragmentJudge::judge(const Box& movie_fragment, std::uin
     const bool is_read = walk.read_movie_fragment(movie_fragment, start, media.payload_size());
     Fragment fragment{.track_ticks = walk.span.ticks};
     // A sample whose data lies before the "mdat", in the "moof" or in an earlier fragment, is as damaged as
-    // one that lies past it.
+    // one that lies past it. So is one of no bytes, in any track: zeros where a cut lost the end of a "moof"
+    // read as such sizes, and players refuse the whole file for one.
     if (walk.over_budget)
         fragment.state = FragmentState::Unjudged;
     else if (walk.data_end > reader_.size())
         fragment.state = FragmentState::CutShort;
-    else if (is_read && walk.data_end <= media.end && walk.data_start >= media.payload_start)
+    else if (is_read && !walk.span.holds_an_empty_sample && walk.data_end <= media.end &&
+             walk.data_start >= media.payload_start)
         fragment.state = FragmentState::Whole;
     return fragment;
 }

@@ -30,7 +30,8 @@ FragmentSpan present_samples(Reader& reader, const BoxList& top_level, std::uint
                              const TrackDefaults& defaults);
 
 enum class FragmentState {
-    /// Its boxes are whole, and the data of each of its samples, in every track, is in its "mdat".
+    /// Its boxes are whole, and the data of each of its samples, in every track, is in its "mdat" and holds
+    /// at least a byte.
     Whole,
     /// The data of a sample would lie beyond the end of the file.
     CutShort,

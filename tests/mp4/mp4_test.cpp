@@ -608,10 +608,15 @@ TEST(TornFragment, BoundsTheSamplesOfARunByItsMediaData) {
     for (int fragment = 0; fragment < 600; ++fragment)
         many += claiming(1 << 24);
     const std::string full = claiming(24) + claiming(24, true);
+    // Of a byte each, so that a run of as many samples as its media data holds bytes is whole. One of no
+    // bytes is damage wherever it lies, for players refuse the whole file for it.
+    const std::string filled = claiming(24, false, 1) + claiming(24, true, 1);
     const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
-        {fragmented(full), std::nullopt},
-        {fragmented(full + claiming(25)), fragmented(full).size()},
-        {fragmented(full + claiming(25, true)), fragmented(full).size()},
+        {fragmented(filled), std::nullopt},
+        {fragmented(filled + claiming(25, false, 1)), fragmented(filled).size()},
+        {fragmented(filled + claiming(25, true, 1)), fragmented(filled).size()},
+        {fragmented(filled + claiming(24)), fragmented(filled).size()},
+        {fragmented(full), fragmented("").size()},
         {fragmented(many), fragmented("").size()},
     };
     for (const auto& [bytes, start] : cases)

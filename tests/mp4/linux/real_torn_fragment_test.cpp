@@ -164,5 +164,43 @@ TEST(TornFragment, CutsTheFragmentWhoseEndALostPageHeld) {
     EXPECT_EQ(length->frames, frames_by_ffprobe(video));
 }
 
+// The recorder writes a video again in pieces of a MiB after a refused flush, so a cut can keep the piece
+// that ends inside a fragment's "moof" and lose both the rest of it and the fragment's own write. The zeros
+// that end its last track's run of samples, whose boxes are whole, say that their samples hold no bytes:
+// FFmpeg refuses the whole file then, and the cut takes that fragment so that the whole ones before it play.
+TEST(TornFragment, CutsTheFragmentWhoseMovieFragmentEndsInZeros) {
+    const test::ScratchFolder folder;
+    const std::string video = to_utf8(folder / "sound.mp4");
+    // A tone, whose frames of AAC differ in size, so that the sound's run lists each size.
+    write_video(video, "mp4", "aac", 4, "64x48", "sine=f=440:r=48000");
+    Reader reader = test::must(Reader::open(to_path(video)));
+    const std::vector<Box> boxes = reader.top_level().boxes;
+    // The third fragment's, so that two whole ones come before it and more after it.
+    std::vector<Box> fragments;
+    std::ranges::copy_if(boxes, std::back_inserter(fragments), [](const Box& box) { return box.is("moof"); });
+    ASSERT_GE(fragments.size(), 4U);
+    const Box& damaged = fragments[2];
+    const std::uint64_t fragment_start = damaged.payload_start - 8;
+    // The sound's run of samples is the last box of the "moof", and its last entries hold sizes.
+    constexpr std::uint64_t zeros = 32;
+    {
+        std::fstream file(to_path(video), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(damaged.end - zeros));
+        file << std::string(zeros, '\0');
+    }
+    const platform::RunOutcome refused = test::must(platform::run_command(
+        platform::Command{"ffprobe",
+                          {"-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
+                           "stream=nb_read_frames", "-of", "csv=p=0", video}}));
+    EXPECT_EQ(trim(refused.output, " \n,"), "");
+
+    EXPECT_EQ(torn_start_of(video), fragment_start);
+    test::must(cut_torn_fragment(to_path(video)));
+    EXPECT_EQ(std::filesystem::file_size(to_path(video)), fragment_start);
+    EXPECT_EQ(torn_start_of(video), std::nullopt);
+    EXPECT_EQ(read_video_length(to_path(video)), (VideoLength{2 * fps, 2.0}));
+    EXPECT_EQ(frames_by_ffprobe(video), 2 * fps);
+}
+
 } // namespace
 } // namespace quorvine::mp4
