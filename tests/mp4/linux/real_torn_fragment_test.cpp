@@ -52,6 +52,13 @@ void write_video(const std::string& video, std::string_view format, std::string_
                                video});
 }
 
+/// Zeros over `count` bytes of the video from `at`, as a write that never reached the disk leaves them.
+void write_zeros(const std::string& video, std::uint64_t at, std::uint64_t count) {
+    std::fstream file(to_path(video), std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(at));
+    file << std::string(count, '\0');
+}
+
 std::optional<std::uint64_t> torn_start_of(const std::string& video) {
     Reader reader = test::must(Reader::open(to_path(video)));
     return torn_fragment_start(reader);
@@ -87,11 +94,7 @@ TEST(TornFragment, CutsAPageOfZerosInTheLastFragmentOfAVideoWithAac) {
     const std::uint64_t moof_start = last_moof->payload_start - 8;
     const std::uint64_t page = (media.payload_start + 4095) / 4096 * 4096;
     ASSERT_LE(page + 4096, media.end);
-    {
-        std::fstream file(to_path(video), std::ios::binary | std::ios::in | std::ios::out);
-        file.seekp(static_cast<std::streamoff>(page));
-        file << std::string(4096, '\0');
-    }
+    write_zeros(video, page, 4096);
     EXPECT_EQ(torn_start_of(video), moof_start);
     test::must(cut_torn_fragment(to_path(video)));
     EXPECT_EQ(std::filesystem::file_size(to_path(video)), moof_start);
@@ -150,11 +153,7 @@ TEST(TornFragment, CutsTheFragmentWhoseEndALostPageHeld) {
         }
     }
     ASSERT_TRUE(page);
-    {
-        std::fstream file(to_path(video), std::ios::binary | std::ios::in | std::ios::out);
-        file.seekp(static_cast<std::streamoff>(*page));
-        file << std::string(4096, '\0');
-    }
+    write_zeros(video, *page, 4096);
     EXPECT_EQ(torn_start_of(video), fragment_start);
     test::must(cut_torn_fragment(to_path(video)));
     EXPECT_EQ(std::filesystem::file_size(to_path(video)), fragment_start);
@@ -183,11 +182,7 @@ TEST(TornFragment, CutsTheFragmentWhoseMovieFragmentEndsInZeros) {
     const std::uint64_t fragment_start = damaged.payload_start - 8;
     // The sound's run of samples is the last box of the "moof", and its last entries hold sizes.
     constexpr std::uint64_t zeros = 32;
-    {
-        std::fstream file(to_path(video), std::ios::binary | std::ios::in | std::ios::out);
-        file.seekp(static_cast<std::streamoff>(damaged.end - zeros));
-        file << std::string(zeros, '\0');
-    }
+    write_zeros(video, damaged.end - zeros, zeros);
     const platform::RunOutcome refused = test::must(platform::run_command(
         platform::Command{"ffprobe",
                           {"-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
