@@ -1,7 +1,6 @@
 #include "scratch/linux/private_keyring.hpp"
 
 #include "base/text.hpp"
-#include "platform/files.hpp"
 #include "platform/run.hpp"
 
 namespace quorvine::standin {
@@ -29,7 +28,9 @@ PrivateKeyring::PrivateKeyring() {
     const Path configuration = folder_.write("bus.conf", fmt::format(bus_configuration, bus_address()));
     bus_ = or_throw(
         platform::Child::start({"dbus-daemon", {"--nofork", "--config-file=" + to_utf8(configuration)}}));
-    wait_until("the session bus", [&] { return platform::path_exists(folder_ / "bus"); });
+    // The socket is named before the bus listens on it, and a keyring that cannot connect at its start goes
+    // on running without the bus: only an answer from the bus shows that it takes connections.
+    wait_until("the session bus", [&] { return bus_answers(); });
 
     // The daemon reads the password of its new keyring from standard input, which only a shell can give it.
     const std::string home = to_utf8(folder_.path());
@@ -52,6 +53,15 @@ Environment PrivateKeyring::environment() const {
 
 std::string PrivateKeyring::bus_address() const {
     return "unix:path=" + to_utf8(folder_ / "bus");
+}
+
+bool PrivateKeyring::bus_answers() const {
+    const platform::RunOutcome asked = or_throw(platform::run_command(
+        {.program = "dbus-send",
+         .arguments = {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                       "org.freedesktop.DBus.GetId"},
+         .environment = environment()}));
+    return asked.exit_code == 0;
 }
 
 bool PrivateKeyring::has_unlocked_keyring() const {

@@ -18,6 +18,7 @@ public:
 
 private:
     std::string bus_address() const;
+    bool bus_answers() const;
     bool has_unlocked_keyring() const;
 
     ScratchFolder folder_;
