@@ -201,8 +201,14 @@ test.describe("in the player of a whole match with many events", () => {
 test.describe("on the admin screen", () => {
   test.use({ stageFlags: "--admin" });
 
-  for (const { size, theme, name } of SETTINGS) {
-    test(`a refusal's note drawn above the focused button leaves it in sight, at ${size.width} in the ${name} theme`, async ({
+  // A browser on a busy machine draws late, and the refusal can be drawn before the frame after the focus's
+  // return to the button.
+  const cases = [
+    ...SETTINGS.map((setting) => ({ ...setting, late: false })),
+    { ...SETTINGS.at(-1)!, late: true },
+  ];
+  for (const { size, theme, name, late } of cases) {
+    test(`a refusal's note drawn above the focused button leaves it in sight, at ${size.width} in the ${name} theme${late ? ", its frames late" : ""}`, async ({
       dashboard,
       stage,
       page,
@@ -256,6 +262,12 @@ test.describe("on the admin screen", () => {
       await page.keyboard.press("Tab");
       await expectFocusShown(page, button, "the button, reached again");
 
+      if (late)
+        await page.evaluate(() => {
+          const request = requestAnimationFrame;
+          window.requestAnimationFrame = (callback) =>
+            request(() => setTimeout(() => request(callback), 250));
+        });
       await stage.addFault({ path: "/api/admin/invites/", status: 500, times: 1 });
       await page.keyboard.press("Enter");
       const question = page.getByRole("dialog");

@@ -97,7 +97,12 @@ export function keepFocusedControlInSight(root: Element): void {
     const focused = document.activeElement;
     seen = focused && focused !== document.body && wholeInWindow(focused) ? focused : null;
   };
-  document.addEventListener("focusin", () => requestAnimationFrame(note));
+  // One whole in the window as it takes the focus is seen at once: on a busy machine, content can be drawn
+  // above it before the next frame. One that is not yet is looked at again after the browser's own scroll.
+  document.addEventListener("focusin", () => {
+    note();
+    if (!seen) requestAnimationFrame(note);
+  });
   document.addEventListener("focusout", () => (seen = null));
   addEventListener("scroll", note, { capture: true, passive: true });
   new ResizeObserver(() => {
