@@ -56,11 +56,11 @@ std::string PrivateKeyring::bus_address() const {
 }
 
 bool PrivateKeyring::bus_answers() const {
-    const platform::RunOutcome asked = or_throw(platform::run_command(
-        {.program = "dbus-send",
-         .arguments = {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                       "org.freedesktop.DBus.GetId"},
-         .environment = environment()}));
+    const platform::RunOutcome asked = or_throw(
+        platform::run_command({.program = "dbus-send",
+                               .arguments = {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                             "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"},
+                               .environment = environment()}));
     return asked.exit_code == 0;
 }
 

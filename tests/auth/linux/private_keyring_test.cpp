@@ -13,8 +13,8 @@ namespace {
 using test::must;
 
 std::string program_on_path(std::string_view name) {
-    const platform::RunOutcome found =
-        must(platform::run_command({.program = "sh", .arguments = {"-c", fmt::format("command -v {}", name)}}));
+    const platform::RunOutcome found = must(
+        platform::run_command({.program = "sh", .arguments = {"-c", fmt::format("command -v {}", name)}}));
     EXPECT_EQ(found.exit_code, 0) << name << " is not installed";
     return std::string(trim(found.output));
 }
@@ -37,11 +37,11 @@ exec {} "$@"
         {{"PATH", to_utf8(programs.path()) + ":" + platform::environment_variable("PATH").value_or("")}});
 
     const PrivateKeyring keyring;
-    const platform::RunOutcome listed = must(platform::run_command(
-        {.program = "dbus-send",
-         .arguments = {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                       "org.freedesktop.DBus.ListNames"},
-         .environment = keyring.environment()}));
+    const platform::RunOutcome listed =
+        must(platform::run_command({.program = "dbus-send",
+                                    .arguments = {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                                  "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"},
+                                    .environment = keyring.environment()}));
     EXPECT_THAT(listed.output, testing::HasSubstr("org.freedesktop.secrets"));
 }
 
