@@ -201,8 +201,8 @@ test.describe("in the player of a whole match with many events", () => {
 test.describe("on the admin screen", () => {
   test.use({ stageFlags: "--admin" });
 
-  // A browser on a busy machine draws late, and the refusal can be drawn before the frame after the focus's
-  // return to the button.
+  // A browser on a busy machine draws late, and the refusal can be drawn before the first frame after the
+  // focus's return to the button.
   const cases = [
     ...SETTINGS.map((setting) => ({ ...setting, late: false })),
     { ...SETTINGS.at(-1)!, late: true },
@@ -264,9 +264,17 @@ test.describe("on the admin screen", () => {
 
       if (late)
         await page.evaluate(() => {
+          // The next frame comes only once the refusal is drawn: its callbacks, then the page's observers.
           const request = requestAnimationFrame;
-          window.requestAnimationFrame = (callback) =>
-            request(() => setTimeout(() => request(callback), 250));
+          const held: FrameRequestCallback[] = [];
+          window.requestAnimationFrame = (callback) => held.push(callback);
+          new MutationObserver((_, watch) => {
+            const notes = [...document.querySelectorAll('[role="alert"]')];
+            if (!notes.some((note) => note.textContent?.includes("操作を完了できませんでした"))) return;
+            watch.disconnect();
+            window.requestAnimationFrame = request;
+            for (const callback of held.splice(0)) request(callback);
+          }).observe(document.body, { childList: true, subtree: true, characterData: true });
         });
       await stage.addFault({ path: "/api/admin/invites/", status: 500, times: 1 });
       await page.keyboard.press("Enter");
