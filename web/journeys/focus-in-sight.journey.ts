@@ -36,11 +36,19 @@ async function pressUntil(page: Page, key: string, control: Locator, presses = 2
   await expect(control).toBeFocused();
 }
 
-/** The focused control is the one named, its ring is drawn, and the whole ring lies in the window. */
+/**
+ * The focused control is the one named, its ring is drawn, and the whole ring lies in the window once the page
+ * has drawn its next frame: a control that a change pushed out of the window is brought back before that
+ * frame is painted, and a look in between sees what the player never does.
+ */
 async function expectFocusShown(page: Page, control: Locator, what: string): Promise<void> {
   await expect(control, what).toBeFocused();
   expect(await hasRing(control), `${what}: the ring`).toBe(true);
-  expect((await ringInWindow(page))?.share, `${what}: the ring's share in the window`).toBeGreaterThan(0.999);
+  await expect
+    .poll(async () => (await ringInWindow(page))?.share, {
+      message: `${what}: the ring's share in the window`,
+    })
+    .toBeGreaterThan(0.999);
 }
 
 const recordingPanel = (dashboard: Dashboard) =>
